@@ -1,0 +1,46 @@
+// The per-car performance change: from one settings line, decide (with the random draws)
+// whether the car changes on this run, which way and by how much; scale its six performance
+// values; announce the change. Shared by adjuster and evener.
+#pragma once
+
+#include "common/console.h"
+#include "common/decimal.h"
+#include "common/random.h"
+#include "common/roster.h"
+#include "common/text.h"
+
+namespace rosterprep {
+
+struct CarChangePlan {
+  TextValue settingsCarNumber;  // columns 7-8 of the settings line, as read
+  Integer chance = 0;           // one in `chance`; 0 never
+  TextValue changePercentText;  // columns 19-20, as read; shown in the announcement
+  Integer changePercent = 0;
+  TextValue direction;   // column 21; "E" resolved to "B" or "W"
+  Decimal stepFraction;  // changePercent / 100 for "W", / -100 otherwise
+  Decimal scaleFactor;   // 1 - stepFraction
+  TextValue changeFlag;  // "Y" or "N"
+};
+
+// Reads the settings line and makes the draws: the direction draw for "E" (never reseeded),
+// then, for a chance other than 0, the chance draw right after seeding from the clock.
+CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random);
+
+// Value k (1 to 6) after the change: fields 1-4 times scaleFactor, fields 5 and 6 plus their
+// product with stepFraction, so the third pair moves the other way.
+Decimal scaledPerformanceValue(const CarChangePlan& plan, int k, Integer perfValue);
+// The whole part held within field k's limits (998/999 above, 1/2 below).
+Integer limitedPerformanceValue(int k, Decimal value);
+
+// Replaces the six performance field texts of the record by their changed values.
+void applyCarChange(const CarChangePlan& plan, RosterRecord& record);
+
+// "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 12 BY  5% B." when the flag is "Y".
+void announceCarChange(Console& console, const CarChangePlan& plan, const TextValue& carNumber);
+
+// The car-number check: both numbers read with parseFieldNumber. On a mismatch, four lines
+// naming `settingsFile` and `settingsProgram` and a pause; the run goes on afterwards.
+void checkCarNumbers(Console& console, const CarChangePlan& plan, const TextValue& carNumber,
+                     std::string_view settingsFile, std::string_view settingsProgram);
+
+}  // namespace rosterprep

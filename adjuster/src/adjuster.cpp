@@ -1,0 +1,52 @@
+#include "adjuster/adjuster.h"
+
+#include "adjuster/car_change.h"
+#include "common/program_steps.h"
+#include "common/roster.h"
+#include "common/settings.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
+
+// Step 1.
+void openMasterRoster(Runtime& runtime) {
+  openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
+                             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
+}
+
+// Steps 8 to 16 for one driver record (steps 5 to 7 and 17 to 19 are the rewrite pass); the pass
+// has split it and writes it afterwards.
+class AdjustDriverRecord : public DriverRecordWork {
+ public:
+  explicit AdjustDriverRecord(Runtime& runtime) : runtime_(runtime) {}
+
+  void onDriverRecord(RosterRecord& record) override {
+    TextValue settingsLine;
+    readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
+    CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
+    if (textEquals(record.carNumber, " 0")) return;
+    if (textEquals(plan.changeFlag, "Y")) applyCarChange(plan, record);
+    checkCarNumbers(runtime_.console, plan, record.carNumber, SETTINGS_NAME, "TUNEPICK.EXE");
+    announceCarChange(runtime_.console, plan, record.carNumber);
+  }
+
+ private:
+  Runtime& runtime_;
+};
+
+}  // namespace
+
+void runAdjuster(Runtime& runtime) {
+  openMasterRoster(runtime);
+  openSettingsFile(runtime, SETTINGS_NAME,
+                   "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
+  createOutput(runtime, OUTPUT_ROSTER_NAME);
+  AdjustDriverRecord work(runtime);
+  rewriteAndCloseRoster(runtime, work);
+  endProgram();
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,112 @@
+#include "adjuster/car_change.h"
+
+#include "common/settings.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr std::string_view FLAG_YES = "Y";
+constexpr std::string_view FLAG_NO = "N";
+
+// Step 4: "E" becomes "B" or "W" by a draw that continues from the generator's last state.
+void resolveEitherDirection(CarChangePlan& plan, RandomDraws& random) {
+  if (!textEquals(plan.direction, "E")) return;
+  Integer d = integerAdd(integerRemainder(random.nextRandom(), 2), 1);
+  plan.direction = d == 1 ? TextValue("B") : TextValue("W");
+}
+
+// Steps 5 and 6: the divisions by 100 and -100 never divide by zero.
+void computeFactors(CarChangePlan& plan) {
+  OpStatus unused = STATUS_OK;
+  Integer divisor = textEquals(plan.direction, "W") ? Integer{100} : Integer{-100};
+  plan.stepFraction =
+      decimalDivide(decimalFromInteger(plan.changePercent), decimalFromInteger(divisor), unused);
+  plan.scaleFactor = decimalSubtract(decimalFromInteger(1), plan.stepFraction);
+}
+
+// Steps 7 and 8: one chance in N, drawn right after seeding from the clock.
+void drawChange(CarChangePlan& plan, RandomDraws& random) {
+  if (plan.chance == 0) {
+    plan.changeFlag = FLAG_NO;
+    return;
+  }
+  random.seedFromClock();
+  Integer t = integerAdd(integerRemainder(random.nextRandom(), plan.chance), 1);
+  plan.changeFlag = t == 1 ? FLAG_YES : FLAG_NO;
+}
+
+}  // namespace
+
+CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random) {
+  SettingsFields fields = splitSettingsLine(settingsLine);
+  CarChangePlan plan;
+  plan.settingsCarNumber = fields.carNumber;
+  plan.chance = parseInteger(fields.chanceText);
+  plan.changePercentText = fields.changePercentText;
+  plan.changePercent = parseFieldNumber(fields.changePercentText);
+  plan.direction = fields.direction;
+  resolveEitherDirection(plan, random);
+  computeFactors(plan);
+  drawChange(plan, random);
+  return plan;
+}
+
+Decimal scaledPerformanceValue(const CarChangePlan& plan, int k, Integer perfValue) {
+  Decimal value = decimalFromInteger(perfValue);
+  if (k <= 4) return decimalMultiply(value, plan.scaleFactor);
+  return decimalAdd(value, decimalMultiply(value, plan.stepFraction));
+}
+
+Integer limitedPerformanceValue(int k, Decimal value) {
+  Integer upper = isLowField(k) ? LOW_VALUE_MAX : HIGH_VALUE_MAX;
+  Integer lower = isLowField(k) ? LOW_VALUE_MIN : HIGH_VALUE_MIN;
+  Integer limited = decimalGreater(value, decimalFromInteger(upper))
+                        ? upper
+                        : integerRemainder(decimalToInteger(value), 1000);
+  return limited < lower ? lower : limited;
+}
+
+void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
+  for (int k = 1; k <= 6; ++k) {
+    TextValue& field = valueField(record, k);
+    Decimal scaled = scaledPerformanceValue(plan, k, parseFieldNumber(field));
+    field = formatFieldNumber(limitedPerformanceValue(k, scaled));
+  }
+}
+
+void announceCarChange(Console& console, const CarChangePlan& plan, const TextValue& carNumber) {
+  if (!textEquals(plan.changeFlag, FLAG_YES)) return;
+  console.printText("NOW CHANGING PERFORMANCE SETTINGS ");
+  console.printText("FOR CAR NUMBER ");
+  console.printText(carNumber);
+  console.printText(" BY ");
+  console.printText(plan.changePercentText);
+  console.printText("% ");
+  console.printText(plan.direction);
+  console.printText(".");
+  console.newLine();
+}
+
+void checkCarNumbers(Console& console, const CarChangePlan& plan, const TextValue& carNumber,
+                     std::string_view settingsFile, std::string_view settingsProgram) {
+  if (parseFieldNumber(plan.settingsCarNumber) == parseFieldNumber(carNumber)) return;
+  console.printText("CAR NUMBER ");
+  console.printText(plan.settingsCarNumber);
+  console.printText(
+      concatText(concatText(" IN ", TextValue(settingsFile)), " DOES NOT MATCH CAR NUMBER "));
+  console.printText(carNumber);
+  console.printText(" IN DRIVERS3.TXT.");
+  console.newLine();
+  console.printText(concatText(concatText("EITHER RUN ", TextValue(settingsProgram)),
+                               " OR MANUALLY EDIT ONE OF THESE FILES."));
+  console.newLine();
+  console.printText(" ");
+  console.newLine();
+  console.printText("PRESS <ENTER> TO CONTINUE");
+  console.newLine();
+  TextValue ignored;
+  console.inputTextQuiet(ignored);
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,5 @@
+#include "adjuster/adjuster.h"
+
+int main() {
+  return rosterprep::runMain(rosterprep::runAdjuster);
+}

@@ -1,0 +1,148 @@
+#include "adjuster/car_change.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/testing_console.h"
+
+namespace rosterprep {
+namespace {
+
+std::string str(const TextValue& t) {
+  return std::string(t.view());
+}
+
+// A settings line for car 12 with the given chance column text, percent columns and direction.
+TextValue settingsLine(const char* chance, const char* percent, const char* direction) {
+  return TextValue(std::string("CARNO 12     ") + chance + "    " + percent + direction);
+}
+
+// Seed 0 draws 12345 (odd) first; tick 1000000 draws 25977 right after seeding.
+TEST(PlanCarChange, ReadsTheColumnsAndMakesTheDraws) {
+  FixedClock clock(1000000);
+  RandomDraws random(clock);
+  CarChangePlan plan = planCarChange(settingsLine("1", "75", "B"), random);
+  EXPECT_EQ(str(plan.settingsCarNumber), "12");
+  EXPECT_EQ(plan.chance, 1);
+  EXPECT_EQ(str(plan.changePercentText), "75");
+  EXPECT_EQ(plan.changePercent, 75);
+  EXPECT_EQ(str(plan.direction), "B");
+  EXPECT_EQ(plan.stepFraction.raw, -75000);
+  EXPECT_EQ(plan.scaleFactor.raw, 175000);
+  EXPECT_EQ(str(plan.changeFlag), "Y");
+  EXPECT_EQ(random.randomSeed(), 1000000u * RANDOM_MULTIPLIER + RANDOM_INCREMENT)
+      << "one chance draw right after seeding";
+}
+
+TEST(PlanCarChange, EitherBecomesWorseOnTheFirstDrawOfARun) {
+  FixedClock clock(5);
+  RandomDraws random(clock);
+  CarChangePlan plan = planCarChange(settingsLine("0", "10", "E"), random);
+  EXPECT_EQ(str(plan.direction), "W");
+  EXPECT_EQ(plan.stepFraction.raw, 10000);
+  EXPECT_EQ(plan.scaleFactor.raw, 90000);
+  EXPECT_EQ(str(plan.changeFlag), "N");
+  // The direction draw moved the generator although no chance draw was made.
+  EXPECT_EQ(random.randomSeed(), RANDOM_INCREMENT);
+  // The next direction draw continues without reseeding: 5758 is even, so "B".
+  EXPECT_EQ(str(planCarChange(settingsLine("0", "10", "E"), random).direction), "B");
+}
+
+TEST(PlanCarChange, ChanceDrawAfterTheDirectionDraw) {
+  // Direction draw from seed 0 (12345), then reseed to 1000000 and draw 25977: 25977 MOD 3 = 0.
+  FixedClock clock(1000000);
+  RandomDraws random(clock);
+  CarChangePlan plan = planCarChange(settingsLine("3", " 5", "E"), random);
+  EXPECT_EQ(str(plan.direction), "W");
+  EXPECT_EQ(str(plan.changeFlag), "Y");
+  EXPECT_EQ(str(planCarChange(settingsLine("2", " 5", "B"), random).changeFlag), "N");
+}
+
+TEST(PlanCarChange, ColumnReadings) {
+  struct Case {
+    std::string line;
+    Integer chance, percent;
+    const char* direction;
+    const char* flag;
+  };
+  FixedClock clock(0);
+  const Case cases[] = {
+      {"", 0, 0, "", "N"},  // settings file ran out
+      {"CARNO 12    -3    75B", 3, 75, "B",
+       "Y"},  // sign in column 13 unseen; seed 0 draws 12345 = 3 x 4115
+      {"CARNO 12     9    -5W", 9, -5, "W", "N"},
+      {"CARNO 12    50     5b", 0, 5, "b", "N"},  // "0" in column 14
+      {"CARNO 12     5   -50B", 5, 50, "B",
+       "Y"},  // two-digit negative reads positive; 12345 = 5 x 2469
+      {"CARNO 12     x    5 W", 0, 0, "W", "N"},  // "5 " reads 0
+      {"CARNO 12     1", 1, 0, "", "Y"},
+  };
+  for (const Case& c : cases) {
+    RandomDraws random(clock);
+    CarChangePlan plan = planCarChange(TextValue(c.line), random);
+    EXPECT_EQ(plan.chance, c.chance) << c.line;
+    EXPECT_EQ(plan.changePercent, c.percent) << c.line;
+    EXPECT_EQ(str(plan.direction), c.direction) << c.line;
+    EXPECT_EQ(str(plan.changeFlag), c.flag) << c.line;
+  }
+}
+
+// The six fields after applyCarChange with the given direction and percent text.
+std::string changed(const char* direction, const char* percent, const char* fields) {
+  FixedClock clock(0);
+  RandomDraws random(clock);
+  CarChangePlan plan = planCarChange(settingsLine("1", percent, direction), random);
+  RosterRecord record;
+  std::string f(fields);
+  for (int k = 1; k <= 6; ++k) valueField(record, k) = TextValue(f.substr((k - 1) * 4, 3));
+  applyCarChange(plan, record);
+  std::string out;
+  for (int k = 1; k <= 6; ++k) out += std::string(k > 1 ? " " : "") + str(valueField(record, k));
+  return out;
+}
+
+TEST(ApplyCarChange, ScalesLimitsAndRewritesTheFields) {
+  struct Case {
+    const char* direction;
+    const char* percent;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"W", "10", "700 740 600 640 500 540", "630 666 540 576 550 594"},
+      {"B", "10", "700 740 600 640 500 540", "770 814 660 704 450 486"},
+      {"B", " 5", "990 990 951 951 100 951",
+       "998 999 998 998  95 903"},  // upper limits, fraction dropped
+      {"W", " 5", "100 951 100 951 100 951", " 95 903  95 903 105 998"},
+      {"W", "99", "  1   2   1   2   1   2", "  1   2   1   2   1   2"},  // "  1" reads 0
+      {"W", "99", "001 002 001 002 001 002",
+       "  1   2   1   2   1   3"},  // 0.01 and 0.02 held at 1 and 2
+      {"W", "33", "101 101 101 101 101 101", " 67  67  67  67 134 134"},
+      {"B", "00", "045 999 999 999 -50 abc", " 45 999 998 999   1   2"},
+      {"W", "-5", "100 100 100 100 100 100",
+       "105 105 105 105  95  95"},  // negative percent reverses
+      {"x", "10", "100 100 100 100 100 100", "110 110 110 110  90  90"},  // any other letter is "B"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(changed(c.direction, c.percent, c.before), c.after)
+        << c.direction << " " << c.percent << " " << c.before;
+  }
+}
+
+TEST(AnnounceCarChange, OneLineOnlyWhenTheCarChanges) {
+  FixedClock clock(0);
+  RandomDraws random(clock);
+  OpStatus status = STATUS_OK;
+  TestConsole driver({});
+  Console console(driver, status);
+  announceCarChange(console, planCarChange(settingsLine("1", " 5", "B"), random), " 7");
+  announceCarChange(console, planCarChange(settingsLine("0", " 5", "B"), random), "12");
+  std::string expected = "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  7 BY  5% B.";
+  EXPECT_EQ(console.screen().rowBytes(0), expected + std::string(80 - expected.size(), ' '));
+  EXPECT_EQ(console.screen().rowBytes(1), std::string(80, ' '));
+  EXPECT_EQ(console.screen().cursor(), (ConsoleCursor{1, 0}));
+}
+
+}  // namespace
+}  // namespace rosterprep

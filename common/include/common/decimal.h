@@ -1,0 +1,36 @@
+// Signed fixed-point decimals with five places: a 64-bit count of units of 0.00001.
+// Multiplication and division form the exact product in 128 bits and cut toward zero.
+#pragma once
+
+#include <cstdint>
+
+#include "common/status.h"
+#include "common/text.h"
+
+namespace rosterprep {
+
+inline constexpr std::int64_t DECIMAL_SCALE = 100000;
+
+// 128-bit integers for exact products (a compiler extension of g++ and clang).
+__extension__ typedef __int128 WideInteger;
+__extension__ typedef unsigned __int128 WideUnsigned;
+
+struct Decimal {
+  std::int64_t raw = 0;  // value = raw / DECIMAL_SCALE
+};
+
+// raw = n * 100000, exact.
+Decimal decimalFromInteger(Integer n);
+// The same for a wide count or sum (the field averages).
+Decimal decimalFromWide(std::int64_t n);
+// The whole part, fraction dropped toward zero, low 16 bits kept.
+Integer decimalToInteger(Decimal d);
+Decimal decimalAdd(Decimal a, Decimal b);       // modulo 2^64
+Decimal decimalSubtract(Decimal a, Decimal b);  // a - b, modulo 2^64
+Decimal decimalMultiply(Decimal a, Decimal b);  // cut toward zero at the fifth place
+// a / b cut toward zero; when b is 0 the result is 0 and opStatus becomes STATUS_INVALID,
+// otherwise opStatus is left as it was.
+Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus);
+bool decimalGreater(Decimal a, Decimal b);  // raw a > raw b
+
+}  // namespace rosterprep

@@ -1,0 +1,76 @@
+// The three numbered file slots and their operations: open for reading, create for writing,
+// read the next piece of a line, write a text, close. Every operation sets opStatus to 0 and
+// then to its failure code; none stops the program or prints anything.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "common/status.h"
+#include "common/text.h"
+
+namespace rosterprep {
+
+inline constexpr int SLOT_COUNT = 3;
+inline constexpr int SLOT_ROSTER = 1;    // the master roster, read
+inline constexpr int SLOT_OUTPUT = 2;    // the file being written
+inline constexpr int SLOT_SETTINGS = 3;  // the settings file read beside the roster
+
+// Bytes one readLinePiece may take from the file, skipped line feeds included.
+inline constexpr int PIECE_MAX = 80;
+
+// Bytes each slot holds between the program and its file, in both directions.
+inline constexpr std::size_t FILE_BUFFER_BYTES = 64 * 1024;
+
+enum class SlotMode { closed = 0, reading = 1, writing = 2 };
+
+class LineFiles {
+ public:
+  // File names are taken relative to `directory`; a name that is not there is matched
+  // without regard to case. `bufferBytes` (at least 1) sizes each slot's buffer.
+  LineFiles(OpStatus& opStatus, std::string directory = ".",
+            std::size_t bufferBytes = FILE_BUFFER_BYTES);
+  ~LineFiles();  // output not yet closed is discarded; the target keeps its earlier content
+  LineFiles(const LineFiles&) = delete;
+  LineFiles& operator=(const LineFiles&) = delete;
+
+  // Slot numbers outside 1 to 3 give 6 on opening, 98 on reading, 97 on writing, 95 on closing.
+  void openForReading(int slot, const TextValue& name);
+  // The output goes to a new file beside the target and replaces it only when closeSlot
+  // succeeds, so an interrupted run leaves the target as it was.
+  void createForWriting(int slot, const TextValue& name);
+  // The next piece of the current line: at most 80 bytes taken, CR ends it, LF is skipped
+  // but counted, NUL ends it; 96 when the budget filled, 99 when no byte was left.
+  void readLinePiece(int slot, TextValue& target);
+  // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
+  // further write of the slot reports it again, and closeSlot discards the output.
+  void writeText(int slot, const TextValue& text);
+  // A writing slot puts its output in place of the target; on any failure the target stays as
+  // it was. The slot is closed afterwards whatever the status.
+  void closeSlot(int slot);
+
+  SlotMode mode(int slot) const;
+  // For a slot open for reading: whether every line feed in the file directly follows a
+  // carriage return (a line feed as the first byte does not). Leaves the read position where
+  // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
+  // to read part way, the answer covers the bytes before the failure.
+  bool lineEndsAreCrLf(int slot);
+
+  // Removes every output file not yet put in place (their closeSlot then fails); safe to call
+  // from a signal handler.
+  static void discardPendingOutputs();
+
+ private:
+  struct Slot;
+  Slot* slotAt(int slot) const;  // null outside 1 to 3
+  OpStatus flush(Slot& slot);
+
+  OpStatus& opStatus_;
+  std::string directory_;
+  std::size_t bufferBytes_;
+  std::unique_ptr<Slot[]> slots_;
+  std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
+};
+
+}  // namespace rosterprep

@@ -1,0 +1,51 @@
+// Steps the three programs share around their files: stopping after an error message, and
+// the checks made right after opening an input file or creating the output.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "common/roster.h"
+#include "common/runtime.h"
+
+namespace rosterprep {
+
+inline constexpr std::string_view SOURCE_ROSTER_NAME = "DRIVERS3.TXT";
+inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
+
+// Each line printed and ended, a wait for Enter without a prompt, then the end (exit code 0).
+// Output not yet closed is discarded.
+[[noreturn]] void stopAfterMessage(Runtime& runtime, std::initializer_list<std::string_view> lines);
+
+// True when the last open failed because the file is missing (status 2) or no handle was
+// free (status 4): the programs treat both as a missing file.
+bool openFoundNoFile(const Runtime& runtime);
+
+// After a successful open of an input file: a file whose lines do not end with CR LF is
+// refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops.
+void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName);
+
+// Opens the source roster on SLOT_ROSTER: stops with `missingLines` when it is missing, with
+// "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED" on any other failure, and refuses bare LFs.
+void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines);
+
+// Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing and
+// refuses bare LFs when it opened; any other failure goes on, every read then giving "".
+void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine);
+
+// Creates the output on SLOT_OUTPUT; stops with "***ERROR - NAME FILE CANNOT BE CREATED"
+// when that fails.
+void createOutput(Runtime& runtime, std::string_view fileName);
+
+// Closes the output on SLOT_OUTPUT, putting it in place; stops with "***ERROR - NAME FILE
+// COULD NOT BE WRITTEN" when that fails.
+void closeOutput(Runtime& runtime, std::string_view fileName);
+
+// The rewrite of the source roster into DRIVERS2.TXT with `work` on each driver record,
+// then slots 1, 2 and 3 closed in this order; a failed write or close stops the program.
+void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
+
+// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed.
+[[noreturn]] void stopOnWriteFailure(Runtime& runtime, std::string_view fileName);
+
+}  // namespace rosterprep

@@ -1,0 +1,27 @@
+// The status cell that every file operation, the once-only number input and the decimal
+// division write, and the values it takes.
+#pragma once
+
+#include <cstdint>
+
+namespace rosterprep {
+
+using OpStatus = std::uint8_t;
+
+inline constexpr OpStatus STATUS_OK = 0;
+inline constexpr OpStatus STATUS_INVALID = 1;  // bad typed number, division by zero
+inline constexpr OpStatus STATUS_FILE_NOT_FOUND = 2;
+inline constexpr OpStatus STATUS_PATH_NOT_FOUND = 3;
+inline constexpr OpStatus STATUS_NO_HANDLE = 4;  // too many open files
+inline constexpr OpStatus STATUS_ACCESS_DENIED = 5;
+inline constexpr OpStatus STATUS_BAD_HANDLE = 6;
+inline constexpr OpStatus STATUS_OTHER_SYSTEM_ERROR = 7;  // lowest code for unlisted errors
+inline constexpr OpStatus STATUS_NOT_OPEN = 95;           // closeSlot on a closed slot
+inline constexpr OpStatus STATUS_LINE_FULL = 96;          // a piece took 80 bytes before a line end
+inline constexpr OpStatus STATUS_NOT_FOR_WRITING = 97;
+inline constexpr OpStatus STATUS_NOT_FOR_READING = 98;
+inline constexpr OpStatus STATUS_END_OF_FILE = 99;
+inline constexpr OpStatus STATUS_ALREADY_OPEN = 254;
+inline constexpr OpStatus STATUS_SHORT_WRITE = 255;  // fewer bytes written than asked (disk full)
+
+}  // namespace rosterprep

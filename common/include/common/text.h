@@ -1,0 +1,68 @@
+// Texts of 0 to 80 bytes in a fixed 81-byte cell, 16-bit whole numbers, and the operations on
+// them that the programs compute with. Nothing here allocates, prints or touches a file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace rosterprep {
+
+// A 16-bit two's complement whole number; addition wraps (integerAdd).
+using Integer = std::int16_t;
+
+inline constexpr int TEXT_MAX = 80;
+
+// The characters (bytes 1 to 255), then a 0 byte. Starts out empty.
+class TextValue {
+ public:
+  constexpr TextValue() : cell_{} {}
+  // The first 80 bytes of `bytes`, up to its first 0 byte.
+  TextValue(std::string_view bytes);  // NOLINT(google-explicit-constructor): literals read as texts
+  TextValue(const char* bytes) : TextValue(std::string_view(bytes)) {}  // NOLINT
+
+  int length() const { return static_cast<int>(std::strlen(cell_.data())); }
+  bool empty() const { return cell_[0] == 0; }
+  std::string_view view() const {
+    return std::string_view(cell_.data(), std::strlen(cell_.data()));
+  }
+  const char* data() const { return cell_.data(); }
+  // The byte at 1-based position p; only for 1 <= p <= length().
+  unsigned char at(int p) const { return static_cast<unsigned char>(cell_[p - 1]); }
+
+  // Appends one byte (not 0) while the text holds fewer than 80; returns false when full.
+  bool append(char byte);
+  void clear() { cell_[0] = 0; }
+
+ private:
+  std::array<char, TEXT_MAX + 1> cell_;
+};
+static_assert(sizeof(TextValue) == TEXT_MAX + 1);
+
+// a followed by b, only the first 80 characters kept.
+TextValue concatText(const TextValue& a, const TextValue& b);
+// The one-character text of the low byte of `code`; a low byte of 0 gives the empty text.
+TextValue charText(Integer code);
+// n blanks, n taken as unsigned 16-bit: 0 empty, 1..80 that many, anything larger 80.
+TextValue blankText(Integer n);
+// The characters of s from 1-based `start` on, at most `count` of them (both unsigned 16-bit).
+TextValue subText(const TextValue& s, Integer start, Integer count);
+// The last n characters of s (n unsigned); all of s when n is not smaller than its length.
+TextValue rightText(const TextValue& s, Integer n);
+// 1-based position of the first occurrence of pattern in s, 0 when none; 1 for an empty pattern.
+Integer findText(const TextValue& s, const TextValue& pattern);
+// Same length and same bytes.
+bool textEquals(const TextValue& a, const TextValue& b);
+
+// One to five digits, optionally after one "-", magnitude at most 32767; anything else reads 0.
+Integer parseInteger(const TextValue& s);
+// Exactly six characters: blanks, then "-" or a blank, then the digits.
+TextValue integerText(Integer n);
+
+// The sum modulo 2^16.
+Integer integerAdd(Integer a, Integer b);
+// a - b * trunc(a / b): the sign of a. b must not be 0.
+Integer integerRemainder(Integer a, Integer b);
+
+}  // namespace rosterprep

@@ -1,0 +1,116 @@
+#include "common/console.h"
+
+#include <array>
+
+#include "common/runtime.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr int WHOLE_NUMBER_MAX = 32767;
+
+}  // namespace
+
+Console::Console(ConsoleDriver& driver, OpStatus& opStatus) : driver_(driver), opStatus_(opStatus) {
+  screen_.setObserver(driver_.rowObserver());
+  screen_.setCursor(driver_.startCursor());
+}
+
+void Console::printText(const TextValue& text) {
+  for (char byte : text.view()) screen_.putCharacter(static_cast<unsigned char>(byte));
+  driver_.show(screen_);
+}
+
+void Console::newLine() {
+  screen_.newLine();
+  driver_.show(screen_);
+}
+
+void Console::clearScreen() {
+  screen_.clear();
+  driver_.show(screen_);
+}
+
+void Console::inputText(TextValue& target) {
+  screen_.putCharacter('?');
+  readTypedLine(target);
+  screen_.newLine();
+  driver_.show(screen_);
+}
+
+void Console::inputTextQuiet(TextValue& target) {
+  readTypedLine(target);
+  driver_.show(screen_);
+}
+
+void Console::inputInteger(Integer& target) {
+  TextValue line;
+  Integer value = 0;
+  do {
+    inputText(line);
+  } while (!readWholeNumber(line, value));
+  target = value;
+}
+
+void Console::inputIntegerOnce(Integer& target) {
+  opStatus_ = STATUS_OK;
+  TextValue line;
+  inputTextQuiet(line);
+  Integer value = 0;
+  if (readWholeNumber(line, value)) {
+    target = value;
+  } else {
+    opStatus_ = STATUS_INVALID;
+  }
+}
+
+void Console::readTypedLine(TextValue& target) {
+  driver_.discardTypeAhead();
+  driver_.show(screen_);
+  std::array<char, INPUT_MAX> typed{};
+  int count = 0;
+  for (;;) {
+    Key key = nextKey();
+    if (key.kind == KeyKind::enter) break;
+    if (key.kind == KeyKind::backspace) {
+      // Only what was typed into this line can be erased.
+      if (count == 0) continue;
+      --count;
+      screen_.eraseBack();
+    } else if (count == INPUT_MAX) {
+      driver_.bell();
+      continue;
+    } else {
+      typed[count++] = static_cast<char>(key.character);
+      screen_.putCharacter(key.character);
+    }
+    driver_.show(screen_);
+  }
+  screen_.setCursor(ConsoleCursor{screen_.cursor().row, 0});
+  target = TextValue(std::string_view(typed.data(), count));
+}
+
+Key Console::nextKey() {
+  Key key = driver_.readKey();
+  if (key.kind == KeyKind::endOfInput) throw ProgramEnded{1};
+  if (key.kind == KeyKind::interrupt) throw ProgramEnded{130};
+  return key;
+}
+
+bool readWholeNumber(const TextValue& line, Integer& value) {
+  std::string_view text = line.view();
+  bool negative = !text.empty() && text[0] == '-';
+  std::size_t maxLength = negative ? 6 : 5;
+  if (text.empty() || text.size() > maxLength) return false;
+  int magnitude = 0;
+  for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  if (magnitude > WHOLE_NUMBER_MAX) return false;
+  value = static_cast<Integer>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+}  // namespace rosterprep

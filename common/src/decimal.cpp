@@ -1,0 +1,65 @@
+#include "common/decimal.h"
+
+namespace rosterprep {
+
+namespace {
+
+using Wide = WideInteger;
+
+WideUnsigned magnitude(Wide value) {
+  return value < 0 ? WideUnsigned(0) - static_cast<WideUnsigned>(value)
+                   : static_cast<WideUnsigned>(value);
+}
+
+// The low 64 bits of the magnitude with the given sign applied.
+Decimal signedLow64(WideUnsigned value, bool negative) {
+  std::uint64_t low = static_cast<std::uint64_t>(value);
+  if (negative) low = 0 - low;
+  return Decimal{static_cast<std::int64_t>(low)};
+}
+
+}  // namespace
+
+Decimal decimalFromInteger(Integer n) {
+  return Decimal{static_cast<std::int64_t>(n) * DECIMAL_SCALE};
+}
+
+Decimal decimalFromWide(std::int64_t n) {
+  return Decimal{static_cast<std::int64_t>(static_cast<std::uint64_t>(n) * DECIMAL_SCALE)};
+}
+
+Integer decimalToInteger(Decimal d) {
+  std::int64_t whole = d.raw / DECIMAL_SCALE;  // C++ division already cuts toward zero
+  return static_cast<Integer>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole)));
+}
+
+Decimal decimalAdd(Decimal a, Decimal b) {
+  return Decimal{static_cast<std::int64_t>(static_cast<std::uint64_t>(a.raw) +
+                                           static_cast<std::uint64_t>(b.raw))};
+}
+
+Decimal decimalSubtract(Decimal a, Decimal b) {
+  return Decimal{static_cast<std::int64_t>(static_cast<std::uint64_t>(a.raw) -
+                                           static_cast<std::uint64_t>(b.raw))};
+}
+
+Decimal decimalMultiply(Decimal a, Decimal b) {
+  Wide product = Wide(a.raw) * Wide(b.raw);
+  return signedLow64(magnitude(product) / DECIMAL_SCALE, product < 0);
+}
+
+Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus) {
+  if (b.raw == 0) {
+    opStatus = STATUS_INVALID;
+    return Decimal{0};
+  }
+  Wide scaled = Wide(a.raw) * DECIMAL_SCALE;
+  bool negative = (a.raw < 0) != (b.raw < 0);
+  return signedLow64(magnitude(scaled) / magnitude(b.raw), negative);
+}
+
+bool decimalGreater(Decimal a, Decimal b) {
+  return a.raw > b.raw;
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,78 @@
+#include <algorithm>
+
+#include "common/console.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr Cell UNTOUCHED_CELL{' ', UNTOUCHED_ATTRIBUTE};
+constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
+
+}  // namespace
+
+Screen::Screen() {
+  for (ScreenRow& row : cells_) row.fill(UNTOUCHED_CELL);
+}
+
+void Screen::putCharacter(unsigned char character) {
+  cells_[cursor_.row][cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
+  if (++cursor_.column == SCREEN_COLUMNS) moveToNextRow();
+}
+
+void Screen::newLine() {
+  moveToNextRow();
+}
+
+void Screen::clear() {
+  if (observer_ != nullptr) {
+    if (!rowIsBlank(cursor_.row)) observer_->rowLeft(cells_[cursor_.row]);
+    observer_->screenCleared();
+  }
+  for (ScreenRow& row : cells_) row.fill(BLANK_CELL);
+  cursor_ = ConsoleCursor{};
+}
+
+void Screen::eraseBack() {
+  if (cursor_.column > 0) {
+    --cursor_.column;
+  } else if (cursor_.row > 0) {
+    --cursor_.row;
+    cursor_.column = SCREEN_COLUMNS - 1;
+  } else {
+    return;
+  }
+  cells_[cursor_.row][cursor_.column] = BLANK_CELL;
+}
+
+void Screen::setCursor(ConsoleCursor cursor) {
+  cursor_.row = std::clamp(cursor.row, 0, SCREEN_ROWS - 1);
+  cursor_.column = std::clamp(cursor.column, 0, SCREEN_COLUMNS - 1);
+}
+
+std::string Screen::rowBytes(int row) const {
+  std::string bytes(SCREEN_COLUMNS, ' ');
+  for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+    bytes[column] = static_cast<char>(cells_[row][column].character);
+  }
+  return bytes;
+}
+
+bool Screen::rowIsBlank(int row) const {
+  return std::all_of(cells_[row].begin(), cells_[row].end(),
+                     [](const Cell& cell) { return cell.character == ' '; });
+}
+
+void Screen::moveToNextRow() {
+  if (observer_ != nullptr) observer_->rowLeft(cells_[cursor_.row]);
+  cursor_.column = 0;
+  if (cursor_.row < SCREEN_ROWS - 1) {
+    ++cursor_.row;
+    return;
+  }
+  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
+  cells_.back().fill(BLANK_CELL);
+  ++scrolledRows_;
+}
+
+}  // namespace rosterprep

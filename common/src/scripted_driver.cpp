@@ -1,0 +1,54 @@
+#include "common/scripted_driver.h"
+
+namespace rosterprep {
+
+Key ScriptedDriver::readKey() {
+  if (!inLine_) {
+    if (!readLine()) return Key{KeyKind::endOfInput, 0};
+    inLine_ = true;
+    nextInLine_ = 0;
+  }
+  if (nextInLine_ < lineLength_) return Key{KeyKind::character, line_[nextInLine_++]};
+  inLine_ = false;
+  return Key{KeyKind::enter, 0};
+}
+
+bool ScriptedDriver::readLine() {
+  lineLength_ = 0;
+  bool carriageReturnHeld = false;
+  bool readAny = false;
+  auto keep = [this](unsigned char byte) {
+    if (byte != 0 && lineLength_ < INPUT_MAX) line_[lineLength_++] = byte;
+  };
+  for (;;) {
+    int c = std::fgetc(input_);
+    if (c == EOF) break;
+    readAny = true;
+    if (c == '\n') return true;
+    // A CR counts as a character unless the line ends right after it.
+    if (carriageReturnHeld) keep('\r');
+    carriageReturnHeld = c == '\r';
+    if (!carriageReturnHeld) keep(static_cast<unsigned char>(c));
+  }
+  if (carriageReturnHeld) keep('\r');
+  return readAny;
+}
+
+void ScriptedDriver::show(const Screen&) {
+  writeLog();
+}
+
+void ScriptedDriver::finish(const Screen& screen) {
+  log_.finishScreen(screen);
+  writeLog();
+}
+
+void ScriptedDriver::writeLog() {
+  const std::string& text = log_.text();
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), output_);
+  std::fflush(output_);
+  log_.takeText();
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,413 @@
+// The terminal driver. Escape sequences written to the terminal:
+//   ESC [ 6 n            ask for the cursor position; the terminal answers ESC [ row ; col R
+//   ESC [ row ; col H    move the cursor (rows and columns counted from 1)
+//   ESC [ 1 ; 25 r       make rows 1 to 25 the scroll region, so that a line feed on row 25
+//                        scrolls only the screen's rows
+//   ESC [ r              scroll region back to the whole terminal (also moves the cursor home)
+//   ESC [ 0 m            default colours: attribute 7 shows as the terminal's own text colours
+//   LF                   (output processing off) one row down; on the last row of the region,
+//                        or of the terminal, scrolls up one row
+//   BEL                  the beep of a refused key
+// Every cell is written as the UTF-8 glyph of its byte, so no byte acts as a control code.
+// Keys arrive as raw bytes (echo, line editing and signal keys off) and go through KeyDecoder.
+#include "common/terminal_driver.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "common/cp437.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr int CURSOR_REPORT_WAIT_MS = 500;
+constexpr int ESCAPE_WAIT_MS = 50;  // a lone Escape key: nothing follows within this time
+constexpr unsigned char CTRL_C = 0x03;
+constexpr Cell UNKNOWN_CELL{0, 0xFF};  // the terminal may show anything there: draw it again
+constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
+
+// The settings the terminal had at start, for every way out, signal handlers included.
+struct termios savedSettings;
+volatile std::sig_atomic_t rawModeOn = 0;
+volatile std::sig_atomic_t sizeChanged = 0;
+void (*discardOnSignal)() = nullptr;
+struct sigaction previousResizeAction;
+
+extern "C" void onResize(int) {
+  sizeChanged = 1;
+}
+
+extern "C" void onEndingSignal(int signalNumber) {
+  if (rawModeOn) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    [[maybe_unused]] ssize_t ignored = ::write(STDOUT_FILENO, "\r\n", 2);
+  }
+  if (discardOnSignal != nullptr) discardOnSignal();
+  ::_exit(128 + signalNumber);
+}
+
+// A program that calls exit() leaves without unwinding: the settings go back here too.
+extern "C" void restoreAtExit() {
+  if (rawModeOn) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+  rawModeOn = 0;
+}
+
+// 0 when the size cannot be read.
+void terminalSize(int& columns, int& rows) {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+  columns = size.ws_col;
+  rows = size.ws_row;
+}
+
+bool tooSmall(int columns, int rows) {
+  return columns > 0 && rows > 0 && (columns < SCREEN_COLUMNS || rows < SCREEN_ROWS);
+}
+
+std::string sizeMessage(int columns, int rows) {
+  return "***ERROR: THE TERMINAL HAS " + std::to_string(columns) + " COLUMNS AND " +
+         std::to_string(rows) + " ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED.\n";
+}
+
+void writeAll(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (length > 0) out += digits[--length];
+}
+
+// Scrolls the screen's 25 rows up by `rows`; the cursor is left on row 25.
+void appendScroll(std::string& out, int rows) {
+  out += "\x1b[1;25r\x1b[25;1H";
+  out.append(static_cast<std::size_t>(rows), '\n');
+  out += "\x1b[r";
+}
+
+}  // namespace
+
+TerminalDriver::TerminalDriver() {
+  for (ScreenRow& row : shown_) row.fill(Cell{' ', UNTOUCHED_ATTRIBUTE});
+  out_.reserve(4 * SCREEN_ROWS * SCREEN_COLUMNS);
+}
+
+TerminalDriver::~TerminalDriver() {
+  restoreTerminal();
+}
+
+bool TerminalDriver::start(std::string& problem) {
+  int columns = 0;
+  terminalSize(columns, terminalRows_);
+  if (tooSmall(columns, terminalRows_)) {
+    problem = sizeMessage(columns, terminalRows_);
+    return false;
+  }
+  if (::tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
+    problem = "***ERROR: THE TERMINAL'S SETTINGS CANNOT BE READ.\n";
+    return false;
+  }
+  struct termios raw = savedSettings;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+    problem = "***ERROR: THE TERMINAL'S SETTINGS CANNOT BE CHANGED.\n";
+    return false;
+  }
+  rawModeOn = 1;
+  static const bool exitHookSet = std::atexit(restoreAtExit) == 0;
+  (void)exitHookSet;
+
+  struct sigaction resize {};
+  resize.sa_handler = onResize;
+  sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, &previousResizeAction);
+
+  writeAll("\x1b[6n", 4);
+  int row = 0;
+  int column = 0;
+  out_ = "\x1b[0m";
+  if (readCursorReport(row, column)) {
+    // The screen is the top 25 rows: a cursor further down has the terminal scrolled up
+    // until its row is the screen's last; a cursor past column 80 starts on the next row.
+    --row;
+    --column;
+    if (column >= SCREEN_COLUMNS) {
+      column = 0;
+      ++row;
+    }
+    if (row >= SCREEN_ROWS) {
+      appendMove(std::max(terminalRows_ - 1, row), 0);
+      out_.append(static_cast<std::size_t>(row - (SCREEN_ROWS - 1)), '\n');
+      row = SCREEN_ROWS - 1;
+    }
+    start_ = ConsoleCursor{row, column};
+  } else {
+    // No answer: a fresh bottom row, so that nothing already shown is written over.
+    appendScroll(out_, 1);
+    start_ = ConsoleCursor{SCREEN_ROWS - 1, 0};
+  }
+  appendMove(start_.row, start_.column);
+  shownCursor_ = start_;
+  cursorShown_ = true;
+  writeOut();
+  return true;
+}
+
+bool TerminalDriver::readCursorReport(int& row, int& column) {
+  // The answer may come after keys typed before the start; those are type-ahead and dropped.
+  enum { waitEscape, waitBracket, rowDigits, columnDigits } state = waitEscape;
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(CURSOR_REPORT_WAIT_MS);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    int result = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) return false;
+    unsigned char byte = 0;
+    ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) continue;
+      inputEnded_ = true;
+      return false;
+    }
+    if (byte == CTRL_C) interruptPending_ = true;
+    switch (state) {
+      case waitEscape:
+        if (byte == 0x1B) state = waitBracket;
+        break;
+      case waitBracket:
+        state = byte == '[' ? rowDigits : waitEscape;
+        row = 0;
+        break;
+      case rowDigits:
+        if (byte >= '0' && byte <= '9') {
+          row = row * 10 + (byte - '0');
+        } else if (byte == ';') {
+          state = columnDigits;
+          column = 0;
+        } else {
+          state = byte == 0x1B ? waitBracket : waitEscape;
+        }
+        break;
+      case columnDigits:
+        if (byte >= '0' && byte <= '9') {
+          column = column * 10 + (byte - '0');
+        } else if (byte == 'R' && row > 0 && column > 0) {
+          return true;
+        } else {
+          state = byte == 0x1B ? waitBracket : waitEscape;
+        }
+        break;
+    }
+  }
+}
+
+void TerminalDriver::drainInput() {
+  for (int i = inputStart_; i < inputEnd_; ++i) {
+    if (input_[i] == CTRL_C) interruptPending_ = true;
+  }
+  inputStart_ = inputEnd_ = 0;
+  while (!inputEnded_) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    int result = ::poll(&ready, 1, 0);
+    if (result < 0 && errno == EINTR) continue;
+    if (result <= 0) return;
+    ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      inputEnded_ = true;
+      return;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+      if (input_[static_cast<std::size_t>(i)] == CTRL_C) interruptPending_ = true;
+    }
+  }
+}
+
+void TerminalDriver::discardTypeAhead() {
+  drainInput();
+  decoder_.timeOut();
+}
+
+Key TerminalDriver::readKey() {
+  for (;;) {
+    if (interruptPending_) {
+      interruptPending_ = false;
+      return Key{KeyKind::interrupt, 0};
+    }
+    if (tooSmall_) return Key{KeyKind::endOfInput, 0};
+    if (inputStart_ < inputEnd_) {
+      Key key;
+      if (decoder_.feed(input_[inputStart_++], key)) return key;
+      continue;
+    }
+    if (inputEnded_) return Key{KeyKind::endOfInput, 0};
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    int result = ::poll(&ready, 1, decoder_.pending() ? ESCAPE_WAIT_MS : -1);
+    if (result < 0) {
+      if (errno != EINTR) {
+        inputEnded_ = true;
+      } else if (sizeChanged && lastScreen_ != nullptr) {
+        show(*lastScreen_);
+      }
+      continue;
+    }
+    if (result == 0) {
+      decoder_.timeOut();
+      continue;
+    }
+    ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      inputEnded_ = true;
+      continue;
+    }
+    inputStart_ = 0;
+    inputEnd_ = static_cast<int>(got);
+  }
+}
+
+void TerminalDriver::bell() {
+  writeAll("\a", 1);
+}
+
+void TerminalDriver::checkSize() {
+  sizeChanged = 0;
+  int columns = 0;
+  terminalSize(columns, terminalRows_);
+  if (tooSmall(columns, terminalRows_)) {
+    tooSmall_ = true;
+    endMessage_ = "\n" + sizeMessage(columns, terminalRows_);
+    return;
+  }
+  // The terminal may have moved or lost what it showed: every cell the program set is
+  // drawn again.
+  for (ScreenRow& row : shown_) row.fill(UNKNOWN_CELL);
+  cursorShown_ = false;
+}
+
+void TerminalDriver::show(const Screen& screen) {
+  lastScreen_ = &screen;
+  if (sizeChanged) checkSize();
+  if (tooSmall_) return;
+  out_.clear();
+  render(screen);
+  writeOut();
+}
+
+void TerminalDriver::render(const Screen& screen) {
+  std::uint64_t scrolled = screen.scrolledRows() - shownScrolled_;
+  if (scrolled > 0) {
+    int rows = static_cast<int>(std::min<std::uint64_t>(scrolled, SCREEN_ROWS));
+    appendScroll(out_, rows);
+    std::move(shown_.begin() + rows, shown_.end(), shown_.begin());
+    for (auto row = shown_.end() - rows; row != shown_.end(); ++row) row->fill(BLANK_CELL);
+    shownScrolled_ = screen.scrolledRows();
+    cursorShown_ = false;
+  }
+  // Only cells that differ from what the terminal shows are written, and never one the
+  // program has not set: there the terminal keeps what it showed before.
+  int atRow = cursorShown_ ? shownCursor_.row : -1;
+  int atColumn = cursorShown_ ? shownCursor_.column : -1;
+  const ScreenCells& cells = screen.cells();
+  for (int row = 0; row < SCREEN_ROWS; ++row) {
+    for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+      const Cell& cell = cells[row][column];
+      if (cell == shown_[row][column] || cell.attribute == UNTOUCHED_ATTRIBUTE) continue;
+      if (row != atRow || column != atColumn) appendMove(row, column);
+      out_ += glyphUtf8(cell.character);
+      shown_[row][column] = cell;
+      atRow = row;
+      atColumn = column + 1;  // past column 80 the terminal's cursor waits to wrap: unknown
+    }
+  }
+  ConsoleCursor cursor = screen.cursor();
+  if (cursor.row != atRow || cursor.column != atColumn) appendMove(cursor.row, cursor.column);
+  shownCursor_ = cursor;
+  cursorShown_ = true;
+}
+
+void TerminalDriver::appendMove(int row, int column) {
+  out_ += "\x1b[";
+  appendNumber(out_, row + 1);
+  out_ += ';';
+  appendNumber(out_, column + 1);
+  out_ += 'H';
+}
+
+void TerminalDriver::writeOut() {
+  if (!out_.empty()) writeAll(out_.data(), out_.size());
+  out_.clear();
+}
+
+void TerminalDriver::finish(const Screen& screen) {
+  if (!rawModeOn) return;
+  show(screen);
+  if (!tooSmall_) {
+    // The shell's prompt comes on the cursor's row when it is blank, else on the row below.
+    int row = screen.cursor().row;
+    if (screen.rowIsBlank(row)) {
+      appendMove(row, 0);
+    } else if (row < SCREEN_ROWS - 1) {
+      appendMove(row + 1, 0);
+    } else {
+      appendMove(row, 0);
+      out_ += '\n';
+    }
+    writeOut();
+  }
+  restoreTerminal();
+}
+
+void TerminalDriver::restoreTerminal() {
+  if (!rawModeOn) return;
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+  rawModeOn = 0;
+  ::sigaction(SIGWINCH, &previousResizeAction, nullptr);
+}
+
+bool standardStreamsAreTerminals() {
+  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+void installEndingSignals(void (*discard)()) {
+  discardOnSignal = discard;
+  struct sigaction ending {};
+  ending.sa_handler = onEndingSignal;
+  sigemptyset(&ending.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    ::sigaction(signalNumber, &ending, nullptr);
+  }
+}
+
+}  // namespace rosterprep

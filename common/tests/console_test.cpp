@@ -1,0 +1,244 @@
+#include "common/console.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/random.h"
+#include "common/runtime.h"
+#include "common/testing_console.h"
+
+namespace rosterprep {
+namespace {
+
+std::string padded(std::string text) {
+  text.resize(SCREEN_COLUMNS, ' ');
+  return text;
+}
+
+// A console on a test driver with these answer lines, the cursor starting at `start`.
+struct Dialogue {
+  explicit Dialogue(std::vector<std::string> lines, ConsoleCursor start = {})
+      : driver(std::move(lines), start), console(driver, status) {}
+  TestConsole driver;
+  OpStatus status = STATUS_OK;
+  Console console;
+};
+
+TEST(ConsoleInput, InputTextAnswersBehindTheQuestionAndMovesDown) {
+  Dialogue d({"Bob  o'Neil "}, {5, 0});
+  TextValue answer;
+  d.console.printText("YOUR NAME");
+  d.console.inputText(answer);
+  EXPECT_EQ(answer.view(), "Bob  o'Neil ");
+  EXPECT_EQ(d.console.screen().rowBytes(5), padded("YOUR NAME?Bob  o'Neil "));
+  EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{6, 0}));
+
+  Dialogue empty({""}, {5, 0});
+  answer = "OLD";
+  empty.console.inputText(answer);
+  EXPECT_TRUE(answer.empty());
+  EXPECT_EQ(empty.console.screen().rowBytes(5), padded("?"));
+}
+
+TEST(ConsoleInput, QuietInputStaysOnItsRowAndIsOverwritten) {
+  Dialogue d({"typed"}, {7, 0});
+  TextValue answer;
+  d.console.inputTextQuiet(answer);
+  EXPECT_EQ(answer.view(), "typed");
+  EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{7, 0}));
+  d.console.printText("X");
+  EXPECT_EQ(d.console.screen().rowBytes(7), padded("Xyped"));
+}
+
+TEST(ConsoleInput, EnterReturnsToColumnZeroOfTheRowTypingEndedOn) {
+  struct Case {
+    const char* what;
+    int questionLength;
+    std::string answer;
+    ConsoleCursor afterQuiet;  // the question, then inputTextQuiet
+    ConsoleCursor afterInput;  // the question, then inputText
+  };
+  const std::vector<Case> cases = {
+      {"answer wraps", 70, std::string(20, 'a'), {11, 0}, {12, 0}},
+      // Without "?" the answer ends on column 79; behind "?" it fills the row, so the cursor
+      // has wrapped to the next row and the row change leaves that one empty.
+      {"answer reaches the last column", 40, std::string(39, 'a'), {10, 0}, {12, 0}},
+      {"answer fills the row", 40, std::string(40, 'a'), {11, 0}, {12, 0}},
+  };
+  for (const Case& c : cases) {
+    Dialogue quiet({c.answer}, {10, 0});
+    TextValue answer;
+    quiet.console.printText(TextValue(std::string(c.questionLength, 'Q')));
+    quiet.console.inputTextQuiet(answer);
+    EXPECT_EQ(quiet.console.screen().cursor(), c.afterQuiet) << c.what;
+
+    Dialogue asked({c.answer}, {10, 0});
+    asked.console.printText(TextValue(std::string(c.questionLength, 'Q')));
+    asked.console.inputText(answer);
+    EXPECT_EQ(asked.console.screen().cursor(), c.afterInput) << c.what;
+  }
+}
+
+TEST(ConsoleInput, TypingPastTheLastRowScrolls) {
+  Dialogue d({std::string(30, 'z')}, {24, 70});
+  TextValue answer;
+  d.console.inputText(answer);
+  const Screen& screen = d.console.screen();
+  EXPECT_EQ(screen.scrolledRows(), 2u);  // once while typing, once for the row change
+  EXPECT_EQ(screen.rowBytes(22).substr(70), "?" + std::string(9, 'z'));
+  EXPECT_EQ(screen.rowBytes(23), padded(std::string(21, 'z')));
+  EXPECT_EQ(screen.cursor(), (ConsoleCursor{24, 0}));
+}
+
+TEST(ConsoleInput, AtMostSeventyNineCharactersFurtherKeysBeep) {
+  std::string line;
+  for (int i = 0; i < 85; ++i) line += static_cast<char>('A' + i % 26);
+  Dialogue d({line});
+  TextValue answer;
+  d.console.inputText(answer);
+  EXPECT_EQ(answer.view(), line.substr(0, INPUT_MAX));
+  EXPECT_EQ(d.driver.bells(), 6);
+}
+
+TEST(ConsoleInput, WholeNumberRule) {
+  struct Case {
+    const char* line;
+    bool whole;
+    Integer value;
+  };
+  const std::vector<Case> cases = {
+      {"0", true, 0},         {"7", true, 7},           {"007", true, 7},
+      {"-", true, 0},         {"-0", true, 0},          {"-12345", true, -12345},
+      {"32767", true, 32767}, {"-32767", true, -32767}, {"00032", true, 32},
+      {"-00001", true, -1},   {"", false, 0},           {" 5", false, 0},
+      {"5 ", false, 0},       {"1.5", false, 0},        {"+5", false, 0},
+      {"32768", false, 0},    {"-32768", false, 0},     {"99999", false, 0},
+      {"123456", false, 0},   {"1234567", false, 0},    {"-123456", false, 0},
+      {":", false, 0},        {"--1", false, 0},        {"1-", false, 0},
+      {"12a", false, 0},      {"000001", false, 0},     {"012345", false, 0},
+  };
+  for (const Case& c : cases) {
+    Integer value = 555;
+    EXPECT_EQ(readWholeNumber(TextValue(c.line), value), c.whole) << '"' << c.line << '"';
+    EXPECT_EQ(value, c.whole ? c.value : 555) << '"' << c.line << '"';
+  }
+}
+
+TEST(ConsoleInput, InputIntegerAsksAgainOnANewRowUntilAWholeNumber) {
+  Dialogue d({" 5", "5 ", "1.5", "+5", "32768", "1234567", ":", "", "-12345"}, {3, 0});
+  Integer cars = 99;
+  d.console.printText("CARS");
+  d.console.inputInteger(cars);
+  EXPECT_EQ(cars, -12345);
+  EXPECT_EQ(d.status, STATUS_OK);
+  EXPECT_EQ(d.driver.linesRead(), 9);
+  EXPECT_EQ(d.driver.transcript(), "CARS? 5\n?5\n?1.5\n?+5\n?32768\n?1234567\n?:\n?\n?-12345\n");
+  EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{12, 0}));
+}
+
+TEST(ConsoleInput, InputIntegerOnceSetsTheStatus) {
+  struct Case {
+    const char* line;
+    OpStatus status;
+    Integer value;
+  };
+  const std::vector<Case> cases = {
+      {"12", STATUS_OK, 12},    {"-", STATUS_OK, 0},           {"X", STATUS_INVALID, 77},
+      {"", STATUS_INVALID, 77}, {"40000", STATUS_INVALID, 77},
+  };
+  for (const Case& c : cases) {
+    Dialogue d({c.line}, {4, 6});
+    d.status = 42;
+    Integer value = 77;
+    d.console.inputIntegerOnce(value);
+    EXPECT_EQ(d.status, c.status) << c.line;
+    EXPECT_EQ(value, c.value) << c.line;
+    EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{4, 0})) << c.line;
+    EXPECT_EQ(d.console.screen().rowBytes(4), padded(std::string(6, ' ') + c.line)) << c.line;
+  }
+}
+
+TEST(ConsoleInput, EndOfInputEndsTheProgramWithCodeOne) {
+  Dialogue d({"ONLY"});
+  TextValue answer;
+  d.console.inputText(answer);
+  try {
+    d.console.inputTextQuiet(answer);
+    FAIL() << "input went on after the last line";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+}
+
+TEST(ConsoleLog, RowsAsLeftClearedScreensAndTheLastRow) {
+  Dialogue d({"abcdefghij", "Y"});
+  TextValue answer;
+  d.console.printText("FIRST   ");
+  d.console.newLine();
+  d.console.printText(" ");
+  d.console.newLine();
+  d.console.printText("PRESS <ENTER> TO CONTINUE");
+  d.console.newLine();
+  d.console.inputTextQuiet(answer);
+  d.console.printText("OVER");
+  d.console.newLine();
+  d.console.printText(TextValue("\x82\x01\x0D\xDB"));
+  d.console.clearScreen();
+  d.console.printText("AGAIN");
+  d.console.inputText(answer);
+  d.console.printText("LAST");
+  d.driver.finish(d.console.screen());
+  EXPECT_EQ(d.driver.transcript(),
+            "FIRST\n"
+            "\n"
+            "PRESS <ENTER> TO CONTINUE\n"
+            "OVERefghij\n"
+            "\xC3\xA9\xE2\x98\xBA\xE2\x99\xAA\xE2\x96\x88\n"  // é ☺ ♪ █
+            "\f\n"
+            "AGAIN?Y\n"
+            "LAST\n");
+}
+
+TEST(RunProgram, ExitCodesAndOneFinishOnEveryPath) {
+  struct Case {
+    const char* what;
+    void (*body)(Runtime&);
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"returns", [](Runtime&) {}, 0},
+      {"endProgram",
+       [](Runtime& r) {
+         r.console.printText("BYE");
+         endProgram();
+       },
+       0},
+      {"end of input",
+       [](Runtime& r) {
+         TextValue t;
+         r.console.inputText(t);
+         r.console.inputText(t);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    TestConsole driver({"one"});
+    FixedClock clock;
+    Runtime runtime(driver, clock);
+    EXPECT_EQ(runProgram(runtime, c.body), c.exitCode) << c.what;
+    EXPECT_EQ(driver.finishes(), 1) << c.what;
+  }
+
+  TestConsole driver({});
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  EXPECT_THROW(runProgram(runtime, [](Runtime&) { throw std::runtime_error("broken"); }),
+               std::runtime_error);
+  EXPECT_EQ(driver.finishes(), 1);
+}
+
+}  // namespace
+}  // namespace rosterprep

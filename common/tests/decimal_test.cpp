@@ -1,0 +1,84 @@
+#include "common/decimal.h"
+
+#include <gtest/gtest.h>
+
+namespace rosterprep {
+namespace {
+
+Decimal raw(std::int64_t r) {
+  return Decimal{r};
+}
+Decimal whole(Integer n) {
+  return decimalFromInteger(n);
+}
+
+TEST(Decimal, FromAndToInteger) {
+  for (int n = -32768; n <= 32767; ++n) {
+    ASSERT_EQ(decimalToInteger(whole(static_cast<Integer>(n))), n);
+  }
+  struct Case {
+    std::int64_t raw;
+    Integer expected;
+  };
+  const Case cases[] = {
+      {250000, 2}, {299999, 2},          {-250000, -2},
+      {-50000, 0}, {3276800000, -32768},  // whole part 32768 keeps its low 16 bits
+      {99999, 0}};
+  for (const Case& c : cases) EXPECT_EQ(decimalToInteger(raw(c.raw)), c.expected) << c.raw;
+  EXPECT_EQ(decimalFromWide(40000).raw, 4000000000LL);
+}
+
+TEST(Decimal, MultiplyCutsTowardZero) {
+  struct Case {
+    std::int64_t a, b, expected;
+  };
+  const Case cases[] = {
+      {150000, 150000, 225000},   // 1.5 x 1.5 = 2.25
+      {8500000, 85000, 7225000},  // 85 x 0.85 = 72.25
+      {1, 50000, 0},              // 0.00001 x 0.5
+      {-3, 50000, -1},            // -0.00003 x 0.5 = -0.000015 cut to -0.00001
+      {3, -50000, -1},
+      {-3, -50000, 1},
+      {8500000, 115000, 9775000},  // 85 x 1.15 = 97.75
+      // A product far beyond 64 bits is still formed exactly: 2^40 x 2^39 units.
+      {1LL << 40, 1LL << 39,
+       static_cast<std::int64_t>((static_cast<WideUnsigned>(1) << 79) / 100000)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decimalMultiply(raw(c.a), raw(c.b)).raw, c.expected) << c.a << " x " << c.b;
+  }
+  EXPECT_EQ(decimalToInteger(decimalMultiply(whole(85), raw(85000))), 72);
+  EXPECT_EQ(decimalToInteger(decimalMultiply(whole(85), raw(115000))), 97);
+}
+
+TEST(Decimal, DivideCutsTowardZeroAndReportsZeroDivisor) {
+  struct Case {
+    Integer a, b;
+    std::int64_t expected;
+  };
+  const Case cases[] = {{1, 3, 33333},   {2, 3, 66666},    {-2, 3, -66666},    {7, 100, 7000},
+                        {1, -8, -12500}, {15, 100, 15000}, {15, -100, -15000}, {-15, -100, 15000}};
+  for (const Case& c : cases) {
+    OpStatus status = 42;
+    EXPECT_EQ(decimalDivide(whole(c.a), whole(c.b), status).raw, c.expected) << c.a << "/" << c.b;
+    EXPECT_EQ(status, 42) << "a successful division leaves the status alone";
+  }
+  OpStatus status = STATUS_OK;
+  EXPECT_EQ(decimalDivide(whole(5), whole(0), status).raw, 0);
+  EXPECT_EQ(status, STATUS_INVALID);
+  decimalDivide(whole(5), whole(2), status);
+  EXPECT_EQ(status, STATUS_INVALID);
+}
+
+TEST(Decimal, AddSubtractWrapAndGreater) {
+  EXPECT_EQ(decimalAdd(whole(2), raw(-50000)).raw, 150000);
+  EXPECT_EQ(decimalSubtract(whole(1), raw(85000)).raw, 15000);
+  EXPECT_EQ(decimalAdd(raw(INT64_MAX), raw(1)).raw, INT64_MIN);
+  EXPECT_EQ(decimalSubtract(raw(INT64_MIN), raw(1)).raw, INT64_MAX);
+  EXPECT_FALSE(decimalGreater(whole(998), whole(998)));
+  EXPECT_TRUE(decimalGreater(raw(99800001), whole(998)));
+  EXPECT_FALSE(decimalGreater(whole(-1), whole(0)));
+}
+
+}  // namespace
+}  // namespace rosterprep

@@ -1,0 +1,624 @@
+#include "common/line_files.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file_fixture.h"
+
+namespace rosterprep {
+namespace {
+
+using testing_files::FileSizeLimit;
+using testing_files::Piece;
+using testing_files::readAllPieces;
+using testing_files::TempFolder;
+
+std::string letters(std::size_t n, char first = 'a') {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(first + i % 26);
+  return s;
+}
+
+// Buffer sizes that put the buffer's end at every kind of place in the pieces.
+const std::size_t BUFFER_SIZES[] = {1, 2, 3, 7, 79, 80, 81, FILE_BUFFER_BYTES};
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Piece> pieces;
+};
+
+std::vector<ReadCase> readCases() {
+  const std::string s100 = letters(100);
+  const std::string s79 = letters(79);
+  const std::string s158 = letters(158);
+  return {
+      {"two short lines", "AB\r\nCD\r\n", {{"AB", 0}, {"CD", 0}, {"", 99}}},
+      {"empty file", "", {{"", 99}}},
+      {"first line of 100",
+       s100 + "\r\n",
+       {{s100.substr(0, 80), 96}, {s100.substr(80), 0}, {"", 99}}},
+      {"second line of 79",
+       "X\r\n" + s79 + "\r\nY\r\n",
+       {{"X", 0}, {s79, 96}, {"", 0}, {"Y", 0}, {"", 99}}},
+      {"second line of 78",
+       "X\r\n" + s79.substr(0, 78) + "\r\n",
+       {{"X", 0}, {s79.substr(0, 78), 0}, {"", 99}}},
+      {"second line of 158",
+       "X\r\n" + s158 + "\r\n",
+       {{"X", 0}, {s158.substr(0, 79), 96}, {s158.substr(79), 0}, {"", 99}}},
+      {"second line of 100",
+       "X\r\n" + s100 + "\r\n",
+       {{"X", 0}, {s100.substr(0, 79), 96}, {s100.substr(79), 0}, {"", 99}}},
+      {"line feeds alone", "AB\nCD\n", {{"ABCD", 99}}},
+      {"a line feed as the 80th byte taken", s79 + "\nYZ", {{s79 + "Y", 96}, {"Z", 99}}},
+      {"many line feeds", "\n\n\n\nA\r\n", {{"A", 0}, {"", 99}}},
+      {"NUL ends a piece", std::string("AB\0CD\r\n", 7), {{"AB", 0}, {"CD", 0}, {"", 99}}},
+      {"CR alone ends a piece", "AB\rCD", {{"AB", 0}, {"CD", 99}}},
+      {"last line without ending", "AB\r\nCD", {{"AB", 0}, {"CD", 99}}},
+      {"byte 26 and high bytes are characters",
+       "A\x1a\xff\x80\r\n",
+       {{"A\x1a\xff\x80", 0}, {"", 99}}},
+  };
+}
+
+TEST(ReadLinePiece, PiecesAndStatusesForEveryBufferSize) {
+  for (const ReadCase& c : readCases()) {
+    TempFolder folder;
+    folder.put("IN.TXT", c.bytes);
+    for (std::size_t size : BUFFER_SIZES) {
+      OpStatus opStatus = 0;
+      LineFiles files(opStatus, folder.path(), size);
+      files.openForReading(1, "IN.TXT");
+      ASSERT_EQ(opStatus, 0);
+      EXPECT_EQ(readAllPieces(files, opStatus, 1), c.pieces) << c.what << ", buffer " << size;
+      // Once the file has run out, every further read gives the empty text with 99.
+      TextValue piece("junk");
+      files.readLinePiece(1, piece);
+      EXPECT_TRUE(piece.empty());
+      EXPECT_EQ(opStatus, 99) << c.what;
+    }
+  }
+}
+
+// A file well past the buffer, with lines of every length, lone line feeds, lone carriage
+// returns and NULs: every buffer size gives the pieces of one-byte reading, and a piece that
+// straddles the end of the first full buffer comes out whole.
+TEST(ReadLinePiece, BufferSizeDoesNotChangeThePieces) {
+  std::string bytes;
+  for (int i = 0; i < 819; ++i) bytes += std::string(78, 'x') + "\r\n";  // 65520 bytes
+  const std::string across = letters(150);  // its first piece runs from byte 65519 to 65597
+  bytes += across + "\r\n";
+  std::mt19937 random(7);
+  const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", std::string(1, '\0')};
+  while (bytes.size() < 3 * FILE_BUFFER_BYTES) {
+    bytes += letters(random() % 240, static_cast<char>('A' + random() % 20));
+    bytes += ends[random() % 6];
+  }
+  TempFolder folder;
+  folder.put("BIG.TXT", bytes);
+
+  auto piecesWith = [&](std::size_t size) {
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path(), size);
+    files.openForReading(1, "BIG.TXT");
+    return readAllPieces(files, opStatus, 1);
+  };
+  const std::vector<Piece> reference = piecesWith(1);
+  ASSERT_GT(reference.size(), 822u);
+  EXPECT_EQ(reference[818], (Piece{std::string(78, 'x'), 0}));
+  EXPECT_EQ(reference[819], (Piece{across.substr(0, 79), 96}));
+  EXPECT_EQ(reference[820], (Piece{across.substr(79), 0}));
+  for (std::size_t size : {std::size_t{4093}, FILE_BUFFER_BYTES - 1, FILE_BUFFER_BYTES}) {
+    EXPECT_EQ(piecesWith(size), reference) << "buffer " << size;
+  }
+}
+
+TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
+  TempFolder folder;
+  folder.put("IN.TXT", "AB\r\n");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  TextValue piece("junk");
+
+  files.readLinePiece(1, piece);  // never opened
+  EXPECT_EQ(opStatus, 98);
+  EXPECT_TRUE(piece.empty());
+  files.writeText(2, "AB");
+  EXPECT_EQ(opStatus, 97);
+  files.closeSlot(3);
+  EXPECT_EQ(opStatus, 95);
+
+  files.openForReading(1, "IN.TXT");
+  files.writeText(1, "XY");
+  EXPECT_EQ(opStatus, 97);
+  files.createForWriting(2, "OUT.TXT");
+  piece = "junk";
+  files.readLinePiece(2, piece);
+  EXPECT_EQ(opStatus, 98);
+  EXPECT_TRUE(piece.empty());
+  EXPECT_EQ(files.mode(1), SlotMode::reading);
+  EXPECT_EQ(files.mode(2), SlotMode::writing);
+  EXPECT_EQ(files.mode(3), SlotMode::closed);
+
+  files.closeSlot(1);
+  EXPECT_EQ(opStatus, 0);
+  files.closeSlot(1);
+  EXPECT_EQ(opStatus, 95);
+  files.closeSlot(2);
+  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("IN.TXT"), "AB\r\n");  // the write on the reading slot changed nothing
+
+  // Slot numbers that do not exist.
+  for (int slot : {0, 4, -1}) {
+    files.openForReading(slot, "IN.TXT");
+    EXPECT_EQ(opStatus, 6);
+    files.createForWriting(slot, "X.TXT");
+    EXPECT_EQ(opStatus, 6);
+    files.readLinePiece(slot, piece);
+    EXPECT_EQ(opStatus, 98);
+    files.writeText(slot, "A");
+    EXPECT_EQ(opStatus, 97);
+    files.closeSlot(slot);
+    EXPECT_EQ(opStatus, 95);
+    EXPECT_EQ(files.mode(slot), SlotMode::closed);
+  }
+  EXPECT_FALSE(folder.has("X.TXT"));
+}
+
+TEST(LineFilesSlots, OpeningAnOpenSlotKeepsItsFile) {
+  TempFolder folder;
+  folder.put("A.TXT", "A1\r\nA2\r\n");
+  folder.put("B.TXT", "B1\r\n");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  TextValue piece;
+  files.openForReading(1, "A.TXT");
+  files.readLinePiece(1, piece);
+  files.openForReading(1, "B.TXT");
+  EXPECT_EQ(opStatus, 254);
+  files.createForWriting(1, "C.TXT");
+  EXPECT_EQ(opStatus, 254);
+  files.readLinePiece(1, piece);
+  EXPECT_EQ(piece.view(), "A2");
+
+  files.createForWriting(2, "OUT.TXT");
+  files.writeText(2, "first");
+  files.createForWriting(2, "OTHER.TXT");
+  EXPECT_EQ(opStatus, 254);
+  files.openForReading(2, "B.TXT");
+  EXPECT_EQ(opStatus, 254);
+  files.writeText(2, "+more");
+  files.closeSlot(2);
+  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "first+more");
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"A.TXT", "B.TXT", "OUT.TXT"}));
+
+  // A closed slot opens again at the start of its file.
+  files.closeSlot(1);
+  files.openForReading(1, "A.TXT");
+  files.readLinePiece(1, piece);
+  EXPECT_EQ(piece.view(), "A1");
+}
+
+TEST(LineFilesSlots, OpenFailuresGiveTheSystemErrorAndLeaveTheSlotClosed) {
+  struct Case {
+    const char* what;
+    const char* directory;  // below the test folder
+    const char* name;
+    bool forWriting;
+    OpStatus status;
+  };
+  const Case cases[] = {
+      {"missing file", "", "NONE.TXT", false, 2},
+      {"empty name", "", "", false, 2},
+      {"a folder read as a file", "", "SUB", false, 5},
+      {"missing folder, reading", "", "NOSUCH/A.TXT", false, 3},
+      {"a file taken for a folder", "", "PLAIN.TXT/A.TXT", false, 3},
+      {"directory of the files missing", "/NOSUCH", "A.TXT", false, 3},
+      {"missing folder, writing", "", "NOSUCH/A.TXT", true, 3},
+      {"directory of the files missing, writing", "/NOSUCH", "A.TXT", true, 3},
+      {"a folder as the target", "", "SUB", true, 5},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("SUB"));
+    folder.put("PLAIN.TXT", "x");
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path() + c.directory);
+    int slot = c.forWriting ? 2 : 1;
+    if (c.forWriting) {
+      files.createForWriting(slot, c.name);
+    } else {
+      files.openForReading(slot, c.name);
+    }
+    EXPECT_EQ(opStatus, c.status) << c.what;
+    EXPECT_EQ(files.mode(slot), SlotMode::closed) << c.what;
+    files.closeSlot(slot);
+    EXPECT_EQ(opStatus, 95) << c.what;
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"PLAIN.TXT", "SUB"})) << c.what;
+  }
+}
+
+// Runs `body` in a child process without the privileges that would let it past file
+// permissions; the child's exit code is the status it returns.
+void dropPrivileges() {
+  if (::geteuid() != 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(200);
+}
+
+TEST(LineFilesSlotsDeathTest, AccessDeniedGivesFive) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.file("LOCKED"));
+  std::filesystem::create_directory(folder.file("OPEN"));
+  folder.put("LOCKED/OLD.TXT", "old");
+  folder.put("OPEN/READONLY.TXT", "old");
+  folder.put("SECRET.TXT", "old");
+  ::chmod(folder.file("LOCKED").c_str(), 0555);
+  ::chmod(folder.file("LOCKED/OLD.TXT").c_str(), 0666);
+  // In a folder anyone may write to, only the file's own permission refuses the create.
+  ::chmod(folder.file("OPEN").c_str(), 0777);
+  ::chmod(folder.file("OPEN/READONLY.TXT").c_str(), 0444);
+  ::chmod(folder.file("SECRET.TXT").c_str(), 0200);
+  auto statusOf = [&](bool forWriting, const char* name) {
+    dropPrivileges();
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    if (forWriting) {
+      files.createForWriting(2, name);
+    } else {
+      files.openForReading(1, name);
+    }
+    _exit(opStatus);
+  };
+  EXPECT_EXIT(statusOf(true, "LOCKED/NEW.TXT"), ::testing::ExitedWithCode(5), "");
+  EXPECT_EXIT(statusOf(true, "LOCKED/OLD.TXT"), ::testing::ExitedWithCode(5), "");
+  EXPECT_EXIT(statusOf(true, "OPEN/READONLY.TXT"), ::testing::ExitedWithCode(5), "");
+  EXPECT_EXIT(statusOf(false, "SECRET.TXT"), ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"LOCKED", "OPEN", "SECRET.TXT"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("OPEN")), {}), 1);
+  EXPECT_EQ(folder.get("OPEN/READONLY.TXT"), "old");
+}
+
+TEST(LineFilesSlotsDeathTest, NoFreeHandleGivesFour) {
+  TempFolder folder;
+  folder.put("IN.TXT", "AB\r\n");
+  auto statusOf = [&](bool forWriting) {
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    while (::open("/dev/null", O_RDONLY) >= 0) {
+    }
+    if (forWriting) {
+      files.createForWriting(2, "OUT.TXT");
+    } else {
+      files.openForReading(1, "IN.TXT");
+    }
+    _exit(opStatus);
+  };
+  EXPECT_EXIT(statusOf(false), ::testing::ExitedWithCode(4), "");
+  EXPECT_EXIT(statusOf(true), ::testing::ExitedWithCode(4), "");
+}
+
+TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
+  const std::string eighty = letters(80, 'A');
+  const std::vector<std::string> texts = {"AB", "", eighty, "\r\n", "\x1a\xff", "C", "\r\n"};
+  std::string expected;
+  for (const std::string& t : texts) expected += t;
+  for (std::size_t size : BUFFER_SIZES) {
+    TempFolder folder;
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path(), size);
+    files.createForWriting(2, "OUT.TXT");
+    ASSERT_EQ(opStatus, 0);
+    for (int round = 0; round < 50; ++round) {
+      for (const std::string& t : texts) {
+        files.writeText(2, TextValue(t));
+        ASSERT_EQ(opStatus, 0);
+      }
+    }
+    EXPECT_FALSE(folder.has("OUT.TXT"));  // nothing is in place before the close
+    files.closeSlot(2);
+    EXPECT_EQ(opStatus, 0);
+    std::string all;
+    for (int round = 0; round < 50; ++round) all += expected;
+    EXPECT_EQ(folder.get("OUT.TXT"), all) << "buffer " << size;
+    EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+  }
+}
+
+TEST(WriteText, CreatingAnExistingFileEmptiesIt) {
+  TempFolder folder;
+  folder.put("OUT.TXT", "old content\r\n");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(2, "OUT.TXT");
+  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "old content\r\n");
+  files.closeSlot(2);
+  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+}
+
+TEST(AllOrNothingOutput, OutputNeverClosedLeavesTheTargetAsItWas) {
+  for (bool targetExisted : {false, true}) {
+    TempFolder folder;
+    if (targetExisted) folder.put("OUT.TXT", "old\r\n");
+    {
+      OpStatus opStatus = 0;
+      LineFiles files(opStatus, folder.path(), 16);
+      files.createForWriting(2, "OUT.TXT");
+      for (int i = 0; i < 10; ++i) files.writeText(2, "new text\r\n");  // partly flushed
+      EXPECT_EQ(folder.names().size(), targetExisted ? 2u : 1u);        // the hidden output
+    }
+    if (targetExisted) {
+      EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
+      EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+    } else {
+      EXPECT_TRUE(folder.names().empty());
+    }
+  }
+}
+
+TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
+  TempFolder folder;
+  folder.put("OUT.TXT", "old\r\n");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(2, "OUT.TXT");
+  files.createForWriting(3, "SECOND.TXT");
+  files.writeText(2, "new");
+  ASSERT_EQ(folder.names().size(), 3u);
+  LineFiles::discardPendingOutputs();
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+  // An output created while the discarded ones are still open is removed by the next discard.
+  files.createForWriting(1, "THIRD.TXT");
+  files.closeSlot(2);
+  EXPECT_NE(opStatus, 0);
+  LineFiles::discardPendingOutputs();
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+  files.closeSlot(3);
+  EXPECT_NE(opStatus, 0);
+  files.closeSlot(1);
+  EXPECT_NE(opStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+
+  // The table of pending outputs is free again for the next ones.
+  for (int i = 0; i < 40; ++i) {
+    files.createForWriting(2, "OUT.TXT");
+    files.writeText(2, TextValue(std::to_string(i)));
+    files.closeSlot(2);
+    ASSERT_EQ(opStatus, 0);
+  }
+  EXPECT_EQ(folder.get("OUT.TXT"), "39");
+}
+
+TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
+  TempFolder folder;
+  folder.put("OUT.TXT", "old\r\n");
+  {
+    // The file may not grow past 10 bytes: the flush at the close fails.
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    files.createForWriting(2, "OUT.TXT");
+    FileSizeLimit limit(10);
+    for (int i = 0; i < 4; ++i) {
+      files.writeText(2, "new text\r\n");
+      EXPECT_EQ(opStatus, 0);  // still in the buffer
+    }
+    files.closeSlot(2);
+    EXPECT_EQ(opStatus, 255);
+    EXPECT_EQ(files.mode(2), SlotMode::closed);
+  }
+  EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+
+  {
+    // The target turns into a folder before the close: the output cannot replace it.
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    files.createForWriting(2, "NEW.TXT");
+    files.writeText(2, "new");
+    std::filesystem::create_directory(folder.file("NEW.TXT"));
+    files.closeSlot(2);
+    EXPECT_EQ(opStatus, 5);
+  }
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"NEW.TXT", "OUT.TXT"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.file("NEW.TXT")));
+}
+
+TEST(AllOrNothingOutput, AFailedFlushShowsOnThatWriteAndOnEveryLaterOne) {
+  TempFolder folder;
+  folder.put("OUT.TXT", "old\r\n");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path(), 8);
+  files.createForWriting(2, "OUT.TXT");
+  std::vector<int> statuses;
+  {
+    FileSizeLimit limit(16);
+    for (int i = 0; i < 10; ++i) {
+      files.writeText(2, "12345");
+      statuses.push_back(opStatus);
+    }
+  }
+  // Sixteen bytes fit, so the first three writes succeed; once one fails, all later ones do.
+  std::size_t firstFailure = 0;
+  while (firstFailure < statuses.size() && statuses[firstFailure] == 0) ++firstFailure;
+  EXPECT_GE(firstFailure, 3u);
+  ASSERT_LT(firstFailure, statuses.size());
+  for (std::size_t i = firstFailure; i < statuses.size(); ++i) EXPECT_EQ(statuses[i], 255) << i;
+  files.closeSlot(2);
+  EXPECT_EQ(opStatus, 255);
+  EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+}
+
+TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
+  struct Case {
+    int existingMode;  // -1: no target before
+    mode_t umask;
+    unsigned expected;
+  };
+  const Case cases[] = {{0640, 022, 0640}, {0604, 077, 0604}, {-1, 027, 0640}, {-1, 0, 0666}};
+  for (const Case& c : cases) {
+    TempFolder folder;
+    if (c.existingMode >= 0) {
+      folder.put("OUT.TXT", "old");
+      ::chmod(folder.file("OUT.TXT").c_str(), static_cast<mode_t>(c.existingMode));
+    }
+    mode_t savedUmask = ::umask(c.umask);
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    files.createForWriting(2, "OUT.TXT");
+    files.writeText(2, "new");
+    files.closeSlot(2);
+    ::umask(savedUmask);
+    EXPECT_EQ(opStatus, 0);
+    EXPECT_EQ(folder.get("OUT.TXT"), "new");
+    EXPECT_EQ(folder.modeOf("OUT.TXT"), c.expected) << std::oct << c.existingMode;
+  }
+}
+
+TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> before;
+    const char* name;
+    bool forWriting;
+    std::string readFirst;                     // reading: the first piece
+    std::map<std::string, std::string> after;  // writing: the folder after writing "NEW"
+  };
+  const Case cases[] = {
+      {"read, other case", {{"drivers3.txt", "lower"}}, "DRIVERS3.TXT", false, "lower", {}},
+      {"read, exact wins",
+       {{"drivers3.txt", "lower"}, {"DRIVERS3.TXT", "upper"}, {"Drivers3.Txt", "mixed"}},
+       "Drivers3.Txt",
+       false,
+       "mixed",
+       {}},
+      {"read, several others: the lowest",
+       {{"drivers3.txt", "lower"}, {"Drivers3.Txt", "mixed"}},
+       "DRIVERS3.TXT",
+       false,
+       "mixed",
+       {}},
+      {"write, other case",
+       {{"drivers2.txt", "old"}},
+       "DRIVERS2.TXT",
+       true,
+       "",
+       {{"drivers2.txt", "NEW"}}},
+      {"write, exact wins",
+       {{"drivers2.txt", "old"}, {"DRIVERS2.TXT", "old"}},
+       "drivers2.txt",
+       true,
+       "",
+       {{"drivers2.txt", "NEW"}, {"DRIVERS2.TXT", "old"}}},
+      {"write, new file as spelled",
+       {{"other.txt", "x"}},
+       "Drivers2.Txt",
+       true,
+       "",
+       {{"other.txt", "x"}, {"Drivers2.Txt", "NEW"}}},
+      {"write in a subfolder, other case",
+       {{"sub/tunepick.txt", "old"}},
+       "sub/TunePick.TXT",
+       true,
+       "",
+       {{"sub", ""}, {"sub/tunepick.txt", "NEW"}}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    for (const auto& [name, bytes] : c.before) {
+      std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
+      folder.put(name, bytes);
+    }
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    if (!c.forWriting) {
+      files.openForReading(1, c.name);
+      ASSERT_EQ(opStatus, 0) << c.what;
+      TextValue piece;
+      files.readLinePiece(1, piece);
+      EXPECT_EQ(piece.view(), c.readFirst) << c.what;
+      continue;
+    }
+    files.createForWriting(2, c.name);
+    files.writeText(2, "NEW");
+    files.closeSlot(2);
+    ASSERT_EQ(opStatus, 0) << c.what;
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+      std::string name = std::filesystem::relative(entry.path(), folder.path()).string();
+      after[name] = entry.is_directory() ? "" : folder.get(name);
+    }
+    EXPECT_EQ(after, c.after) << c.what;
+  }
+}
+
+TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
+  struct Case {
+    std::string bytes;
+    bool crLf;
+  };
+  const Case cases[] = {
+      {"", true},         {"AB", true},       {"AB\r\nCD\r\n", true}, {"\r\n\r\n", true},
+      {"AB\r\r\n", true}, {"\nAB", false},    {"AB\nCD\r\n", false},  {"AB\r\nCD\n", false},
+      {"AB\n\r", false},  {"A\r\n\n", false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    folder.put("IN.TXT", c.bytes);
+    for (std::size_t size : BUFFER_SIZES) {
+      OpStatus opStatus = 0;
+      LineFiles files(opStatus, folder.path(), size);
+      files.openForReading(1, "IN.TXT");
+      EXPECT_EQ(files.lineEndsAreCrLf(1), c.crLf) << testing::PrintToString(c.bytes) << " " << size;
+    }
+  }
+}
+
+TEST(LineEndsAreCrLf, LooksAtTheWholeFileAndLeavesTheReadPosition) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += letters(i % 90) + "\r\n";  // past a full buffer
+  ASSERT_GT(lines.size(), FILE_BUFFER_BYTES + 1000);
+  const std::size_t at = lines.size() - 500;
+  const std::string bare = lines.substr(0, at) + "\n" + lines.substr(at);
+  TempFolder folder;
+  folder.put("GOOD.TXT", lines);
+  folder.put("BARE.TXT", bare);
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.openForReading(1, "GOOD.TXT");
+  files.openForReading(3, "BARE.TXT");
+  TextValue piece;
+  files.readLinePiece(1, piece);
+  files.readLinePiece(1, piece);
+  files.readLinePiece(1, piece);
+  opStatus = 42;
+  EXPECT_TRUE(files.lineEndsAreCrLf(1));
+  EXPECT_FALSE(files.lineEndsAreCrLf(3));
+  EXPECT_EQ(opStatus, 42);
+  files.readLinePiece(1, piece);
+  EXPECT_EQ(piece.view(), letters(3));
+  EXPECT_FALSE(files.lineEndsAreCrLf(2));  // not open
+}
+
+}  // namespace
+}  // namespace rosterprep

@@ -1,0 +1,206 @@
+#include "common/roster.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "file_fixture.h"
+
+namespace rosterprep {
+namespace {
+
+using testing_files::FileSizeLimit;
+using testing_files::TempFolder;
+
+// A driver line with "|" in every separator column; `tail` starts at column 49.
+std::string driverLine(const std::string& car, const std::string& tail) {
+  return "DINFOab" + car + "|A|B|C|101|202|303|404|505|606|707|808|" + tail;
+}
+std::string nameOf(std::size_t width) {
+  return std::string("JOHNNY TESTDRIVER").append(width, '.').substr(0, width);
+}
+
+// The line as the rewrite gives it back: blanks in the separator columns.
+std::string withBlankSeparators(std::string line) {
+  for (int column : {10, 12, 14, 16, 20, 24, 28, 32, 36, 40, 44, 48}) line[column - 1] = ' ';
+  return line;
+}
+
+TEST(RosterRecord, SplitTakesEachFieldFromItsColumns) {
+  const std::string line = driverLine("12", nameOf(32));
+  ASSERT_EQ(line.size(), 80u);
+  RosterRecord r = splitRosterRecord(TextValue(line));
+  EXPECT_EQ(r.recordTag.view(), "DINFOab");
+  EXPECT_EQ(r.carNumber.view(), "12");
+  EXPECT_EQ(r.flagA.view(), "A");
+  EXPECT_EQ(r.flagB.view(), "B");
+  EXPECT_EQ(r.flagC.view(), "C");
+  EXPECT_EQ(r.driverName.view(), nameOf(32));
+  const char* values[] = {"101", "202", "303", "404", "505", "606", "707", "808"};
+  const RosterRecord& constant = r;
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(valueField(r, k).view(), values[k - 1]) << k;
+    EXPECT_EQ(&valueField(constant, k), &valueField(r, k)) << k;
+  }
+  EXPECT_EQ(&valueField(r, 1), &r.perf1Low);
+  EXPECT_EQ(&valueField(r, 6), &r.perf3High);
+  EXPECT_EQ(&valueField(r, 7), &r.aggressionLow);
+  EXPECT_EQ(&valueField(r, 8), &r.aggressionHigh);
+
+  // A piece of 79 characters (a driver line after another line) leaves 31 for the name.
+  EXPECT_EQ(splitRosterRecord(TextValue(line.substr(0, 79))).driverName.length(), 31);
+}
+
+TEST(RosterRecord, FieldNumbers) {
+  struct Parse {
+    const char* text;
+    Integer value;
+  };
+  const Parse parses[] = {{"045", 45},  {" 45", 45},       {"  7", 0},   {"45 ", 0}, {"abc", 0},
+                          {"000", 0},   {" 0", 0},         {"-5", -5},   {"", 0},    {" -5", -5},
+                          {"998", 998}, {" 12345", 12345}, {" 32768", 0}};
+  for (const Parse& p : parses) EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
+
+  struct Format {
+    Integer value;
+    const char* text;
+  };
+  const Format formats[] = {{7, "  7"}, {42, " 42"},   {998, "998"},
+                            {0, "  0"}, {1234, "234"}, {-5, " -5"}};
+  for (const Format& f : formats) EXPECT_EQ(formatFieldNumber(f.value).view(), f.text) << f.value;
+}
+
+// Notes every driver record it is handed; for car "12" it changes two value fields.
+class RecordingWork : public DriverRecordWork {
+ public:
+  explicit RecordingWork(bool change = false) : change_(change) {}
+  void onDriverRecord(RosterRecord& record) override {
+    cars.emplace_back(record.carNumber.view());
+    nameLengths.push_back(record.driverName.length());
+    if (change_ && record.carNumber.view() == "12") {
+      valueField(record, 1) = formatFieldNumber(7);
+      record.aggressionHigh = formatFieldNumber(42);
+    }
+  }
+  std::vector<std::string> cars;
+  std::vector<int> nameLengths;
+
+ private:
+  bool change_;
+};
+
+struct PassResult {
+  RewriteEnd end;
+  std::string output;
+};
+
+PassResult runPass(const std::string& source, RecordingWork& work) {
+  TempFolder folder;
+  folder.put("DRIVERS3.TXT", source);
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
+  files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
+  RewriteEnd end = rewriteRosterPass(files, opStatus, work);
+  files.closeSlot(SLOT_OUTPUT);
+  EXPECT_EQ(opStatus, 0);
+  return {end, folder.get("DRIVERS2.TXT")};
+}
+
+TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
+  const std::string d100 = driverLine("12", nameOf(52));
+  const std::string d80 = driverLine("12", nameOf(32));
+  const std::string d79 = driverLine("34", nameOf(31));
+  const std::string d78 = driverLine("56", nameOf(30));
+  // Columns 80 to 159 look like one more driver record; they are the rest of the same line.
+  const std::string d200 = driverLine("12", nameOf(31) + driverLine("99", nameOf(73)));
+  ASSERT_EQ(d200.size(), 200u);
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string output;
+    std::vector<std::string> cars;
+    std::vector<int> nameLengths;
+  };
+  const Case cases[] = {
+      {"first line a driver line of 100",
+       d100 + "\r\nOTHER LINE\r\n",
+       withBlankSeparators(d100) + "\r\nOTHER LINE\r\n",
+       {"12"},
+       {32}},
+      {"79 after another line, then 78",
+       "HEADER\r\n" + d79 + "\r\n" + d78 + "\r\n",
+       "HEADER\r\n" + withBlankSeparators(d79) + "\r\n" + d78 + "\r\n",
+       {"34"},
+       {31}},
+      {"records one after the other",
+       d80 + "\r\n" + d79 + "\r\n",
+       withBlankSeparators(d80) + "\r\n" + withBlankSeparators(d79) + "\r\n",
+       {"12", "34"},
+       {32, 31}},
+      {"79 as the first line is too short", d79 + "\r\n", d79 + "\r\n", {}, {}},
+      {"a driver line without ending",
+       "H\r\n" + d100,
+       "H\r\n" + withBlankSeparators(d100),
+       {"12"},
+       {31}},
+      {"another line without ending", "H\r\nTAIL", "H\r\nTAIL", {}, {}},
+      {"a line of 200",
+       "H\r\n" + d200 + "\r\nT\r\n",
+       "H\r\n" + withBlankSeparators(d200) + "\r\nT\r\n",
+       {"12"},
+       {31}},
+      {"empty lines and an empty file", "\r\n\r\nA\r\n\r\n", "\r\n\r\nA\r\n\r\n", {}, {}},
+      {"empty source", "", "", {}, {}},
+  };
+  for (const Case& c : cases) {
+    RecordingWork work;
+    PassResult result = runPass(c.source, work);
+    EXPECT_EQ(result.end, RewriteEnd::completed) << c.what;
+    EXPECT_EQ(result.output, c.output) << c.what;
+    EXPECT_EQ(work.cars, c.cars) << c.what;
+    EXPECT_EQ(work.nameLengths, c.nameLengths) << c.what;
+  }
+}
+
+TEST(RewriteRosterPass, WritesTheFieldsAsTheWorkLeftThem) {
+  const std::string d100 = driverLine("12", nameOf(52));
+  const std::string other = driverLine("34", nameOf(52));
+  RecordingWork work(true);
+  PassResult result = runPass(d100 + "\r\n" + other + "\r\n", work);
+  std::string expected = withBlankSeparators(d100);
+  expected.replace(16, 3, "  7");
+  expected.replace(44, 3, " 42");
+  EXPECT_EQ(result.output, expected + "\r\n" + withBlankSeparators(other) + "\r\n");
+}
+
+TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
+  std::string source = "HEADER\r\n";
+  for (const char* car : {"11", "12", "13", "14", "15"})
+    source += driverLine(car, nameOf(52)) + "\r\n";
+  TempFolder folder;
+  folder.put("DRIVERS3.TXT", source);
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path(), 8);
+  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
+  files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
+  RecordingWork work;
+  RewriteEnd end;
+  {
+    FileSizeLimit limit(120);  // room for the header and one driver line
+    end = rewriteRosterPass(files, opStatus, work);
+  }
+  EXPECT_EQ(end, RewriteEnd::writeFailed);
+  EXPECT_EQ(opStatus, 255);
+  EXPECT_LE(work.cars.size(), 2u);
+  TextValue piece;
+  files.readLinePiece(SLOT_ROSTER, piece);  // the source was not read to its end
+  EXPECT_TRUE(opStatus == 0 || opStatus == 96) << int(opStatus);
+  files.closeSlot(SLOT_OUTPUT);
+  EXPECT_NE(opStatus, 0);
+  EXPECT_FALSE(folder.has("DRIVERS2.TXT"));
+}
+
+}  // namespace
+}  // namespace rosterprep

@@ -1,0 +1,100 @@
+#include "common/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/random.h"
+#include "common/runtime.h"
+
+namespace rosterprep {
+namespace {
+
+// Temporary files standing in for standard input and output.
+class ScriptedRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    input_ = std::tmpfile();
+    output_ = std::tmpfile();
+    ASSERT_NE(input_, nullptr);
+    ASSERT_NE(output_, nullptr);
+  }
+  void TearDown() override {
+    if (input_ != nullptr) std::fclose(input_);
+    if (output_ != nullptr) std::fclose(output_);
+  }
+  void giveInput(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), input_);
+    std::rewind(input_);
+  }
+  std::string output() {
+    std::fflush(output_);
+    std::rewind(output_);
+    std::string bytes;
+    for (int c = std::fgetc(output_); c != EOF; c = std::fgetc(output_)) {
+      bytes += static_cast<char>(c);
+    }
+    return bytes;
+  }
+
+  std::FILE* input_ = nullptr;
+  std::FILE* output_ = nullptr;
+};
+
+// The answers the dialogue below took, shown as their bytes.
+std::vector<std::string> answers;
+
+void askUntilTheInputEnds(Runtime& runtime) {
+  for (;;) {
+    TextValue answer;
+    runtime.console.printText("ANSWER");
+    runtime.console.inputText(answer);
+    answers.emplace_back(answer.view());
+  }
+}
+
+TEST_F(ScriptedRun, LinesAreReadAsTypedAndInputEndEndsTheRunWithCodeOne) {
+  const std::string longLine(100, 'L');
+  giveInput("Y\r\n25\n\nA\rB\n" + std::string("N\0U\0L", 5) + "\n" + longLine + "\nafter\r\nlast");
+  answers.clear();
+  ScriptedDriver driver(input_, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  const std::vector<std::string> expected = {
+      "Y", "25", "", "A\rB", "NUL", longLine.substr(0, INPUT_MAX), "after", "last"};
+  EXPECT_EQ(answers, expected);
+}
+
+TEST_F(ScriptedRun, OutputIsTheScreenLog) {
+  giveInput("12\nxy\n");
+  ScriptedDriver driver(input_, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  int exitCode = runProgram(runtime, [](Runtime& r) {
+    Integer n = 0;
+    r.console.printText("HOW MANY   ");
+    r.console.inputInteger(n);
+    r.console.printText(TextValue("\x01\x0D\x0A\x1B\x82"));
+    r.console.newLine();
+    r.console.clearScreen();
+    r.console.printText("PRESS <ENTER> TO CONTINUE");
+    r.console.newLine();
+    TextValue pause;
+    r.console.inputTextQuiet(pause);
+    r.console.printText("A");
+    r.console.inputText(pause);  // input ends here
+  });
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(output(),
+            "HOW MANY   ?12\n"
+            "\u263A\u266A\u25D9\u2190\u00E9\n"
+            "\f\n"
+            "PRESS <ENTER> TO CONTINUE\n"
+            "A?\n");
+}
+
+}  // namespace
+}  // namespace rosterprep

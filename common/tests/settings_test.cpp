@@ -1,0 +1,108 @@
+#include "common/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/roster.h"
+#include "file_fixture.h"
+
+namespace rosterprep {
+namespace {
+
+using testing_files::TempFolder;
+
+TEST(SettingsLine, WrittenAsSixTextsAndReadBack) {
+  struct Case {
+    const char* carNumber;
+    Integer chance;
+    Integer changePercent;
+    const char* direction;
+    const char* line;
+  };
+  const Case cases[] = {
+      {" 7", 3, 75, "B", "CARNO  7     3    75B"},  {"12", 0, 5, "E", "CARNO 12     0     5E"},
+      {"12", 9, 0, "W", "CARNO 12     9     0W"},   {"12", -3, -5, "B", "CARNO 12    -3    -5B"},
+      {"12", 3, -50, "W", "CARNO 12     3   -50W"},
+  };
+  TempFolder folder;
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(2, "TUNEPICK.TXT");
+  std::string expected;
+  for (const Case& c : cases) {
+    writeSettingsLine(files, 2, {c.carNumber, c.chance, c.changePercent, c.direction});
+    EXPECT_EQ(opStatus, 0);
+    expected += std::string(c.line) + "\r\n";
+  }
+  files.closeSlot(2);
+  EXPECT_EQ(folder.get("TUNEPICK.TXT"), expected);
+
+  files.openForReading(3, "TUNEPICK.TXT");
+  for (const Case& c : cases) {
+    TextValue line;
+    readSettingsLine(files, opStatus, 3, line);
+    EXPECT_EQ(line.view(), c.line);
+  }
+}
+
+TEST(SettingsLine, FieldsByColumn) {
+  struct Case {
+    const char* line;
+    const char* tag;
+    const char* carNumber;
+    const char* chanceText;
+    const char* changePercentText;
+    const char* direction;
+    Integer chance;         // through parseInteger
+    Integer changePercent;  // through parseFieldNumber
+  };
+  const Case cases[] = {
+      {"CARNO 12     3    75B", "CARNO", "12", "3", "75", "B", 3, 75},
+      {"CARNO  7     0     5E", "CARNO", " 7", "0", " 5", "E", 0, 5},
+      {"CARNO 12    -3    -5W", "CARNO", "12", "3", "-5", "W", 3, -5},
+      {"CARNO 12     3   -50W", "CARNO", "12", "3", "50", "W", 3, 50},
+      {"CARNO 12    50     0E", "CARNO", "12", "0", " 0", "E", 0, 0},
+      {"CARNO 12    5      5E", "CARNO", "12", " ", " 5", "E", 0, 5},
+      {"OTHER 34     1     1", "OTHER", "34", "1", " 1", "", 1, 1},
+      {"CARNO 12", "CARNO", "12", "", "", "", 0, 0},
+      {"", "", "", "", "", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SettingsFields f = splitSettingsLine(c.line);
+    EXPECT_EQ(f.tag.view(), c.tag) << c.line;
+    EXPECT_EQ(f.carNumber.view(), c.carNumber) << c.line;
+    EXPECT_EQ(f.chanceText.view(), c.chanceText) << c.line;
+    EXPECT_EQ(f.changePercentText.view(), c.changePercentText) << c.line;
+    EXPECT_EQ(f.direction.view(), c.direction) << c.line;
+    EXPECT_EQ(parseInteger(f.chanceText), c.chance) << c.line;
+    EXPECT_EQ(parseFieldNumber(f.changePercentText), c.changePercent) << c.line;
+  }
+}
+
+TEST(SettingsLine, ALongLineDoesNotSpillIntoTheNext) {
+  const std::string hundred = std::string("CARNO 11     1     1B") + std::string(79, 'x');
+  const std::string line79 = std::string("CARNO 33     3     3W") + std::string(58, 'y');
+  const std::string line200 = std::string("CARNO 44     4     4E") + std::string(179, 'z');
+  TempFolder folder;
+  folder.put("PITPREP2.TXT", hundred + "\r\nCARNO 22     2     2B\r\n" + line79 + "\r\n" + line200 +
+                                 "\r\nCARNO 55     5     5B");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.openForReading(3, "PITPREP2.TXT");
+  const std::string expected[] = {hundred.substr(0, 80),
+                                  "CARNO 22     2     2B",
+                                  line79,
+                                  line200.substr(0, 79),
+                                  "CARNO 55     5     5B",
+                                  "",
+                                  ""};
+  for (const std::string& e : expected) {
+    TextValue line("junk");
+    readSettingsLine(files, opStatus, 3, line);
+    EXPECT_EQ(line.view(), e);
+  }
+}
+
+}  // namespace
+}  // namespace rosterprep

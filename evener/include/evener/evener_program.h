@@ -1,0 +1,12 @@
+// The evener program: its questions, the field averages when the field is evened, then the
+// rewrite of the master roster into the working roster with the settings of PITPREP2.TXT.
+#pragma once
+
+#include "common/runtime.h"
+
+namespace rosterprep {
+
+// The whole run; it always ends the program.
+void runEvener(Runtime& runtime);
+
+}  // namespace rosterprep

@@ -1,0 +1,25 @@
+// The whole-number average of each of the six performance fields over the driver records of
+// the master roster, made in a pass of its own before the roster is rewritten.
+#pragma once
+
+#include <array>
+
+#include "common/runtime.h"
+#include "common/text.h"
+
+namespace rosterprep {
+
+struct FieldAverages {
+  // Performance fields 1 perf1Low .. 6 perf3High, at index k - 1.
+  std::array<Integer, 6> fieldAverage{};
+};
+
+// Opens the master roster on the roster slot; stops with the evener's message when it is
+// missing, or when it cannot be opened or its lines do not end with CR LF.
+void openMasterRoster(Runtime& runtime);
+
+// Averages over every piece that begins a line with "DINFO"; the roster is closed again.
+// Stops the program when the roster cannot be opened.
+FieldAverages computeFieldAverages(Runtime& runtime);
+
+}  // namespace rosterprep

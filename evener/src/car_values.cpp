@@ -1,0 +1,62 @@
+#include "evener/car_values.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr int PERFORMANCE_FIELDS = 6;
+constexpr int AGGRESSION_LOW = 7;
+constexpr int AGGRESSION_HIGH = 8;
+
+bool isYes(const TextValue& answer) {
+  return textEquals(answer, "Y");
+}
+
+// The average plus only the variance share of the value's distance from it.
+Decimal evenedValue(Decimal value, Integer average, Decimal varianceFactor) {
+  Decimal a = decimalFromInteger(average);
+  Decimal distance = decimalMultiply(decimalSubtract(value, a), varianceFactor);
+  return decimalAdd(a, distance);
+}
+
+// 0 to 1000 mapped linearly onto the floor to 1000.
+Decimal rescaledAggression(Decimal value, const EvenerOptions& options) {
+  Decimal share = decimalMultiply(value, options.aggressionScale);
+  return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
+}
+
+void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& plan,
+                            const EvenerOptions& options, const FieldAverages& averages) {
+  TextValue& field = valueField(record, k);
+  Integer perfValue = parseFieldNumber(field);
+  Decimal carValue = isYes(plan.changeFlag) ? scaledPerformanceValue(plan, k, perfValue)
+                                            : decimalFromInteger(perfValue);
+  if (isYes(options.evenAnswer)) {
+    carValue = evenedValue(carValue, averages.fieldAverage[k - 1], options.varianceFactor);
+  }
+  field = formatFieldNumber(limitedPerformanceValue(k, carValue));
+}
+
+// Field 7 takes the upper limit of a low field, 8 that of a high one; the floor (100 or more)
+// lies above their lower limits of 1 and 2, so it alone holds them from below.
+void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& options) {
+  TextValue& field = valueField(record, k);
+  Decimal carValue = decimalFromInteger(parseFieldNumber(field));
+  if (isYes(options.evenAnswer)) carValue = rescaledAggression(carValue, options);
+  Integer limited = limitedPerformanceValue(k, carValue);
+  field = formatFieldNumber(limited < options.aggressionFloor ? options.aggressionFloor : limited);
+}
+
+}  // namespace
+
+void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
+                     const FieldAverages& averages) {
+  for (int k = 1; k <= PERFORMANCE_FIELDS; ++k) {
+    adjustPerformanceField(record, k, plan, options, averages);
+  }
+  if (!isYes(options.aggressionAnswer)) return;
+  adjustAggressionField(record, AGGRESSION_LOW, options);
+  adjustAggressionField(record, AGGRESSION_HIGH, options);
+}
+
+}  // namespace rosterprep

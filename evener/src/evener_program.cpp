@@ -1,0 +1,62 @@
+#include "evener/evener_program.h"
+
+#include "adjuster/car_change.h"
+#include "common/program_steps.h"
+#include "common/roster.h"
+#include "common/settings.h"
+#include "evener/car_values.h"
+#include "evener/evener_dialogue.h"
+#include "evener/field_averages.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr std::string_view SETTINGS_NAME = "PITPREP2.TXT";
+
+// One driver record: its settings line and draws, then, unless it is car " 0", its values,
+// the car-number check and the announcement. The pass has split it and writes it afterwards.
+class EvenDriverRecord : public DriverRecordWork {
+ public:
+  EvenDriverRecord(Runtime& runtime, const EvenerOptions& options, const FieldAverages& averages)
+      : runtime_(runtime), options_(options), averages_(averages) {}
+
+  void onDriverRecord(RosterRecord& record) override {
+    TextValue settingsLine;
+    readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
+    CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
+    if (textEquals(record.carNumber, " 0")) return;
+    adjustCarValues(record, plan, options_, averages_);
+    checkCarNumbers(runtime_.console, plan, record.carNumber, SETTINGS_NAME, "PITPREP.EXE");
+    announceCarChange(runtime_.console, plan, record.carNumber);
+  }
+
+ private:
+  Runtime& runtime_;
+  const EvenerOptions& options_;
+  const FieldAverages& averages_;
+};
+
+// Opens the three files, rewrites the roster line for line and ends the program; `averages`
+// is read only when the field is evened.
+[[noreturn]] void rewriteRoster(Runtime& runtime, const EvenerOptions& options,
+                                const FieldAverages& averages) {
+  openMasterRoster(runtime);
+  openSettingsFile(runtime, SETTINGS_NAME,
+                   "***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE");
+  createOutput(runtime, OUTPUT_ROSTER_NAME);
+  EvenDriverRecord work(runtime, options, averages);
+  rewriteAndCloseRoster(runtime, work);
+  endProgram();
+}
+
+}  // namespace
+
+void runEvener(Runtime& runtime) {
+  EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
+  FieldAverages averages;
+  if (textEquals(options.evenAnswer, "Y")) averages = computeFieldAverages(runtime);
+  rewriteRoster(runtime, options, averages);
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,77 @@
+#include "evener/field_averages.h"
+
+#include <cstdint>
+
+#include "common/decimal.h"
+#include "common/line_position.h"
+#include "common/program_steps.h"
+#include "common/roster.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr int PERFORMANCE_FIELDS = 6;
+
+// Wide enough for any roster: 43 cars of 999 already pass 16 bits.
+struct FieldSums {
+  std::int64_t driverCount = 0;
+  std::array<std::int64_t, PERFORMANCE_FIELDS> fieldSum{};
+};
+
+bool beginsWithDriverTag(const TextValue& rosterPiece) {
+  return textEquals(subText(rosterPiece, 1, 5), TextValue(DRIVER_TAG));
+}
+
+// A piece too short for a field gives it shorter or empty, and so it adds 0.
+void addDriverRecord(const TextValue& rosterPiece, FieldSums& sums) {
+  RosterRecord record = splitRosterRecord(rosterPiece);
+  ++sums.driverCount;
+  for (int k = 1; k <= PERFORMANCE_FIELDS; ++k) {
+    sums.fieldSum[k - 1] += parseFieldNumber(valueField(record, k));
+  }
+}
+
+// Reads the roster to its end or to a failed read. Only a piece that begins a line is looked
+// at: the rest of a long line is never a driver record, whatever it begins with.
+FieldSums sumDriverFields(LineFiles& files, const OpStatus& opStatus) {
+  FieldSums sums;
+  TextValue rosterPiece;
+  LinePosition position;
+  for (;;) {
+    files.readLinePiece(SLOT_ROSTER, rosterPiece);
+    if (opStatus != STATUS_OK && opStatus != STATUS_LINE_FULL) return sums;
+    bool beganLine = position.pieceBeganLine(opStatus);
+    if (beganLine && beginsWithDriverTag(rosterPiece)) addDriverRecord(rosterPiece, sums);
+  }
+}
+
+// Each sum over the count, the fraction dropped; no driver record gives 0 (and the division
+// by zero sets the status).
+FieldAverages averagesOf(const FieldSums& sums, OpStatus& opStatus) {
+  FieldAverages averages;
+  Decimal count = decimalFromWide(sums.driverCount);
+  for (int k = 0; k < PERFORMANCE_FIELDS; ++k) {
+    Decimal average = decimalDivide(decimalFromWide(sums.fieldSum[k]), count, opStatus);
+    averages.fieldAverage[k] = integerRemainder(decimalToInteger(average), 1000);
+  }
+  return averages;
+}
+
+}  // namespace
+
+void openMasterRoster(Runtime& runtime) {
+  openSourceRoster(runtime,
+                   {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***",
+                    "*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE"});
+}
+
+FieldAverages computeFieldAverages(Runtime& runtime) {
+  openMasterRoster(runtime);
+  FieldSums sums = sumDriverFields(runtime.files, runtime.opStatus);
+  FieldAverages averages = averagesOf(sums, runtime.opStatus);
+  runtime.files.closeSlot(SLOT_ROSTER);
+  return averages;
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,5 @@
+#include "evener/evener_program.h"
+
+int main() {
+  return rosterprep::runMain(rosterprep::runEvener);
+}

@@ -1,0 +1,83 @@
+// Invented rosters and settings lines for the evener tests, and a run that checks what every
+// run must keep: exit code 0 and the master roster unchanged.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/testing/program_run.h"
+
+namespace rosterprep::evener_testing {
+
+using Values = std::array<std::string, 8>;  // perf1Low .. perf3High, aggressionLow, aggressionHigh
+
+// A driver line: "DINFO", car number, flags, the eight value fields, the name field filled to
+// column 79 (so it fills its first piece after another line), then `rest`.
+inline std::string driverLine(const std::string& car, const Values& values,
+                              const std::string& name = "DANA TESTRIDER",
+                              const std::string& rest = " 12 7 RX") {
+  std::string line = "DINFO  " + car + " A B C";
+  for (const std::string& value : values) line += " " + value;
+  line += " " + name;
+  line.resize(79, ' ');
+  return line + rest;
+}
+
+inline Values sameValues(const std::string& value) {
+  Values values;
+  values.fill(value);
+  return values;
+}
+
+// "CARNO " + car + chance and percent as six-character numbers + direction.
+inline std::string settingsLine(const std::string& car, int chance, int percent,
+                                const std::string& direction) {
+  auto six = [](int n) {
+    std::string digits = std::to_string(n);
+    return std::string(6 - digits.size(), ' ') + digits;
+  };
+  return "CARNO " + car + six(chance) + six(percent) + direction;
+}
+
+// The lines joined with CR LF, the last one ended too unless `endLast` is false.
+inline std::string crlfFile(const std::vector<std::string>& lines, bool endLast = true) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bytes += lines[i];
+    if (endLast || i + 1 < lines.size()) bytes += "\r\n";
+  }
+  return bytes;
+}
+
+inline const std::string HEADER = "[FIELD] SPRING OPEN 2025";
+
+class EvenerRun : public testing::ProgramRun {
+ public:
+  void roster(const std::vector<std::string>& lines, bool endLast = true) {
+    rosterBytes_ = crlfFile(lines, endLast);
+    rosterWritten_ = true;
+    writeFile("DRIVERS3.TXT", rosterBytes_);
+  }
+  void settings(const std::vector<std::string>& lines) {
+    writeFile("PITPREP2.TXT", crlfFile(lines));
+  }
+
+  // Runs the program and checks the exit code and that the master roster is as written.
+  void runChecked(ProgramBody program, const std::vector<std::string>& answers,
+                  std::uint32_t ticks = 0) {
+    EXPECT_EQ(run(program, answers, ticks), 0);
+    EXPECT_EQ(linesRead(), static_cast<int>(answers.size())) << "every answer used";
+    if (rosterWritten_) {
+      EXPECT_EQ(readFile("DRIVERS3.TXT"), rosterBytes_);
+    }
+  }
+
+ private:
+  std::string rosterBytes_;
+  bool rosterWritten_ = false;
+};
+
+}  // namespace rosterprep::evener_testing

@@ -1,0 +1,11 @@
+// The settings editor: walks the master roster, asks for each driver record the chance, the
+// change percentage and the direction, and writes one settings line per record.
+#pragma once
+
+#include "common/runtime.h"
+
+namespace rosterprep {
+
+void runTunepick(Runtime& runtime);
+
+}  // namespace rosterprep

@@ -1,0 +1,5 @@
+#include "tunepick/tunepick.h"
+
+int main() {
+  return rosterprep::runMain(rosterprep::runTunepick);
+}

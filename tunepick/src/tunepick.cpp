@@ -1,0 +1,115 @@
+#include "tunepick/tunepick.h"
+
+#include "common/line_position.h"
+#include "common/program_steps.h"
+#include "common/roster.h"
+#include "common/settings.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
+
+// Step 1.
+void openMasterRoster(Runtime& runtime) {
+  openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
+                             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
+}
+
+// Steps 4 to 6: the next driver record, false at the end of the roster. Other lines and the
+// rest of a long line are passed over; only the first piece of a line can be a record.
+bool readNextDriverRecord(Runtime& runtime, LinePosition& position, TextValue& rosterPiece) {
+  for (;;) {
+    runtime.files.readLinePiece(SLOT_ROSTER, rosterPiece);
+    bool beganLine = position.pieceBeganLine(runtime.opStatus);
+    if (runtime.opStatus == STATUS_LINE_FULL && beganLine) return true;
+    if (runtime.opStatus != STATUS_OK && runtime.opStatus != STATUS_LINE_FULL) return false;
+  }
+}
+
+// Steps 7 to 9: a new screen with the car number and the name up to its first blank.
+void showCar(Console& console, const TextValue& carNumber, const TextValue& rosterPiece) {
+  console.clearScreen();
+  TextValue driverName = subText(rosterPiece, 49, TEXT_MAX);
+  TextValue shownName = subText(driverName, 1, findText(driverName, " "));
+  console.printText("CAR NUMBER: ");
+  console.printText(carNumber);
+  console.printText("  DRIVER: ");
+  console.printText(shownName);
+  console.newLine();
+}
+
+// Steps 10 to 12: every value of 9 or less is taken.
+Integer askChance(Console& console) {
+  for (;;) {
+    console.printText("ZERO (0) MEANS NO CHANCE");
+    console.newLine();
+    console.printText("1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):");
+    Integer chance = 0;
+    console.inputInteger(chance);
+    if (chance <= 9) return chance;
+    console.printText("***ERROR: THIS MUST BE A SINGLE DIGIT***");
+    console.newLine();
+  }
+}
+
+// Steps 13 to 15: every value of 99 or less is taken.
+Integer askChangePercent(Console& console) {
+  for (;;) {
+    console.printText("(ie. 75 would equal 75% change)");
+    console.newLine();
+    console.printText("POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):");
+    Integer changePercent = 0;
+    console.inputInteger(changePercent);
+    if (changePercent <= 99) return changePercent;
+    console.printText("***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***");
+    console.newLine();
+  }
+}
+
+// Steps 16 and 17: exactly "B", "W" or "E".
+TextValue askDirection(Console& console) {
+  for (;;) {
+    console.printText("PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ");
+    TextValue direction;
+    console.inputText(direction);
+    if (textEquals(direction, "B") || textEquals(direction, "W") || textEquals(direction, "E")) {
+      return direction;
+    }
+    console.printText("***ERROR: THIS MUST BE AN UPPER CASE 'B', 'W' OR 'E'***");
+    console.newLine();
+  }
+}
+
+// Steps 7 to 18 for one driver record.
+void askAboutCar(Runtime& runtime, const TextValue& rosterPiece) {
+  SettingsRecord settings;
+  settings.carNumber = subText(rosterPiece, 8, 2);
+  showCar(runtime.console, settings.carNumber, rosterPiece);
+  settings.chance = askChance(runtime.console);
+  settings.changePercent = askChangePercent(runtime.console);
+  settings.direction = askDirection(runtime.console);
+  writeSettingsLine(runtime.files, SLOT_OUTPUT, settings);
+  if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME);
+}
+
+// Step 19.
+void closeFiles(Runtime& runtime) {
+  runtime.files.closeSlot(SLOT_ROSTER);
+  closeOutput(runtime, SETTINGS_NAME);
+}
+
+}  // namespace
+
+void runTunepick(Runtime& runtime) {
+  openMasterRoster(runtime);
+  createOutput(runtime, SETTINGS_NAME);
+  LinePosition position;
+  TextValue rosterPiece;
+  while (readNextDriverRecord(runtime, position, rosterPiece)) askAboutCar(runtime, rosterPiece);
+  closeFiles(runtime);
+  endProgram();
+}
+
+}  // namespace rosterprep

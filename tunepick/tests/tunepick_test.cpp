@@ -1,0 +1,156 @@
+#include "tunepick/tunepick.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/testing/program_run.h"
+
+namespace rosterprep {
+namespace {
+
+using testing::ProgramRun;
+
+const std::string CRLF = "\r\n";
+const std::string HEADER = "ROSTER FOR THE SPRING OPEN" + CRLF;
+
+// A driver line with the name field starting at column 49, `length` characters long.
+std::string driverLine(const std::string& car, const std::string& name, std::size_t length = 100) {
+  std::string line = "DINFO  " + car + " 1 0 A 700 740 600 640 500 540 400 600 " + name;
+  line.resize(length, ' ');
+  return line;
+}
+
+// The screen log of one car answered without a refusal.
+std::string carScreen(const std::string& car, const std::string& shownName,
+                      const std::string& chance, const std::string& percent,
+                      const std::string& direction) {
+  std::string carRow = "CAR NUMBER: " + car + "  DRIVER: " + shownName;
+  carRow.erase(carRow.find_last_not_of(' ') + 1);  // the log drops trailing blanks
+  return "\f\n" + carRow +
+         "\n"
+         "ZERO (0) MEANS NO CHANCE\n"
+         "1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?" +
+         chance +
+         "\n"
+         "(ie. 75 would equal 75% change)\n"
+         "POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):?" +
+         percent +
+         "\n"
+         "PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?" +
+         direction + "\n";
+}
+
+TEST(Tunepick, AsksAboutEachDriverRecordAndWritesItsSettingsLine) {
+  ProgramRun run;
+  std::string roster = HEADER + driverLine("12", "Dusty Carburetti") + CRLF + "SHORT" + CRLF +
+                       driverLine(" 7", "Rusty Lugnut") + CRLF;
+  run.writeFile("DRIVERS3.TXT", roster);
+  EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "0", "5", "E"}), 0);
+  EXPECT_EQ(run.log(),
+            carScreen("12", "Dusty", "3", "75", "B") + carScreen(" 7", "Rusty", "0", "5", "E"));
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"),
+            "CARNO 12     3    75B" + CRLF + "CARNO  7     0     5E" + CRLF);
+  EXPECT_EQ(run.readFile("DRIVERS3.TXT"), roster);
+}
+
+TEST(Tunepick, RefusedAnswersAskTheSameQuestionAgain) {
+  ProgramRun run;
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", "Dusty Carburetti") + CRLF);
+  EXPECT_EQ(run.run(runTunepick, {"abc", "10", "-3", "100", " 5", "-5", "b", "B ", "", "W"}), 0);
+  EXPECT_EQ(run.log(),
+            "\f\n"
+            "CAR NUMBER: 12  DRIVER: Dusty\n"
+            "ZERO (0) MEANS NO CHANCE\n"
+            "1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?abc\n"
+            "?10\n"
+            "***ERROR: THIS MUST BE A SINGLE DIGIT***\n"
+            "ZERO (0) MEANS NO CHANCE\n"
+            "1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?-3\n"
+            "(ie. 75 would equal 75% change)\n"
+            "POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):?100\n"
+            "***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***\n"
+            "(ie. 75 would equal 75% change)\n"
+            "POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):? 5\n"
+            "?-5\n"
+            "PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?b\n"
+            "***ERROR: THIS MUST BE AN UPPER CASE 'B', 'W' OR 'E'***\n"
+            "PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?B\n"
+            "***ERROR: THIS MUST BE AN UPPER CASE 'B', 'W' OR 'E'***\n"
+            "PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?\n"
+            "***ERROR: THIS MUST BE AN UPPER CASE 'B', 'W' OR 'E'***\n"
+            "PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?W\n");
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "CARNO 12    -3    -5W" + CRLF);
+}
+
+TEST(Tunepick, WhichLinesAreAskedAboutAndHowTheNameIsShown) {
+  ProgramRun run;
+  std::string longOther = std::string(85, 'x');
+  std::string longDriver = driverLine("16", "Clutch McGee", 200);
+  longDriver.replace(79, 5, "DINFO");  // the rest of a long line is never a record
+  std::string roster = driverLine("14", "Axel Grindlewick Junior", 80) +
+                       CRLF +                                  // first line: name to column 80
+                       driverLine("15", "Short", 78) + CRLF +  // too short: skipped
+                       longOther + CRLF + longDriver + CRLF +
+                       driverLine("17", "NoBlankAtAllInThisNameFieldXXXXXXX") + CRLF +
+                       driverLine("18", " Leading") + CRLF;
+  run.writeFile("DRIVERS3.TXT", roster);
+  std::vector<std::string> answers;
+  for (int car = 0; car < 5; ++car) answers.insert(answers.end(), {"1", "2", "B"});
+  EXPECT_EQ(run.run(runTunepick, answers), 0);
+  EXPECT_EQ(run.log(), carScreen("14", "Axel", "1", "2", "B") + carScreen("xx", "", "1", "2", "B") +
+                           carScreen("16", "Clutch", "1", "2", "B") +
+                           carScreen("17", "", "1", "2", "B") +
+                           carScreen("18", " ", "1", "2", "B"));
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "CARNO 14     1     2B" + CRLF + "CARNO xx     1     2B" +
+                                              CRLF + "CARNO 16     1     2B" + CRLF +
+                                              "CARNO 17     1     2B" + CRLF +
+                                              "CARNO 18     1     2B" + CRLF);
+  EXPECT_EQ(run.linesRead(), 15);
+}
+
+TEST(Tunepick, RosterWithoutDriverRecordsLeavesAnEmptySettingsFile) {
+  ProgramRun run;
+  run.writeFile("DRIVERS3.TXT", HEADER + "SHORT" + CRLF);
+  run.writeFile("TUNEPICK.TXT", "old settings");
+  EXPECT_EQ(run.run(runTunepick, {}), 0);
+  EXPECT_EQ(run.log(), "");
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "");
+}
+
+TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
+  ProgramRun missing;
+  missing.writeFile("TUNEPICK.TXT", "old settings");
+  EXPECT_EQ(missing.run(runTunepick, {""}), 0);
+  EXPECT_EQ(missing.log(),
+            "***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT\n"
+            "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE\n");
+  EXPECT_EQ(missing.readFile("TUNEPICK.TXT"), "old settings");
+
+  ProgramRun uncreatable;
+  uncreatable.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", "Dusty Carburetti") + CRLF);
+  std::filesystem::create_directory(uncreatable.folder() / "TUNEPICK.TXT");
+  EXPECT_EQ(uncreatable.run(runTunepick, {""}), 0);
+  EXPECT_EQ(uncreatable.log(), "***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED\n");
+  EXPECT_EQ(uncreatable.linesRead(), 1);
+
+  ProgramRun bareLineFeeds;
+  bareLineFeeds.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", "Dusty Carburetti") + "\n");
+  EXPECT_EQ(bareLineFeeds.run(runTunepick, {""}), 0);
+  EXPECT_EQ(bareLineFeeds.log(), "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n");
+  EXPECT_FALSE(bareLineFeeds.exists("TUNEPICK.TXT"));
+}
+
+TEST(Tunepick, EndOfInputMidwayKeepsTheOldSettingsFile) {
+  ProgramRun run;
+  run.writeFile("DRIVERS3.TXT",
+                HEADER + driverLine("12", "Dusty") + CRLF + driverLine("14", "Rusty") + CRLF);
+  run.writeFile("TUNEPICK.TXT", "old settings");
+  EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "1"}), 1);
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "old settings");
+  EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
+}
+
+}  // namespace
+}  // namespace rosterprep
