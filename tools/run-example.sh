@@ -6,16 +6,18 @@ cd "$(dirname "$0")/.."
 . tools/need-packages.sh
 need_packages cmake:cmake g++:g++
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target adjuster TUNEPICK evener >/dev/null
+cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=OFF >/dev/null
+cmake --build build-example -j"$(nproc)" --target adjuster TUNEPICK evener >/dev/null
 
 mkdir -p scratch
 run=$(mktemp -d "$PWD/scratch/example-XXXXXX")
 cp examples/DRIVERS3.TXT examples/TUNEPICK.TXT examples/PITPREP2.TXT "$run"
 echo "Running adjuster in $run"
-(cd "$run" && "$OLDPWD/build/adjuster/adjuster")
+(cd "$run" && "$OLDPWD/build-example/adjuster/adjuster")
 
 echo
-echo "Lines of DRIVERS2.TXT that differ from DRIVERS3.TXT (- master, + working roster):"
-diff --old-line-format='- %L' --new-line-format='+ %L' --unchanged-line-format='' \
-  <(tr -d '\r' <"$run/DRIVERS3.TXT") <(tr -d '\r' <"$run/DRIVERS2.TXT") || true
+echo "Lines of DRIVERS2.TXT that differ from DRIVERS3.TXT (- master roster, + working roster):"
+awk 'NR == FNR { master[FNR] = $0; next }
+     master[FNR] != $0 { print "- " master[FNR]; print "+ " $0; changed++ }
+     END { printf "%d of %d lines changed\n", changed, FNR }' \
+  <(tr -d '\r' <"$run/DRIVERS3.TXT") <(tr -d '\r' <"$run/DRIVERS2.TXT")

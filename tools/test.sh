@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"

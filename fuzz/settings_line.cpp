@@ -1,0 +1,91 @@
+// Fuzz target: settings lines read from a file of arbitrary bytes, taken apart by column and
+// their numbers read. The n-th read must give the first piece of the n-th line, a line
+// ending at a CR or a NUL, the last one at the end of the file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/line_files.h"
+#include "common/roster.h"
+#include "common/settings.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace rosterprep;
+using namespace rosterprep::fuzz;
+
+// The first piece of one line (its ending not included): LF skipped but counted, at most 80
+// bytes taken.
+std::string firstPieceOf(std::string_view line) {
+  std::string piece;
+  int taken = 0;
+  for (char byte : line) {
+    ++taken;
+    if (byte == '\n') continue;
+    piece += byte;
+    if (taken >= 80) break;
+  }
+  return piece;
+}
+
+std::string_view columnsOf(std::string_view line, std::size_t first, std::size_t width) {
+  if (first - 1 >= line.size()) return {};
+  return line.substr(first - 1, width);
+}
+
+void checkFields(const TextValue& settingsLine) {
+  std::string_view line = settingsLine.view();
+  SettingsFields fields = splitSettingsLine(settingsLine);
+  FUZZ_CHECK(fields.tag.view() == columnsOf(line, 1, 5));
+  FUZZ_CHECK(fields.carNumber.view() == columnsOf(line, 7, 2));
+  FUZZ_CHECK(fields.chanceText.view() == columnsOf(line, 14, 1));
+  FUZZ_CHECK(fields.changePercentText.view() == columnsOf(line, 19, 2));
+  FUZZ_CHECK(fields.direction.view() == columnsOf(line, 21, 1));
+
+  // Column 14 alone: a digit reads 0 to 9, anything else 0.
+  Integer chance = parseInteger(fields.chanceText);
+  FUZZ_CHECK(chance >= 0 && chance <= 9);
+  FUZZ_CHECK(chance == expectedInteger(fields.chanceText.view()));
+  // Columns 19-20: one leading blank dropped; "-9" to "99".
+  Integer changePercent = parseFieldNumber(fields.changePercentText);
+  FUZZ_CHECK(changePercent >= -9 && changePercent <= 99);
+  FUZZ_CHECK(changePercent == expectedFieldNumber(fields.changePercentText.view()));
+  Integer carNumber = parseFieldNumber(fields.carNumber);
+  FUZZ_CHECK(carNumber >= -9 && carNumber <= 99);
+  FUZZ_CHECK(carNumber == expectedFieldNumber(fields.carNumber.view()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string& folder = scratchFolder();
+  writeWholeFile(folder + "/PITPREP2.TXT", bytes);
+
+  OpStatus opStatus = STATUS_OK;
+  LineFiles files(opStatus, folder, bufferBytesFor(size));
+  files.openForReading(SLOT_SETTINGS, "PITPREP2.TXT");
+  FUZZ_CHECK(opStatus == STATUS_OK);
+
+  TextValue settingsLine;
+  std::string_view rest = bytes;
+  for (;;) {
+    std::size_t end = rest.find_first_of(std::string_view("\r\0", 2));
+    bool lastLine = end == std::string_view::npos;
+    std::string_view line = rest.substr(0, end);
+    readSettingsLine(files, opStatus, SLOT_SETTINGS, settingsLine);
+    FUZZ_CHECK(settingsLine.view() == firstPieceOf(line));
+    FUZZ_CHECK(opStatus == (lastLine ? STATUS_END_OF_FILE : STATUS_OK));
+    checkFields(settingsLine);
+    if (lastLine) break;
+    rest.remove_prefix(end + 1);
+  }
+  // Past the end every read gives the empty text.
+  readSettingsLine(files, opStatus, SLOT_SETTINGS, settingsLine);
+  FUZZ_CHECK(settingsLine.empty() && opStatus == STATUS_END_OF_FILE);
+  files.closeSlot(SLOT_SETTINGS);
+  FUZZ_CHECK(opStatus == STATUS_OK);
+  return 0;
+}

@@ -1,0 +1,67 @@
+// Fuzz target: the whole-number readings of a text (parseInteger, parseFieldNumber, the typed
+// line test) against the rules written out afresh, and the number texts of a 16-bit number.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "common/console.h"
+#include "common/roster.h"
+#include "common/text.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace rosterprep;
+using namespace rosterprep::fuzz;
+
+void checkReadings(std::string_view bytes) {
+  TextValue text(bytes);
+  std::string_view kept = text.view();
+  // The text is the bytes up to the first NUL, at most 80 of them.
+  FUZZ_CHECK(kept == bytes.substr(0, std::min<std::size_t>(bytes.find('\0'), 80)));
+
+  FUZZ_CHECK(parseInteger(text) == expectedInteger(kept));
+  FUZZ_CHECK(parseFieldNumber(text) == expectedFieldNumber(kept));
+  Integer value = 0;
+  int expected = 0;
+  bool isNumber = readWholeNumber(text, value);
+  FUZZ_CHECK(isNumber == expectedWholeNumber(kept, expected));
+  if (isNumber) FUZZ_CHECK(value == expected);
+}
+
+// Six characters: blanks, then "-" or a blank, then the digits; read back it gives n again.
+void checkNumberTexts(Integer n) {
+  char printed[8];
+  std::snprintf(printed, sizeof printed, "%6d", static_cast<int>(n));
+  TextValue text = integerText(n);
+  FUZZ_CHECK(text.length() == 6);
+  // "%6d" writes exactly that: even 32767 and -32768 leave the first column to the sign.
+  FUZZ_CHECK(text.view() == printed);
+  std::string_view digits = text.view();
+  digits.remove_prefix(digits.find_first_not_of(' '));
+  Integer back = 0;
+  if (n == INT16_MIN) {
+    // -32768 is the one number whose text does not read back.
+    FUZZ_CHECK(parseInteger(TextValue(digits)) == 0);
+    FUZZ_CHECK(!readWholeNumber(TextValue(digits), back));
+  } else {
+    FUZZ_CHECK(parseInteger(TextValue(digits)) == n);
+    FUZZ_CHECK(readWholeNumber(TextValue(digits), back) && back == n);
+  }
+  TextValue field = formatFieldNumber(n);
+  FUZZ_CHECK(field.length() == 3);
+  FUZZ_CHECK(field.view() == std::string_view(printed + 3, 3));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  checkReadings(bytes);
+  if (size >= 2) checkNumberTexts(static_cast<Integer>(static_cast<std::uint16_t>(data[0] | data[1] << 8)));
+  // Every number the text reads as must come back from its own text.
+  checkNumberTexts(parseInteger(TextValue(bytes)));
+  return 0;
+}
