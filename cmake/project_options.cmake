@@ -8,6 +8,24 @@ function(rosterprep_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   rosterprep_set_options(${name})
+  # Whole-program optimisation buys the tests nothing and makes g++ warn falsely on them.
+  set_property(TARGET ${name} PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# The programs start in well under a millisecond when nothing is loaded beside them: release
+# builds link them statically (sanitizer and fuzzing builds use other build types).
+option(ROSTERPREP_STATIC_PROGRAMS "Link the programs statically in release builds" ON)
+function(rosterprep_link_like_programs target)
+  rosterprep_set_options(${target})
+  if(ROSTERPREP_STATIC_PROGRAMS AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()
+
+# One of the suite's programs: linked as above and installed.
+function(rosterprep_program target)
+  rosterprep_link_like_programs(${target})
+  install(TARGETS ${target})
 endfunction()

@@ -216,17 +216,54 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
       s->next = 0;
       s->end = static_cast<std::size_t>(got);
     }
-    char byte = s->buffer[s->next++];
-    ++taken;
-    if (byte == '\r' || byte == 0) break;
-    if (byte == '\n') continue;  // skipped, but it used up one byte of the budget
-    piece[stored++] = byte;
-    if (taken >= PIECE_MAX) {
-      opStatus_ = STATUS_LINE_FULL;
-      break;
+    // The bytes at hand, taken with local counters; the position is stored back once.
+    const char* bytes = s->buffer.get() + s->next;
+    std::size_t available = s->end - s->next;
+    std::size_t i = 0;
+    bool done = false;
+    // The usual piece, handled by whole runs: the line feed of the previous line's end, then
+    // ordinary bytes up to a CR or NUL or the end of the budget. Anything else goes byte by byte.
+    std::size_t budget = static_cast<std::size_t>(PIECE_MAX - taken);
+    if (available >= budget) {
+      std::size_t skip = bytes[0] == '\n' ? 1 : 0;
+      std::size_t window = budget - skip;
+      const char* start = bytes + skip;
+      const void* cr = std::memchr(start, '\r', window);
+      std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : window;
+      if (const void* nul = std::memchr(start, 0, end)) {
+        end = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+      }
+      if (window > 0 && std::memchr(start, '\n', end) == nullptr) {
+        std::memcpy(piece + stored, start, end);
+        stored += static_cast<int>(end);
+        if (end < window) {
+          s->next += skip + end + 1;
+        } else {
+          s->next += budget;
+          opStatus_ = STATUS_LINE_FULL;
+        }
+        break;
+      }
     }
+    while (i < available) {
+      char byte = bytes[i++];
+      ++taken;
+      if (byte == '\r' || byte == 0) {
+        done = true;
+        break;
+      }
+      if (byte == '\n') continue;  // skipped, but it used up one byte of the budget
+      piece[stored++] = byte;
+      if (taken >= PIECE_MAX) {
+        opStatus_ = STATUS_LINE_FULL;
+        done = true;
+        break;
+      }
+    }
+    s->next += i;
+    if (done) break;
   }
-  target = TextValue(std::string_view(piece, static_cast<std::size_t>(stored)));
+  target = TextValue::copyOf(std::string_view(piece, static_cast<std::size_t>(stored)));
 }
 
 OpStatus LineFiles::flush(Slot& s) {

@@ -1,6 +1,8 @@
 #include "common/roster.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "common/line_position.h"
 
@@ -54,17 +56,30 @@ TextValue formatFieldNumber(Integer n) {
 }
 
 void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
-  static const TextValue blank(" ");
-  files.writeText(slot, record.recordTag);
-  files.writeText(slot, record.carNumber);
+  // The fields joined first, then handed over in texts of at most 80 bytes: the same bytes as
+  // one write per field, at a fraction of the calls.
   const TextValue* const spaced[] = {
       &record.flagA,     &record.flagB,         &record.flagC,          &record.perf1Low,
       &record.perf1High, &record.perf2Low,      &record.perf2High,      &record.perf3Low,
       &record.perf3High, &record.aggressionLow, &record.aggressionHigh, &record.driverName};
+  char joined[14 * TEXT_MAX + 12];
+  std::size_t used = 0;
+  auto add = [&joined, &used](const TextValue& text) {
+    std::memcpy(joined + used, text.data(), static_cast<std::size_t>(text.length()));
+    used += static_cast<std::size_t>(text.length());
+  };
+  add(record.recordTag);
+  add(record.carNumber);
   for (const TextValue* field : spaced) {
-    files.writeText(slot, blank);
-    files.writeText(slot, *field);
+    joined[used++] = ' ';
+    add(*field);
   }
+  std::size_t at = 0;
+  do {
+    std::size_t n = std::min<std::size_t>(used - at, TEXT_MAX);
+    files.writeText(slot, TextValue::copyOf(std::string_view(joined + at, n)));
+    at += n;
+  } while (at < used);
 }
 
 RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work) {

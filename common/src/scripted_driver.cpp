@@ -4,6 +4,8 @@ namespace rosterprep {
 
 Key ScriptedDriver::readKey() {
   if (!inLine_) {
+    // Whoever feeds the answers may be reading the log to decide them.
+    std::fflush(output_);
     if (!readLine()) return Key{KeyKind::endOfInput, 0};
     inLine_ = true;
     nextInLine_ = 0;
@@ -21,7 +23,7 @@ bool ScriptedDriver::readLine() {
     if (byte != 0 && lineLength_ < INPUT_MAX) line_[lineLength_++] = byte;
   };
   for (;;) {
-    int c = std::fgetc(input_);
+    int c = std::getc(input_);
     if (c == EOF) break;
     readAny = true;
     if (c == '\n') return true;
@@ -41,13 +43,13 @@ void ScriptedDriver::show(const Screen&) {
 void ScriptedDriver::finish(const Screen& screen) {
   log_.finishScreen(screen);
   writeLog();
+  std::fflush(output_);
 }
 
 void ScriptedDriver::writeLog() {
   const std::string& text = log_.text();
   if (text.empty()) return;
   std::fwrite(text.data(), 1, text.size(), output_);
-  std::fflush(output_);
   log_.takeText();
 }
 

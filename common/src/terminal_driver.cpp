@@ -307,7 +307,8 @@ void TerminalDriver::checkSize() {
   terminalSize(columns, terminalRows_);
   if (tooSmall(columns, terminalRows_)) {
     tooSmall_ = true;
-    endMessage_ = "\n" + sizeMessage(columns, terminalRows_);
+    endMessage_ = sizeMessage(columns, terminalRows_);
+    endMessage_.insert(endMessage_.begin(), '\n');
     return;
   }
   // The terminal may have moved or lost what it showed: every cell the program set is

@@ -12,19 +12,11 @@ std::uint16_t asUnsigned(Integer n) {
 
 }  // namespace
 
-TextValue::TextValue(std::string_view bytes) : cell_{} {
-  std::size_t n = std::min<std::size_t>(bytes.size(), TEXT_MAX);
-  const void* zero = std::memchr(bytes.data(), 0, n);
-  if (zero != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());
-  std::memcpy(cell_.data(), bytes.data(), n);
-  cell_[n] = 0;
-}
-
 bool TextValue::append(char byte) {
   int n = length();
   if (n >= TEXT_MAX) return false;
   cell_[n] = byte;
-  cell_[n + 1] = 0;
+  setLength(n + 1);
   return true;
 }
 
@@ -34,7 +26,7 @@ TextValue concatText(const TextValue& a, const TextValue& b) {
   std::string_view second = b.view();
   std::memcpy(joined, first.data(), first.size());
   std::memcpy(joined + first.size(), second.data(), second.size());
-  return TextValue(std::string_view(joined, first.size() + second.size()));
+  return TextValue::copyOf(std::string_view(joined, first.size() + second.size()));
 }
 
 TextValue charText(Integer code) {
@@ -53,7 +45,7 @@ TextValue subText(const TextValue& s, Integer start, Integer count) {
   std::string_view bytes = s.view();
   std::size_t first = std::max<std::size_t>(asUnsigned(start), 1) - 1;
   if (first >= bytes.size()) return TextValue();
-  return TextValue(bytes.substr(first, asUnsigned(count)));
+  return TextValue::copyOf(bytes.substr(first, asUnsigned(count)));
 }
 
 TextValue rightText(const TextValue& s, Integer n) {

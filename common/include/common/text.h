@@ -14,18 +14,35 @@ using Integer = std::int16_t;
 
 inline constexpr int TEXT_MAX = 80;
 
-// The characters (bytes 1 to 255), then a 0 byte. Starts out empty.
+// The characters (bytes 1 to 255), then a 0 byte. Starts out empty. The cell's last byte
+// holds 80 minus the length: free behind a shorter text, the terminating 0 behind a full one.
 class TextValue {
  public:
-  constexpr TextValue() : cell_{} {}
+  constexpr TextValue() : cell_{} { cell_[TEXT_MAX] = TEXT_MAX; }
   // The first 80 bytes of `bytes`, up to its first 0 byte.
-  TextValue(std::string_view bytes);  // NOLINT(google-explicit-constructor): literals read as texts
+  TextValue(std::string_view bytes) {  // NOLINT(google-explicit-constructor): literals read as texts
+    std::size_t n = bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX;
+    if (const void* zero = std::memchr(bytes.data(), 0, n)) {
+      n = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());
+    }
+    std::memcpy(cell_.data(), bytes.data(), n);
+    setLength(static_cast<int>(n));
+  }
   TextValue(const char* bytes) : TextValue(std::string_view(bytes)) {}  // NOLINT
 
-  int length() const { return static_cast<int>(std::strlen(cell_.data())); }
+  // The first 80 bytes of `bytes`, which hold no 0 byte (a part of a text or of a read piece).
+  static TextValue copyOf(std::string_view bytes) {
+    TextValue text(Unfilled{});
+    std::size_t n = bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX;
+    std::memcpy(text.cell_.data(), bytes.data(), n);
+    text.setLength(static_cast<int>(n));
+    return text;
+  }
+
+  int length() const { return TEXT_MAX - static_cast<unsigned char>(cell_[TEXT_MAX]); }
   bool empty() const { return cell_[0] == 0; }
   std::string_view view() const {
-    return std::string_view(cell_.data(), std::strlen(cell_.data()));
+    return std::string_view(cell_.data(), static_cast<std::size_t>(length()));
   }
   const char* data() const { return cell_.data(); }
   // The byte at 1-based position p; only for 1 <= p <= length().
@@ -33,9 +50,21 @@ class TextValue {
 
   // Appends one byte (not 0) while the text holds fewer than 80; returns false when full.
   bool append(char byte);
-  void clear() { cell_[0] = 0; }
+  void clear() {
+    cell_[0] = 0;
+    cell_[TEXT_MAX] = TEXT_MAX;
+  }
 
  private:
+  struct Unfilled {};
+  // A cell about to be filled: not cleared first (copyOf sets every byte it reads).
+  explicit TextValue(Unfilled) {}  // NOLINT(cppcoreguidelines-pro-type-member-init)
+
+  void setLength(int n) {
+    cell_[n] = 0;
+    cell_[TEXT_MAX] = static_cast<char>(TEXT_MAX - n);
+  }
+
   std::array<char, TEXT_MAX + 1> cell_;
 };
 static_assert(sizeof(TextValue) == TEXT_MAX + 1);
