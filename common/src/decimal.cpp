@@ -11,6 +11,15 @@ WideUnsigned magnitude(Wide value) {
                    : static_cast<WideUnsigned>(value);
 }
 
+// Quotient of a 128-bit magnitude: in 64 bits whenever both fit, as nearly every product of
+// the programs does, which spares the slow 128-bit division.
+WideUnsigned quotient(WideUnsigned dividend, WideUnsigned divisor) {
+  if ((dividend >> 64) == 0 && (divisor >> 64) == 0) {
+    return static_cast<std::uint64_t>(dividend) / static_cast<std::uint64_t>(divisor);
+  }
+  return dividend / divisor;
+}
+
 // The low 64 bits of the magnitude with the given sign applied.
 Decimal signedLow64(WideUnsigned value, bool negative) {
   std::uint64_t low = static_cast<std::uint64_t>(value);
@@ -45,7 +54,7 @@ Decimal decimalSubtract(Decimal a, Decimal b) {
 
 Decimal decimalMultiply(Decimal a, Decimal b) {
   Wide product = Wide(a.raw) * Wide(b.raw);
-  return signedLow64(magnitude(product) / DECIMAL_SCALE, product < 0);
+  return signedLow64(quotient(magnitude(product), DECIMAL_SCALE), product < 0);
 }
 
 Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus) {
@@ -55,7 +64,7 @@ Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus) {
   }
   Wide scaled = Wide(a.raw) * DECIMAL_SCALE;
   bool negative = (a.raw < 0) != (b.raw < 0);
-  return signedLow64(magnitude(scaled) / magnitude(b.raw), negative);
+  return signedLow64(quotient(magnitude(scaled), magnitude(b.raw)), negative);
 }
 
 bool decimalGreater(Decimal a, Decimal b) {
