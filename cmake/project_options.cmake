@@ -11,16 +11,23 @@ function(rosterprep_add_test name)
   # Whole-program optimisation buys the tests nothing and makes g++ warn falsely on them.
   set_property(TARGET ${name} PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING)
+    # One run of the whole binary through the emulator, rather than one per test case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
-# The programs start in well under a millisecond when nothing is loaded beside them: release
-# builds link them statically (sanitizer and fuzzing builds use other build types).
-option(ROSTERPREP_STATIC_PROGRAMS "Link the programs statically in release builds" ON)
+# The programs start faster when the C++ runtime is linked in: release builds link libstdc++
+# and libgcc statically. The C library stays shared, so that tools such as faketime can still
+# stand in for its clock (sanitizer and fuzzing builds use other build types).
+option(ROSTERPREP_STATIC_RUNTIME "Link the C++ runtime statically in release builds" ON)
 function(rosterprep_link_like_programs target)
   rosterprep_set_options(${target})
-  if(ROSTERPREP_STATIC_PROGRAMS AND CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_link_options(${target} PRIVATE -static)
+  if(ROSTERPREP_STATIC_RUNTIME AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()
 

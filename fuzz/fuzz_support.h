@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,14 +30,19 @@ namespace rosterprep::fuzz {
 
 // A folder of this process's own, made on first use and removed when the process exits.
 inline const std::string& scratchFolder() {
+  // The exit handler runs after the string is gone, so it removes the folder by this copy.
+  static char removedAtExit[4096];
   static const std::string folder = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
-                          "/rosterprep-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) failCheck(__FILE__, __LINE__, "mkdtemp");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/rosterprep-fuzz-XXXXXX";
+    if (pattern.size() >= sizeof removedAtExit || mkdtemp(pattern.data()) == nullptr) {
+      failCheck(__FILE__, __LINE__, "cannot make the scratch folder");
+    }
+    std::memcpy(removedAtExit, pattern.c_str(), pattern.size() + 1);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(scratchFolder(), ignored);
+      std::filesystem::remove_all(removedAtExit, ignored);
     });
     return pattern;
   }();

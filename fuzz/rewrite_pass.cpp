@@ -116,7 +116,8 @@ bool onlyCrLfLines(std::string_view bytes) {
 }
 
 bool isSeparatorColumn(int column) {
-  return column == 10 || column == 12 || column == 14 || (column >= 16 && column <= 48 && column % 4 == 0);
+  return column == 10 || column == 12 || column == 14 ||
+         (column >= 16 && column <= 48 && column % 4 == 0);
 }
 
 bool isValueColumn(int column) {

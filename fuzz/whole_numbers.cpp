@@ -1,8 +1,8 @@
 // Fuzz target: the whole-number readings of a text (parseInteger, parseFieldNumber, the typed
 // line test) against the rules written out afresh, and the number texts of a 16-bit number.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -60,7 +60,8 @@ void checkNumberTexts(Integer n) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   checkReadings(bytes);
-  if (size >= 2) checkNumberTexts(static_cast<Integer>(static_cast<std::uint16_t>(data[0] | data[1] << 8)));
+  if (size >= 2)
+    checkNumberTexts(static_cast<Integer>(static_cast<std::uint16_t>(data[0] | data[1] << 8)));
   // Every number the text reads as must come back from its own text.
   checkNumberTexts(parseInteger(TextValue(bytes)));
   return 0;

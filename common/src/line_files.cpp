@@ -1,16 +1,11 @@
 #include "common/line_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include "posix_file.h"
+#include "platform_file.h"
 
 namespace rosterprep {
 
@@ -44,11 +39,16 @@ void releasePending(int entry) {
   if (entry >= 0) pendingStates[entry].store(pendingFree);
 }
 
+// Whether discardPendingOutputs has removed the output of this entry.
+bool wasDiscarded(int entry) {
+  return entry >= 0 && pendingStates[entry].load() == pendingDiscarded;
+}
+
 }  // namespace
 
 struct LineFiles::Slot {
   SlotMode mode = SlotMode::closed;
-  int fd = -1;
+  platform::FileHandle file = platform::NO_FILE;
   std::unique_ptr<char[]> buffer;
   // Reading: the unread bytes are buffer[next, end). Writing: buffer[0, end) waits for the file.
   std::size_t next = 0;
@@ -60,7 +60,7 @@ struct LineFiles::Slot {
 
   void reset() {
     mode = SlotMode::closed;
-    fd = -1;
+    file = platform::NO_FILE;
     next = end = 0;
     writeFailure = STATUS_OK;
     pendingEntry = -1;
@@ -84,9 +84,9 @@ LineFiles::~LineFiles() {
   for (int i = 0; i < SLOT_COUNT; ++i) {
     Slot& s = slots_[i];
     if (s.mode == SlotMode::closed) continue;
-    ::close(s.fd);
+    platform::closeFile(s.file);
     if (s.mode == SlotMode::writing) {
-      ::unlink(s.outputPath.c_str());
+      platform::removeFile(s.outputPath.c_str());
       releasePending(s.pendingEntry);
     }
   }
@@ -113,8 +113,8 @@ void LineFiles::openForReading(int slot, const TextValue& name) {
     opStatus_ = STATUS_ALREADY_OPEN;
     return;
   }
-  posix::FoundName found;
-  if (OpStatus status = posix::findName(directory_, name.view(), found); status != STATUS_OK) {
+  platform::FoundName found;
+  if (OpStatus status = platform::findName(directory_, name.view(), found); status != STATUS_OK) {
     opStatus_ = status;
     return;
   }
@@ -122,18 +122,12 @@ void LineFiles::openForReading(int slot, const TextValue& name) {
     opStatus_ = STATUS_FILE_NOT_FOUND;
     return;
   }
-  int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    opStatus_ = posix::statusForError(errno);
+  platform::FileHandle file = platform::NO_FILE;
+  if (OpStatus status = platform::openForReading(found.path, file); status != STATUS_OK) {
+    opStatus_ = status;
     return;
   }
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    opStatus_ = STATUS_ACCESS_DENIED;
-    ::close(fd);
-    return;
-  }
-  s->fd = fd;
+  s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
 }
@@ -149,44 +143,18 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
     opStatus_ = STATUS_ALREADY_OPEN;
     return;
   }
-  posix::FoundName found;
-  if (OpStatus status = posix::findName(directory_, name.view(), found); status != STATUS_OK) {
+  platform::FoundName found;
+  if (OpStatus status = platform::findName(directory_, name.view(), found); status != STATUS_OK) {
     opStatus_ = status;
     return;
   }
-  // An existing target must be one that an ordinary create could empty; its permissions
-  // pass to the file that replaces it.
-  mode_t keptMode = 0;
-  if (found.exists) {
-    struct stat info;
-    if (::stat(found.path.c_str(), &info) != 0) {
-      opStatus_ = posix::statusForError(errno);
-      return;
-    }
-    if (S_ISDIR(info.st_mode)) {
-      opStatus_ = STATUS_ACCESS_DENIED;
-      return;
-    }
-    if (::faccessat(AT_FDCWD, found.path.c_str(), W_OK, AT_EACCESS) != 0) {
-      opStatus_ = posix::statusForError(errno);
-      return;
-    }
-    keptMode = info.st_mode & 07777;
-  }
-  OpStatus status = STATUS_OK;
+  platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
-  int fd = posix::createHidden(found.folder, found.leaf, outputPath, status);
-  if (fd < 0) {
+  if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
     opStatus_ = status;
     return;
   }
-  if (found.exists && ::fchmod(fd, keptMode) != 0) {
-    opStatus_ = posix::statusForError(errno);
-    ::close(fd);
-    ::unlink(outputPath.c_str());
-    return;
-  }
-  s->fd = fd;
+  s->file = file;
   s->mode = SlotMode::writing;
   s->next = s->end = 0;
   s->writeFailure = STATUS_OK;
@@ -208,13 +176,14 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
   int taken = 0;
   for (;;) {
     if (s->next == s->end) {
-      ssize_t got = posix::readSome(s->fd, s->buffer.get(), bufferBytes_);
-      if (got <= 0) {
-        opStatus_ = got == 0 ? STATUS_END_OF_FILE : posix::statusForError(errno);
+      std::size_t got = 0;
+      OpStatus status = platform::readSome(s->file, s->buffer.get(), bufferBytes_, got);
+      if (status != STATUS_OK || got == 0) {
+        opStatus_ = status != STATUS_OK ? status : STATUS_END_OF_FILE;
         break;
       }
       s->next = 0;
-      s->end = static_cast<std::size_t>(got);
+      s->end = got;
     }
     // The bytes at hand, taken with local counters; the position is stored back once.
     const char* bytes = s->buffer.get() + s->next;
@@ -224,7 +193,7 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
     // The usual piece, handled by whole runs: the line feed of the previous line's end, then
     // ordinary bytes up to a CR or NUL or the end of the budget. Anything else goes byte by byte.
     std::size_t budget = static_cast<std::size_t>(PIECE_MAX - taken);
-    if (available >= budget) {
+    if (taken < PIECE_MAX && available >= budget) {
       std::size_t skip = bytes[0] == '\n' ? 1 : 0;
       std::size_t window = budget - skip;
       const char* start = bytes + skip;
@@ -267,7 +236,7 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
 }
 
 OpStatus LineFiles::flush(Slot& s) {
-  OpStatus status = posix::writeAll(s.fd, s.buffer.get(), s.end);
+  OpStatus status = platform::writeAll(s.file, s.buffer.get(), s.end);
   s.end = 0;
   return status;
 }
@@ -309,21 +278,18 @@ void LineFiles::closeSlot(int slot) {
     return;
   }
   if (s->mode == SlotMode::reading) {
-    // The descriptor is gone after close() whatever it reports; an interruption is no failure.
-    if (::close(s->fd) != 0 && errno != EINTR) opStatus_ = posix::statusForError(errno);
+    opStatus_ = platform::closeFile(s->file);
     s->reset();
     return;
   }
   OpStatus status = s->writeFailure;
   if (status == STATUS_OK) status = flush(*s);
-  if (status == STATUS_OK && ::fsync(s->fd) != 0) status = posix::statusForError(errno);
-  if (::close(s->fd) != 0 && errno != EINTR && status == STATUS_OK) {
-    status = posix::statusForError(errno);
-  }
-  if (status == STATUS_OK && ::rename(s->outputPath.c_str(), s->targetPath.c_str()) != 0) {
-    status = posix::statusForError(errno);
-  }
-  if (status != STATUS_OK) ::unlink(s->outputPath.c_str());
+  if (status == STATUS_OK) status = platform::syncFile(s->file);
+  if (OpStatus closed = platform::closeFile(s->file); status == STATUS_OK) status = closed;
+  // A discarded output is gone, even where the system still lets its name be renamed.
+  if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
+  if (status == STATUS_OK) status = platform::replaceTarget(s->outputPath, s->targetPath);
+  if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
   s->reset();
   opStatus_ = status;
@@ -333,10 +299,12 @@ bool LineFiles::lineEndsAreCrLf(int slot) {
   const Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) return false;
   char before = 0;  // the byte in front of the block; no carriage return before the file
-  off_t offset = 0;
+  std::uint64_t offset = 0;
   for (;;) {
-    ssize_t got = posix::readAt(s->fd, scanBuffer_.get(), bufferBytes_, offset);
-    if (got <= 0) return true;  // the end, or a read error: judged by what could be read
+    std::size_t got = 0;
+    OpStatus status = platform::readAt(s->file, scanBuffer_.get(), bufferBytes_, offset, got);
+    // The end, or a read error: judged by what could be read.
+    if (status != STATUS_OK || got == 0) return true;
     const char* block = scanBuffer_.get();
     const char* blockEnd = block + got;
     const char* p = block;
@@ -354,7 +322,7 @@ void LineFiles::discardPendingOutputs() {
   for (int i = 0; i < PENDING_MAX; ++i) {
     int expected = pendingReady;
     if (pendingStates[i].compare_exchange_strong(expected, pendingDiscarded)) {
-      ::unlink(pendingPaths[i]);
+      platform::removeFile(pendingPaths[i]);
     }
   }
 }

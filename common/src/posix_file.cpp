@@ -1,5 +1,6 @@
-#include "posix_file.h"
-
+// The file services of a POSIX system behind the line files: errno mapped to the status
+// numbers, names matched without regard to case by listing the folder, and the hidden output
+// file renamed over its target.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,15 @@
 #include <cstdint>
 #include <cstring>
 
-namespace rosterprep::posix {
+#include "platform_file.h"
+
+namespace rosterprep::platform {
+
+namespace {
+
+int descriptor(FileHandle file) {
+  return static_cast<int>(file);
+}
 
 // System errors in the numbering the programs know:
 //   ENOENT                       2  file not found
@@ -65,8 +74,6 @@ OpStatus statusForError(int error) {
   }
 }
 
-namespace {
-
 unsigned char foldCase(unsigned char c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
@@ -86,6 +93,47 @@ std::string joined(const std::string& folder, std::string_view leaf) {
   if (path.empty() || path.back() != '/') path += '/';
   path += leaf;
   return path;
+}
+
+// A different suffix on every call, also across processes started in the same instant.
+std::uint64_t nextSuffixBits() {
+  static std::atomic<std::uint64_t> counter{0};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t z = (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                    static_cast<std::uint64_t>(now.tv_nsec) ^
+                    (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+                    (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// Creates a new, empty file "." + leaf + "." + six characters in `folder`, with the mode an
+// ordinary create gives. Returns its descriptor and sets `path`, or -1 and sets `status`.
+int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
+                 OpStatus& status) {
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int attempts = 100;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    std::uint64_t bits = nextSuffixBits();
+    char suffix[7];
+    for (int i = 0; i < 6; ++i) {
+      suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
+      bits /= sizeof alphabet - 1;
+    }
+    suffix[6] = 0;
+    path = joined(folder, "." + leaf + "." + suffix);
+    // Mode 0666 lets the umask decide, as for any file the program creates.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno == EEXIST) continue;
+    status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
+    return -1;
+  }
+  status = statusForError(EEXIST);
+  return -1;
 }
 
 }  // namespace
@@ -135,25 +183,66 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
   return STATUS_OK;
 }
 
-ssize_t readSome(int fd, char* buffer, std::size_t count) {
-  ssize_t got;
-  do {
-    got = ::read(fd, buffer, count);
-  } while (got < 0 && errno == EINTR);
-  return got;
+OpStatus openForReading(const std::string& path, FileHandle& file) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return statusForError(errno);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return STATUS_ACCESS_DENIED;
+  }
+  file = fd;
+  return STATUS_OK;
 }
 
-ssize_t readAt(int fd, char* buffer, std::size_t count, off_t offset) {
-  ssize_t got;
-  do {
-    got = ::pread(fd, buffer, count, offset);
-  } while (got < 0 && errno == EINTR);
-  return got;
+OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath) {
+  // An existing target must be one that an ordinary create could empty; its permissions
+  // pass to the file that replaces it.
+  mode_t keptMode = 0;
+  if (target.exists) {
+    struct stat info;
+    if (::stat(target.path.c_str(), &info) != 0) return statusForError(errno);
+    if (S_ISDIR(info.st_mode)) return STATUS_ACCESS_DENIED;
+    if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+      return statusForError(errno);
+    }
+    keptMode = info.st_mode & 07777;
+  }
+  OpStatus status = STATUS_OK;
+  int fd = createHidden(target.folder, target.leaf, outputPath, status);
+  if (fd < 0) return status;
+  if (target.exists && ::fchmod(fd, keptMode) != 0) {
+    status = statusForError(errno);
+    ::close(fd);
+    ::unlink(outputPath.c_str());
+    return status;
+  }
+  file = fd;
+  return STATUS_OK;
 }
 
-OpStatus writeAll(int fd, const char* bytes, std::size_t count) {
+OpStatus readSome(FileHandle file, char* buffer, std::size_t count, std::size_t& got) {
+  ssize_t result;
+  do {
+    result = ::read(descriptor(file), buffer, count);
+  } while (result < 0 && errno == EINTR);
+  got = result > 0 ? static_cast<std::size_t>(result) : 0;
+  return result < 0 ? statusForError(errno) : STATUS_OK;
+}
+
+OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t offset,
+                std::size_t& got) {
+  ssize_t result;
+  do {
+    result = ::pread(descriptor(file), buffer, count, static_cast<off_t>(offset));
+  } while (result < 0 && errno == EINTR);
+  got = result > 0 ? static_cast<std::size_t>(result) : 0;
+  return result < 0 ? statusForError(errno) : STATUS_OK;
+}
+
+OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
   while (count > 0) {
-    ssize_t put = ::write(fd, bytes, count);
+    ssize_t put = ::write(descriptor(file), bytes, count);
     if (put < 0) {
       if (errno == EINTR) continue;
       if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return STATUS_SHORT_WRITE;
@@ -166,47 +255,22 @@ OpStatus writeAll(int fd, const char* bytes, std::size_t count) {
   return STATUS_OK;
 }
 
-namespace {
-
-// A different suffix on every call, also across processes started in the same instant.
-std::uint64_t nextSuffixBits() {
-  static std::atomic<std::uint64_t> counter{0};
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t z = (static_cast<std::uint64_t>(::getpid()) << 40) ^
-                    static_cast<std::uint64_t>(now.tv_nsec) ^
-                    (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
-                    (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
+OpStatus syncFile(FileHandle file) {
+  return ::fsync(descriptor(file)) == 0 ? STATUS_OK : statusForError(errno);
 }
 
-}  // namespace
-
-int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
-                 OpStatus& status) {
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  constexpr int attempts = 100;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::uint64_t bits = nextSuffixBits();
-    char suffix[7];
-    for (int i = 0; i < 6; ++i) {
-      suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
-      bits /= sizeof alphabet - 1;
-    }
-    suffix[6] = 0;
-    path = joined(folder, "." + leaf + "." + suffix);
-    // Mode 0666 lets the umask decide, as for any file the program creates.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno == EEXIST) continue;
-    status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
-    return -1;
-  }
-  status = statusForError(EEXIST);
-  return -1;
+OpStatus closeFile(FileHandle file) {
+  // The descriptor is gone after close() whatever it reports; an interruption is no failure.
+  if (::close(descriptor(file)) != 0 && errno != EINTR) return statusForError(errno);
+  return STATUS_OK;
 }
 
-}  // namespace rosterprep::posix
+OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
+  return ::rename(outputPath.c_str(), targetPath.c_str()) == 0 ? STATUS_OK : statusForError(errno);
+}
+
+void removeFile(const char* path) {
+  ::unlink(path);
+}
+
+}  // namespace rosterprep::platform

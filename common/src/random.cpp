@@ -1,7 +1,5 @@
 #include "common/random.h"
 
-#include <ctime>
-
 #include "common/decimal.h"
 
 namespace rosterprep {
@@ -13,19 +11,6 @@ std::uint32_t ticksFromTimeOfDay(std::int64_t seconds, std::int64_t nanoseconds)
   if (ticks < 0) return 0;
   if (ticks >= TICKS_PER_DAY) return TICKS_PER_DAY - 1;
   return static_cast<std::uint32_t>(ticks);
-}
-
-std::uint32_t SystemClock::ticksSinceMidnight() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec >= validUntil_) {
-    time_t seconds = now.tv_sec;
-    tm local{};
-    localtime_r(&seconds, &local);
-    midnightSeconds_ = now.tv_sec - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    validUntil_ = now.tv_sec - (local.tm_min % 15) * 60 - local.tm_sec + 15 * 60;
-  }
-  return ticksFromTimeOfDay(now.tv_sec - midnightSeconds_, now.tv_nsec);
 }
 
 void RandomDraws::seedFromClock() {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -11,10 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "common/line_files.h"
 
@@ -23,11 +26,20 @@ namespace rosterprep::testing_files {
 class TempFolder {
  public:
   TempFolder() {
+#ifdef _WIN32
+    // Windows has no mkdtemp: a random name, created only if it is new.
+    std::random_device random;
+    do {
+      path_ = ::testing::TempDir() + "rosterprep_files_" + std::to_string(random()) +
+              std::to_string(random());
+    } while (!std::filesystem::create_directory(path_));
+#else
     std::string pattern = ::testing::TempDir() + "rosterprep_files_XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
     // Searchable by anyone, so a test may run a part of itself without privileges.
     std::filesystem::permissions(path_, std::filesystem::perms(0755));
+#endif
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -91,6 +103,7 @@ inline std::vector<Piece> readAllPieces(LineFiles& files, const OpStatus& opStat
   }
 }
 
+#ifndef _WIN32  // POSIX only: Windows has no limit on the size of a process's files.
 // Lets files grow to `bytes` at most while it lives (a write past it fails as on a full disk).
 class FileSizeLimit {
  public:
@@ -112,5 +125,6 @@ class FileSizeLimit {
   rlimit saved_{};
   void (*savedHandler_)(int) = nullptr;
 };
+#endif
 
 }  // namespace rosterprep::testing_files

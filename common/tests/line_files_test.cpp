@@ -1,11 +1,6 @@
 #include "common/line_files.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +10,20 @@
 #include <vector>
 
 #include "file_fixture.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace rosterprep {
 namespace {
 
+#ifndef _WIN32
 using testing_files::FileSizeLimit;
+#endif
 using testing_files::Piece;
 using testing_files::readAllPieces;
 using testing_files::TempFolder;
@@ -251,6 +255,7 @@ TEST(LineFilesSlots, OpenFailuresGiveTheSystemErrorAndLeaveTheSlotClosed) {
   }
 }
 
+#ifndef _WIN32  // POSIX only: users, permission bits and descriptor limits of a POSIX system.
 // Runs `body` in a child process without the privileges that would let it past file
 // permissions; the child's exit code is the status it returns.
 void dropPrivileges() {
@@ -313,6 +318,7 @@ TEST(LineFilesSlotsDeathTest, NoFreeHandleGivesFour) {
   EXPECT_EXIT(statusOf(false), ::testing::ExitedWithCode(4), "");
   EXPECT_EXIT(statusOf(true), ::testing::ExitedWithCode(4), "");
 }
+#endif
 
 TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
   const std::string eighty = letters(80, 'A');
@@ -385,13 +391,17 @@ TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
   files.writeText(2, "new");
   ASSERT_EQ(folder.names().size(), 3u);
   LineFiles::discardPendingOutputs();
+#ifndef _WIN32  // Windows may list a removed file until its last handle is closed.
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+#endif
   // An output created while the discarded ones are still open is removed by the next discard.
   files.createForWriting(1, "THIRD.TXT");
   files.closeSlot(2);
   EXPECT_NE(opStatus, 0);
   LineFiles::discardPendingOutputs();
+#ifndef _WIN32
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+#endif
   files.closeSlot(3);
   EXPECT_NE(opStatus, 0);
   files.closeSlot(1);
@@ -412,6 +422,7 @@ TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
 TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
   TempFolder folder;
   folder.put("OUT.TXT", "old\r\n");
+#ifndef _WIN32  // POSIX only: the file size limit.
   {
     // The file may not grow past 10 bytes: the flush at the close fails.
     OpStatus opStatus = 0;
@@ -428,6 +439,7 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
   }
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+#endif
 
   {
     // The target turns into a folder before the close: the output cannot replace it.
@@ -443,6 +455,7 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.file("NEW.TXT")));
 }
 
+#ifndef _WIN32  // POSIX only: the file size limit and permission bits with the umask.
 TEST(AllOrNothingOutput, AFailedFlushShowsOnThatWriteAndOnEveryLaterOne) {
   TempFolder folder;
   folder.put("OUT.TXT", "old\r\n");
@@ -494,6 +507,19 @@ TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
     EXPECT_EQ(folder.modeOf("OUT.TXT"), c.expected) << std::oct << c.existingMode;
   }
 }
+#endif
+
+#ifdef _WIN32
+bool namesDifferOnlyInCase(const std::map<std::string, std::string>& files) {
+  std::set<std::string> folded;
+  for (const auto& entry : files) {
+    std::string name = entry.first;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!folded.insert(name).second) return true;
+  }
+  return false;
+}
+#endif
 
 TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
   struct Case {
@@ -544,6 +570,10 @@ TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
        {{"sub", ""}, {"sub/tunepick.txt", "NEW"}}},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    // A Windows folder cannot hold two names that differ only in case.
+    if (namesDifferOnlyInCase(c.before)) continue;
+#endif
     TempFolder folder;
     for (const auto& [name, bytes] : c.before) {
       std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
@@ -565,7 +595,7 @@ TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
     ASSERT_EQ(opStatus, 0) << c.what;
     std::map<std::string, std::string> after;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-      std::string name = std::filesystem::relative(entry.path(), folder.path()).string();
+      std::string name = std::filesystem::relative(entry.path(), folder.path()).generic_string();
       after[name] = entry.is_directory() ? "" : folder.get(name);
     }
     EXPECT_EQ(after, c.after) << c.what;

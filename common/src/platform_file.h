@@ -1,0 +1,59 @@
+// How the line files reach the file services of the system: the open file, status numbers for
+// system errors, names looked up as the system matches them, and the hidden output file that
+// replaces its target. posix_file.cpp and win_file.cpp implement it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/status.h"
+
+namespace rosterprep::platform {
+
+// An open file: a descriptor on POSIX systems, a handle on Windows.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle NO_FILE = -1;
+
+// Where a file name leads.
+struct FoundName {
+  std::string folder;  // the folder the file is or would be in
+  std::string leaf;    // its name in that folder, as found or as asked for
+  std::string path;    // folder and leaf joined
+  bool exists = false;
+};
+
+// Looks `name` up relative to `directory`: the exact name when it is there, else the entry of
+// the folder that differs from it only in case (its stored spelling), else the name as given.
+// Returns 0, or the status that tells why the folder is unusable.
+OpStatus findName(const std::string& directory, std::string_view name, FoundName& found);
+
+// Opens the existing file at `path` for reading: 0 with `file` set, or the status (5 for a
+// folder).
+OpStatus openForReading(const std::string& path, FileHandle& file);
+
+// Creates the hidden output that will replace `target`: a new, empty file beside it, with what
+// an existing target's permissions allow passed on. 0 with `file` and `outputPath` set, or the
+// status (5 when the target is a folder or may not be written).
+OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath);
+
+// Reads up to `count` bytes: 0 with `got` set (0 at the end of the file), or the status.
+OpStatus readSome(FileHandle file, char* buffer, std::size_t count, std::size_t& got);
+// The same at `offset`, leaving the read position where it was.
+OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t offset,
+                std::size_t& got);
+// Writes all `count` bytes: 0, STATUS_SHORT_WRITE when the file takes no more bytes, or the
+// status of another error.
+OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count);
+
+// Puts everything written to `file` on the disk: 0 or the status.
+OpStatus syncFile(FileHandle file);
+// Closes `file`, which is gone afterwards whatever the result: 0 or the status.
+OpStatus closeFile(FileHandle file);
+// Renames the closed output at `outputPath` over `targetPath` in one step: 0 or the status.
+OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath);
+// Removes the file at `path`, ignoring failure; safe to call from a signal handler.
+void removeFile(const char* path);
+
+}  // namespace rosterprep::platform

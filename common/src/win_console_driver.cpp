@@ -1,0 +1,403 @@
+// The Windows console driver. The console API calls it makes:
+//   GetConsoleScreenBufferInfo   the cursor at start, the sizes of the buffer and the window
+//   Get/SetConsoleMode           key events without line input, echo or Ctrl-C processing;
+//                                size changes reported as events
+//   Get/SetConsole(Output)CP     code page 437 in both directions, so that a byte is shown as
+//                                the console shows that character natively and a typed
+//                                character comes in as its byte
+//   WriteConsoleOutputA          the cells that changed, with attribute 7
+//   ScrollConsoleScreenBufferA   the screen's rows up when no buffer row is left below them
+//   SetConsoleCursorPosition     the cursor
+//   ReadConsoleInputA            key events, one at a time; GetNumberOfConsoleInputEvents
+//                                with it to take in the type-ahead without waiting
+//   WriteConsoleA of BEL         the beep of a refused key
+// The screen is 25 rows of 80 cells of the buffer, from row `origin_` and column 0. Output
+// past its last row moves it down the buffer, as console output does, and the rows above
+// stay in the buffer's history; only at the buffer's end do the screen's rows scroll.
+#include "common/win_console_driver.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
+namespace rosterprep {
+
+namespace {
+
+constexpr unsigned char CTRL_C = 0x03;
+constexpr unsigned char BACKSPACE = 0x08;
+constexpr unsigned char LINE_FEED = 0x0A;
+constexpr unsigned char CARRIAGE_RETURN = 0x0D;
+constexpr unsigned char DELETE_KEY = 0x7F;
+constexpr UINT SCREEN_CODE_PAGE = 437;
+constexpr Cell UNKNOWN_CELL{0, 0xFF};  // the console may show anything there: draw it again
+constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
+
+static_assert(sizeof(ConsoleCell) == sizeof(CHAR_INFO));
+static_assert(offsetof(ConsoleCell, attributes) == offsetof(CHAR_INFO, Attributes));
+
+// The console's settings at start, for every way out, the handler of Ctrl-C included.
+struct SavedConsole {
+  HANDLE input = nullptr;
+  HANDLE output = nullptr;
+  DWORD inputMode = 0;
+  DWORD outputMode = 0;
+  UINT inputCodePage = 0;
+  UINT outputCodePage = 0;
+};
+SavedConsole saved;
+std::atomic<bool> consoleChanged{false};
+void (*discardOnEnd)() = nullptr;
+
+void restoreSavedConsole() {
+  if (!consoleChanged.exchange(false)) return;
+  ::SetConsoleMode(saved.input, saved.inputMode);
+  ::SetConsoleMode(saved.output, saved.outputMode);
+  ::SetConsoleCP(saved.inputCodePage);
+  ::SetConsoleOutputCP(saved.outputCodePage);
+}
+
+BOOL WINAPI onEndingEvent(DWORD event) {
+  // Runs on a thread of its own while the program goes on: the console back, the unfinished
+  // output removed, and the process ended at once, as a signal ends it on a POSIX system.
+  bool wasChanged = consoleChanged.load();
+  restoreSavedConsole();
+  if (wasChanged) {
+    DWORD written = 0;
+    ::WriteConsoleA(saved.output, "\r\n", 2, &written, nullptr);
+  }
+  if (discardOnEnd != nullptr) discardOnEnd();
+  UINT exitCode = 130;
+  if (event == CTRL_CLOSE_EVENT) exitCode = 129;
+  if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) exitCode = 143;
+  ::TerminateProcess(::GetCurrentProcess(), exitCode);
+  return TRUE;
+}
+
+CHAR_INFO* asCharInfo(ConsoleCell* cells) {
+  return reinterpret_cast<CHAR_INFO*>(cells);
+}
+
+int windowColumns(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+int windowRows(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
+bool tooSmall(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return windowColumns(info) < SCREEN_COLUMNS || windowRows(info) < SCREEN_ROWS;
+}
+
+std::string sizeMessage(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return "***ERROR: THE CONSOLE HAS " + std::to_string(windowColumns(info)) + " COLUMNS AND " +
+         std::to_string(windowRows(info)) +
+         " ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED.\n";
+}
+
+// The key of a key event and how many times it came: false for events that give no key
+// (releases, cursor and function keys, other control keys, Alt with a letter). The
+// character of an Alt+numpad code comes with the release of Alt.
+bool keyFrom(const KEY_EVENT_RECORD& event, Key& key, int& repeats) {
+  auto byte = static_cast<unsigned char>(event.uChar.AsciiChar);
+  repeats = std::max<int>(event.wRepeatCount, 1);
+  if (!event.bKeyDown) {
+    if (event.wVirtualKeyCode != VK_MENU || byte == 0) return false;
+    key = Key{KeyKind::character, byte};
+    repeats = 1;
+    return true;
+  }
+  DWORD state = event.dwControlKeyState;
+  bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  if (byte == 0 || (alt && !ctrl)) return false;  // Ctrl+Alt is AltGr: its characters count
+  if (byte >= 0x20 && byte != DELETE_KEY) {
+    key = Key{KeyKind::character, byte};
+    return true;
+  }
+  switch (byte) {
+    case CTRL_C:
+      key = Key{KeyKind::interrupt, 0};
+      return true;
+    case BACKSPACE:
+    case DELETE_KEY:
+      key = Key{KeyKind::backspace, 0};
+      return true;
+    case CARRIAGE_RETURN:
+    case LINE_FEED:
+      key = Key{KeyKind::enter, 0};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+WinConsoleDriver::WinConsoleDriver(void* input, void* output) : input_(input), output_(output) {
+  for (ScreenRow& row : shown_) row.fill(UNKNOWN_CELL);
+}
+
+WinConsoleDriver::~WinConsoleDriver() {
+  restoreConsole();
+}
+
+bool WinConsoleDriver::start(std::string& problem) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  DWORD inputMode = 0;
+  DWORD outputMode = 0;
+  if (!::GetConsoleScreenBufferInfo(output_, &info) || !::GetConsoleMode(input_, &inputMode) ||
+      !::GetConsoleMode(output_, &outputMode)) {
+    problem = "***ERROR: THE CONSOLE'S SETTINGS CANNOT BE READ.\n";
+    return false;
+  }
+  if (tooSmall(info)) {
+    problem = sizeMessage(info);
+    return false;
+  }
+  saved = SavedConsole{input_,          output_,          inputMode,
+                       outputMode,      ::GetConsoleCP(), ::GetConsoleOutputCP()};
+  DWORD keysOnly = (inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                     ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT |
+                                                     ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+                   ENABLE_WINDOW_INPUT;
+  consoleChanged = true;
+  if (!::SetConsoleMode(input_, keysOnly)) {
+    restoreSavedConsole();
+    problem = "***ERROR: THE CONSOLE'S SETTINGS CANNOT BE CHANGED.\n";
+    return false;
+  }
+  ::SetConsoleMode(output_, outputMode | ENABLE_PROCESSED_OUTPUT);  // for the beep
+  ::SetConsoleCP(SCREEN_CODE_PAGE);
+  ::SetConsoleOutputCP(SCREEN_CODE_PAGE);
+  started_ = true;
+
+  bufferColumns_ = info.dwSize.X;
+  bufferRows_ = info.dwSize.Y;
+  // The screen starts at the window's top row; a cursor further down puts it lower, so that
+  // the cursor's row is the screen's last. A cursor past column 80 starts on the next row.
+  int row = info.dwCursorPosition.Y;
+  int column = info.dwCursorPosition.X;
+  if (column >= SCREEN_COLUMNS) {
+    column = 0;
+    ++row;
+  }
+  origin_ = std::clamp<int>(info.srWindow.Top, row - (SCREEN_ROWS - 1), row);
+  origin_ = std::clamp(origin_, 0, bufferRows_ - SCREEN_ROWS);
+  if (row - origin_ >= SCREEN_ROWS) {
+    scrollUp(row - origin_ - (SCREEN_ROWS - 1));
+    row = origin_ + SCREEN_ROWS - 1;
+  }
+  start_ = ConsoleCursor{row - origin_, column};
+  placeCursor(start_);
+  return true;
+}
+
+void WinConsoleDriver::discardTypeAhead() {
+  repeatsLeft_ = 0;
+  INPUT_RECORD records[16];
+  DWORD pending = 0;
+  while (!inputEnded_ && ::GetNumberOfConsoleInputEvents(input_, &pending) && pending > 0) {
+    DWORD got = 0;
+    if (!::ReadConsoleInputA(input_, records, std::min<DWORD>(pending, 16), &got) || got == 0) {
+      inputEnded_ = true;
+      return;
+    }
+    // An interrupt among the discarded keys still counts.
+    for (DWORD i = 0; i < got; ++i) {
+      Key key;
+      int repeats = 0;
+      if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) sizeChanged_ = true;
+      if (records[i].EventType == KEY_EVENT &&
+          keyFrom(records[i].Event.KeyEvent, key, repeats) && key.kind == KeyKind::interrupt) {
+        interruptPending_ = true;
+      }
+    }
+  }
+}
+
+Key WinConsoleDriver::readKey() {
+  for (;;) {
+    if (interruptPending_) {
+      interruptPending_ = false;
+      return Key{KeyKind::interrupt, 0};
+    }
+    if (tooSmall_ || inputEnded_) return Key{KeyKind::endOfInput, 0};
+    if (repeatsLeft_ > 0) {
+      --repeatsLeft_;
+      return repeatedKey_;
+    }
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!::ReadConsoleInputA(input_, &record, 1, &got) || got == 0) {
+      inputEnded_ = true;
+      continue;
+    }
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      sizeChanged_ = true;
+      if (lastScreen_ != nullptr) show(*lastScreen_);
+      continue;
+    }
+    int repeats = 0;
+    if (record.EventType != KEY_EVENT || !keyFrom(record.Event.KeyEvent, repeatedKey_, repeats)) {
+      continue;
+    }
+    repeatsLeft_ = repeatedKey_.kind == KeyKind::interrupt ? 0 : repeats - 1;
+    return repeatedKey_;
+  }
+}
+
+void WinConsoleDriver::bell() {
+  DWORD written = 0;
+  ::WriteConsoleA(output_, "\a", 1, &written, nullptr);
+}
+
+void WinConsoleDriver::checkSize() {
+  sizeChanged_ = false;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
+  if (tooSmall(info)) {
+    tooSmall_ = true;
+    endMessage_ = "\n" + sizeMessage(info);
+    return;
+  }
+  // The console may have moved or rewrapped what it showed: every cell the program set is
+  // drawn again, in the same buffer rows where they still fit.
+  bufferColumns_ = info.dwSize.X;
+  bufferRows_ = info.dwSize.Y;
+  origin_ = std::min(origin_, bufferRows_ - SCREEN_ROWS);
+  for (ScreenRow& row : shown_) row.fill(UNKNOWN_CELL);
+  cursorShown_ = false;
+}
+
+void WinConsoleDriver::scrollUp(int rows) {
+  int moved = std::min(rows, bufferRows_ - SCREEN_ROWS - origin_);
+  origin_ += moved;
+  if (int left = rows - moved; left > 0) {
+    // The buffer's end: the screen's own rows scroll, its top rows are lost.
+    SHORT top = static_cast<SHORT>(origin_);
+    SHORT bottom = static_cast<SHORT>(origin_ + SCREEN_ROWS - 1);
+    SHORT right = static_cast<SHORT>(bufferColumns_ - 1);
+    SMALL_RECT from{0, static_cast<SHORT>(top + std::min(left, SCREEN_ROWS - 1)), right, bottom};
+    SMALL_RECT clip{0, top, right, bottom};
+    CHAR_INFO fill{};
+    fill.Char.AsciiChar = ' ';
+    fill.Attributes = TEXT_ATTRIBUTE;
+    ::ScrollConsoleScreenBufferA(output_, &from, &clip, COORD{0, top}, &fill);
+  }
+  int kept = std::max(SCREEN_ROWS - rows, 0);
+  std::move(shown_.end() - kept, shown_.end(), shown_.begin());
+  for (auto row = shown_.begin() + kept; row != shown_.end(); ++row) row->fill(UNKNOWN_CELL);
+  cursorShown_ = false;
+}
+
+void WinConsoleDriver::show(const Screen& screen) {
+  lastScreen_ = &screen;
+  if (sizeChanged_) checkSize();
+  if (tooSmall_) return;
+  render(screen);
+}
+
+void WinConsoleDriver::render(const Screen& screen) {
+  std::uint64_t scrolled = screen.scrolledRows() - shownScrolled_;
+  if (scrolled > 0) {
+    scrollUp(static_cast<int>(std::min<std::uint64_t>(scrolled, SCREEN_ROWS)));
+    shownScrolled_ = screen.scrolledRows();
+  }
+  // Only cells that differ from what the console shows are written, and never one the
+  // program has not set: there the console keeps what it showed before. Rows that change
+  // whole go in one write together; otherwise each row's stretch of set cells from its first
+  // to its last change is written.
+  const ScreenCells& cells = screen.cells();
+  int bandTop = -1;
+  for (int row = 0; row < SCREEN_ROWS; ++row) {
+    int first = -1;
+    int last = -1;
+    bool gap = false;  // an unset cell between changed ones
+    for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+      const Cell& cell = cells[row][column];
+      frame_[row * SCREEN_COLUMNS + column] = ConsoleCell{cell.character, cell.attribute};
+      if (cell.attribute == UNTOUCHED_ATTRIBUTE) {
+        if (first >= 0) gap = true;
+        continue;
+      }
+      if (cell == shown_[row][column]) continue;
+      if (gap) {
+        writeCells(row, first, row, last + 1);
+        gap = false;
+        first = -1;
+      }
+      if (first < 0) first = column;
+      last = column;
+      shown_[row][column] = cell;
+    }
+    bool wholeRow = first == 0 && last == SCREEN_COLUMNS - 1;
+    if (bandTop >= 0 && !wholeRow) {
+      writeCells(bandTop, 0, row - 1, SCREEN_COLUMNS);
+      bandTop = -1;
+    }
+    if (wholeRow) {
+      if (bandTop < 0) bandTop = row;
+    } else if (first >= 0) {
+      writeCells(row, first, row, last + 1);
+    }
+  }
+  if (bandTop >= 0) writeCells(bandTop, 0, SCREEN_ROWS - 1, SCREEN_COLUMNS);
+  placeCursor(screen.cursor());
+}
+
+void WinConsoleDriver::writeCells(int row, int firstColumn, int lastRow, int endColumn) {
+  SMALL_RECT region{static_cast<SHORT>(firstColumn), static_cast<SHORT>(origin_ + row),
+                    static_cast<SHORT>(endColumn - 1), static_cast<SHORT>(origin_ + lastRow)};
+  ::WriteConsoleOutputA(output_, asCharInfo(frame_.data()), COORD{SCREEN_COLUMNS, SCREEN_ROWS},
+                        COORD{static_cast<SHORT>(firstColumn), static_cast<SHORT>(row)}, &region);
+}
+
+void WinConsoleDriver::placeCursor(ConsoleCursor cursor) {
+  if (cursorShown_ && cursor == shownCursor_) return;
+  ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(cursor.column),
+                                            static_cast<SHORT>(origin_ + cursor.row)});
+  shownCursor_ = cursor;
+  cursorShown_ = true;
+}
+
+void WinConsoleDriver::finish(const Screen& screen) {
+  if (!started_) return;
+  show(screen);
+  if (!tooSmall_) {
+    // The prompt comes on the cursor's row when it is blank, else on the row below.
+    int row = screen.cursor().row;
+    if (!screen.rowIsBlank(row)) {
+      if (row == SCREEN_ROWS - 1) {
+        scrollUp(1);
+      } else {
+        ++row;
+      }
+    }
+    cursorShown_ = false;
+    placeCursor(ConsoleCursor{row, 0});
+  }
+  restoreConsole();
+}
+
+void WinConsoleDriver::restoreConsole() {
+  if (!started_) return;
+  restoreSavedConsole();
+  started_ = false;
+}
+
+bool standardStreamsAreConsole() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+void installEndingHandler(void (*discard)()) {
+  discardOnEnd = discard;
+  ::SetConsoleCtrlHandler(onEndingEvent, TRUE);
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,249 @@
+// The file services of Windows behind the line files. Windows error codes up to 94 are the
+// MS-DOS codes the programs know, so they pass through as they are; names are matched without
+// regard to case by the system itself, and the hidden output is moved over its target.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform_file.h"
+
+namespace rosterprep::platform {
+
+namespace {
+
+constexpr DWORD LARGEST_TRANSFER = 1u << 30;  // bytes one ReadFile or WriteFile is asked for
+
+HANDLE handleOf(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+
+// System errors in the numbering the programs know:
+//   2 to 94 (the MS-DOS codes)          themselves
+//   ERROR_INVALID_NAME, ERROR_BAD_PATHNAME,
+//   ERROR_FILENAME_EXCED_RANGE,
+//   ERROR_DIRECTORY                      3  path not found
+//   ERROR_NOT_ENOUGH_QUOTA, ERROR_OUTOFMEMORY 8  not enough memory
+//   ERROR_DISK_FULL                     39  disk full (a write that runs out of room gives 255)
+//   ERROR_ALREADY_EXISTS                80  file exists
+//   anything else                        7
+OpStatus statusForError(DWORD error) {
+  switch (error) {
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      return STATUS_PATH_NOT_FOUND;
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case ERROR_OUTOFMEMORY:
+      return 8;
+    case ERROR_DISK_FULL:
+      return 39;
+    case ERROR_ALREADY_EXISTS:
+      return 80;
+    default:
+      return error >= STATUS_FILE_NOT_FOUND && error <= 94 ? static_cast<OpStatus>(error)
+                                                           : STATUS_OTHER_SYSTEM_ERROR;
+  }
+}
+
+OpStatus lastStatus() {
+  return statusForError(::GetLastError());
+}
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::string joined(const std::string& folder, std::string_view leaf) {
+  std::string path = folder;
+  if (path.empty() || (!isSeparator(path.back()) && path.back() != ':')) path += '\\';
+  path += leaf;
+  return path;
+}
+
+// A name that does not hang on the working directory: "\X", "/X", "C:\X", "\\server\X".
+bool isAbsolute(std::string_view name) {
+  if (!name.empty() && isSeparator(name.front())) return true;
+  return name.size() >= 2 && name[1] == ':';
+}
+
+// A different suffix on every call, also across processes started in the same instant.
+std::uint64_t nextSuffixBits() {
+  static std::atomic<std::uint64_t> counter{0};
+  LARGE_INTEGER now{};
+  ::QueryPerformanceCounter(&now);
+  std::uint64_t z = (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40) ^
+                    static_cast<std::uint64_t>(now.QuadPart) ^
+                    (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+OpStatus findName(const std::string& directory, std::string_view name, FoundName& found) {
+  std::size_t separator = name.find_last_of("/\\");
+  // "C:X.TXT" names a file in the working directory of drive C.
+  if (separator == std::string_view::npos && name.size() >= 2 && name[1] == ':') separator = 1;
+  std::string_view leaf = separator == std::string_view::npos ? name : name.substr(separator + 1);
+  std::string base = directory.empty() ? std::string(".") : directory;
+  if (separator == std::string_view::npos) {
+    found.folder = base;
+  } else if (isAbsolute(name)) {
+    // A root ("\", "C:\") or a drive ("C:") keeps its last character.
+    bool root = separator == 0 || (separator <= 2 && name[1] == ':');
+    found.folder = std::string(name.substr(0, root ? separator + 1 : separator));
+  } else {
+    found.folder = joined(base, name.substr(0, separator));
+  }
+  if (leaf.empty()) return STATUS_FILE_NOT_FOUND;
+  found.leaf = std::string(leaf);
+  found.path = joined(found.folder, found.leaf);
+  found.exists = false;
+
+  if (::GetFileAttributesA(found.path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? STATUS_OK : statusForError(error);
+  }
+  found.exists = true;
+  // The name as the folder stores it, so that a replaced file keeps its spelling.
+  WIN32_FIND_DATAA entry;
+  HANDLE search = ::FindFirstFileA(found.path.c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    ::FindClose(search);
+    found.leaf = entry.cFileName;
+    found.path = joined(found.folder, found.leaf);
+  }
+  return STATUS_OK;
+}
+
+OpStatus openForReading(const std::string& path, FileHandle& file) {
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastStatus();
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return STATUS_ACCESS_DENIED;
+  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastStatus();
+  file = reinterpret_cast<FileHandle>(handle);
+  return STATUS_OK;
+}
+
+OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath) {
+  if (target.exists) {
+    // An existing target must be one that an ordinary create could empty: no folder, not
+    // read-only, and open for writing nowhere that forbids it.
+    DWORD attributes = ::GetFileAttributesA(target.path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastStatus();
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+      return STATUS_ACCESS_DENIED;
+    }
+    HANDLE probe = ::CreateFileA(target.path.c_str(), GENERIC_WRITE | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return lastStatus();
+    ::CloseHandle(probe);
+  }
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int attempts = 100;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    std::uint64_t bits = nextSuffixBits();
+    char suffix[7];
+    for (int i = 0; i < 6; ++i) {
+      suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
+      bits /= sizeof alphabet - 1;
+    }
+    suffix[6] = 0;
+    outputPath = joined(target.folder, "." + target.leaf + "." + suffix);
+    // Shared for deletion, so that the handler of Ctrl-C can remove it while it is open.
+    HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      file = reinterpret_cast<FileHandle>(handle);
+      return STATUS_OK;
+    }
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+    return error == ERROR_FILE_NOT_FOUND ? STATUS_PATH_NOT_FOUND : statusForError(error);
+  }
+  return statusForError(ERROR_FILE_EXISTS);
+}
+
+OpStatus readSome(FileHandle file, char* buffer, std::size_t count, std::size_t& got) {
+  DWORD read = 0;
+  got = 0;
+  DWORD asked = count < LARGEST_TRANSFER ? static_cast<DWORD>(count) : LARGEST_TRANSFER;
+  if (!::ReadFile(handleOf(file), buffer, asked, &read, nullptr)) {
+    DWORD error = ::GetLastError();
+    return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? STATUS_OK
+                                                                     : statusForError(error);
+  }
+  got = read;
+  return STATUS_OK;
+}
+
+OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t offset,
+                std::size_t& got) {
+  // A read at an offset moves the file pointer of a synchronous handle: it is put back.
+  got = 0;
+  LARGE_INTEGER current{};
+  LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(handleOf(file), zero, &current, FILE_CURRENT)) return lastStatus();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  DWORD asked = count < LARGEST_TRANSFER ? static_cast<DWORD>(count) : LARGEST_TRANSFER;
+  OpStatus status = STATUS_OK;
+  if (::ReadFile(handleOf(file), buffer, asked, &read, &at)) {
+    got = read;
+  } else if (DWORD error = ::GetLastError(); error != ERROR_HANDLE_EOF) {
+    status = statusForError(error);
+  }
+  if (!::SetFilePointerEx(handleOf(file), current, nullptr, FILE_BEGIN) && status == STATUS_OK) {
+    status = lastStatus();
+  }
+  return status;
+}
+
+OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    DWORD put = 0;
+    DWORD asked = count < LARGEST_TRANSFER ? static_cast<DWORD>(count) : LARGEST_TRANSFER;
+    if (!::WriteFile(handleOf(file), bytes, asked, &put, nullptr)) {
+      DWORD error = ::GetLastError();
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return STATUS_SHORT_WRITE;
+      return statusForError(error);
+    }
+    if (put == 0) return STATUS_SHORT_WRITE;
+    bytes += put;
+    count -= put;
+  }
+  return STATUS_OK;
+}
+
+OpStatus syncFile(FileHandle file) {
+  return ::FlushFileBuffers(handleOf(file)) ? STATUS_OK : lastStatus();
+}
+
+OpStatus closeFile(FileHandle file) {
+  return ::CloseHandle(handleOf(file)) ? STATUS_OK : lastStatus();
+}
+
+OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
+  if (::MoveFileExA(outputPath.c_str(), targetPath.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return STATUS_OK;
+  }
+  return lastStatus();
+}
+
+void removeFile(const char* path) {
+  ::DeleteFileA(path);
+}
+
+}  // namespace rosterprep::platform
