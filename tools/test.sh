@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test.
+# Builds the suite and runs every test: the unit, program, terminal and system tests; the same
+# again under AddressSanitizer and UndefinedBehaviorSanitizer; a short run of each fuzzer; and,
+# when its script is there, the Windows build with its tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/need-packages.sh
 
-need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime
+need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime setpriv:util-linux
 jobs=$(nproc)
 
+echo "== build and test (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the same under the sanitizers (build-asan/)"
+tools/sanitize.sh
+
+echo "== fuzzing, a few seconds a target (build-fuzz/)"
+tools/fuzz.sh
+
+if [ -x tools/windows-test.sh ]; then
+  echo "== Windows build and its tests under wine (build-windows/)"
+  tools/windows-test.sh
+fi
+echo "all test stages passed"

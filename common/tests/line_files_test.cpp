@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -68,6 +69,9 @@ std::vector<ReadCase> readCases() {
       {"line feeds alone", "AB\nCD\n", {{"ABCD", 99}}},
       {"a line feed as the 80th byte taken", s79 + "\nYZ", {{s79 + "Y", 96}, {"Z", 99}}},
       {"many line feeds", "\n\n\n\nA\r\n", {{"A", 0}, {"", 99}}},
+      {"line feeds past the 80th byte taken",
+       "A" + std::string(80, '\n') + "W\r\n",
+       {{"AW", 96}, {"", 0}, {"", 99}}},
       {"NUL ends a piece", std::string("AB\0CD\r\n", 7), {{"AB", 0}, {"CD", 0}, {"", 99}}},
       {"CR alone ends a piece", "AB\rCD", {{"AB", 0}, {"CD", 99}}},
       {"last line without ending", "AB\r\nCD", {{"AB", 0}, {"CD", 99}}},
