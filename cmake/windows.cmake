@@ -11,10 +11,12 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # GoogleTest and GoogleMock, as GTest::gtest_main and GTest::gmock like find_package(GTest).
-macro(rosterprep_windows_googletest)
+function(rosterprep_windows_googletest)
   set(INSTALL_GTEST OFF)
+  # Built as it comes, without the suite's whole-program optimisation.
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION OFF)
   add_subdirectory(${ROSTERPREP_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-endmacro()
+endfunction()
 
 # The programs as Windows users know them: TUNEPICK.EXE, ADJUSTER.EXE and EVENER.EXE.
 function(rosterprep_windows_programs)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the unit, program, terminal and system tests; the same
-# again under AddressSanitizer and UndefinedBehaviorSanitizer; a short run of each fuzzer; and,
-# when its script is there, the Windows build with its tests under wine.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer; a short run of each fuzzer; and
+# the Windows build with its tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/need-packages.sh
@@ -20,8 +20,6 @@ tools/sanitize.sh
 echo "== fuzzing, a few seconds a target (build-fuzz/)"
 tools/fuzz.sh
 
-if [ -x tools/windows-test.sh ]; then
-  echo "== Windows build and its tests under wine (build-windows/)"
-  tools/windows-test.sh
-fi
+echo "== Windows build and its tests under wine (build-windows/)"
+tools/windows-test.sh
 echo "all test stages passed"

@@ -23,4 +23,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-exec timeout "${ROSTERPREP_WINE_TIMEOUT:-300}" "$wine" "$@"
+# On a terminal the program must stay in the terminal's foreground to read its keys.
+foreground=()
+if [ -t 0 ]; then foreground=(--foreground); fi
+exec timeout "${foreground[@]}" "${ROSTERPREP_WINE_TIMEOUT:-300}" "$wine" "$@"

@@ -1,11 +1,13 @@
 #include "adjuster/adjuster.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "common/testing/program_run.h"
 
@@ -204,6 +206,7 @@ TEST_F(AdjusterRun, RosterThatCannotBeOpenedOrOutputThatCannotBeCreated) {
   EXPECT_EQ(second.linesRead(), 1);
 }
 
+#ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
 TEST_F(AdjusterRun, OutputThatCannotBeWrittenIsReportedAndTheOldFileKept) {
   std::string roster = HEADER;
   for (int i = 0; i < 2000; ++i) roster += driverLine("12", VALUES) + CRLF;
@@ -230,6 +233,7 @@ TEST_F(AdjusterRun, OutputThatCannotBeWrittenIsReportedAndTheOldFileKept) {
   EXPECT_EQ(run.fileNames(),
             (std::vector<std::string>{"DRIVERS2.TXT", "DRIVERS3.TXT", "TUNEPICK.TXT"}));
 }
+#endif
 
 }  // namespace
 }  // namespace rosterprep

@@ -285,9 +285,10 @@ void LineFiles::closeSlot(int slot) {
   OpStatus status = s->writeFailure;
   if (status == STATUS_OK) status = flush(*s);
   if (status == STATUS_OK) status = platform::syncFile(s->file);
-  if (OpStatus closed = platform::closeFile(s->file); status == STATUS_OK) status = closed;
-  // A discarded output is gone, even where the system still lets its name be renamed.
+  // A discarded output is gone, even where its file is still open and could be kept.
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
+  if (status == STATUS_OK) status = platform::keepOnClose(s->file);
+  if (OpStatus closed = platform::closeFile(s->file); status == STATUS_OK) status = closed;
   if (status == STATUS_OK) status = platform::replaceTarget(s->outputPath, s->targetPath);
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);

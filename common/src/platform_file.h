@@ -35,7 +35,8 @@ OpStatus openForReading(const std::string& path, FileHandle& file);
 
 // Creates the hidden output that will replace `target`: a new, empty file beside it, with what
 // an existing target's permissions allow passed on. 0 with `file` and `outputPath` set, or the
-// status (5 when the target is a folder or may not be written).
+// status (5 when the target is a folder or may not be written, 32 on Windows when another
+// program holds it open without letting others write).
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath);
 
 // Reads up to `count` bytes: 0 with `got` set (0 at the end of the file), or the status.
@@ -49,6 +50,9 @@ OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count);
 
 // Puts everything written to `file` on the disk: 0 or the status.
 OpStatus syncFile(FileHandle file);
+// Keeps the output `file` when it is closed; until then Windows removes it by itself however
+// the process ends (on POSIX systems it always stays). 0 or the status.
+OpStatus keepOnClose(FileHandle file);
 // Closes `file`, which is gone afterwards whatever the result: 0 or the status.
 OpStatus closeFile(FileHandle file);
 // Renames the closed output at `outputPath` over `targetPath` in one step: 0 or the status.

@@ -259,6 +259,10 @@ OpStatus syncFile(FileHandle file) {
   return ::fsync(descriptor(file)) == 0 ? STATUS_OK : statusForError(errno);
 }
 
+OpStatus keepOnClose(FileHandle) {
+  return STATUS_OK;  // an output always stays: the signal handlers remove an unfinished one
+}
+
 OpStatus closeFile(FileHandle file) {
   // The descriptor is gone after close() whatever it reports; an interruption is no failure.
   if (::close(descriptor(file)) != 0 && errno != EINTR) return statusForError(errno);

@@ -10,7 +10,7 @@
 //   SetConsoleCursorPosition     the cursor
 //   ReadConsoleInputA            key events, one at a time; GetNumberOfConsoleInputEvents
 //                                with it to take in the type-ahead without waiting
-//   WriteConsoleA of BEL         the beep of a refused key
+//   Beep                         the beep of a refused key, through the console
 // The screen is 25 rows of 80 cells of the buffer, from row `origin_` and column 0. Output
 // past its last row moves it down the buffer, as console output does, and the rows above
 // stay in the buffer's history; only at the buffer's end do the screen's rows scroll.
@@ -32,6 +32,8 @@ constexpr unsigned char LINE_FEED = 0x0A;
 constexpr unsigned char CARRIAGE_RETURN = 0x0D;
 constexpr unsigned char DELETE_KEY = 0x7F;
 constexpr UINT SCREEN_CODE_PAGE = 437;
+constexpr DWORD BELL_HERTZ = 800;
+constexpr DWORD BELL_MILLISECONDS = 100;
 constexpr Cell UNKNOWN_CELL{0, 0xFF};  // the console may show anything there: draw it again
 constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
 
@@ -43,7 +45,6 @@ struct SavedConsole {
   HANDLE input = nullptr;
   HANDLE output = nullptr;
   DWORD inputMode = 0;
-  DWORD outputMode = 0;
   UINT inputCodePage = 0;
   UINT outputCodePage = 0;
 };
@@ -54,7 +55,6 @@ void (*discardOnEnd)() = nullptr;
 void restoreSavedConsole() {
   if (!consoleChanged.exchange(false)) return;
   ::SetConsoleMode(saved.input, saved.inputMode);
-  ::SetConsoleMode(saved.output, saved.outputMode);
   ::SetConsoleCP(saved.inputCodePage);
   ::SetConsoleOutputCP(saved.outputCodePage);
 }
@@ -94,8 +94,7 @@ bool tooSmall(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 
 std::string sizeMessage(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   return "***ERROR: THE CONSOLE HAS " + std::to_string(windowColumns(info)) + " COLUMNS AND " +
-         std::to_string(windowRows(info)) +
-         " ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED.\n";
+         std::to_string(windowRows(info)) + " ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED.\n";
 }
 
 // The key of a key event and how many times it came: false for events that give no key
@@ -105,15 +104,15 @@ bool keyFrom(const KEY_EVENT_RECORD& event, Key& key, int& repeats) {
   auto byte = static_cast<unsigned char>(event.uChar.AsciiChar);
   repeats = std::max<int>(event.wRepeatCount, 1);
   if (!event.bKeyDown) {
-    if (event.wVirtualKeyCode != VK_MENU || byte == 0) return false;
-    key = Key{KeyKind::character, byte};
+    if (event.wVirtualKeyCode != VK_MENU) return false;
     repeats = 1;
-    return true;
+  } else {
+    DWORD state = event.dwControlKeyState;
+    bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    if (alt && !ctrl) return false;  // Ctrl+Alt is AltGr: its characters count
   }
-  DWORD state = event.dwControlKeyState;
-  bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-  bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  if (byte == 0 || (alt && !ctrl)) return false;  // Ctrl+Alt is AltGr: its characters count
+  if (byte == 0) return false;
   if (byte >= 0x20 && byte != DELETE_KEY) {
     key = Key{KeyKind::character, byte};
     return true;
@@ -158,11 +157,10 @@ bool WinConsoleDriver::start(std::string& problem) {
     problem = sizeMessage(info);
     return false;
   }
-  saved = SavedConsole{input_,          output_,          inputMode,
-                       outputMode,      ::GetConsoleCP(), ::GetConsoleOutputCP()};
+  saved = SavedConsole{input_, output_, inputMode, ::GetConsoleCP(), ::GetConsoleOutputCP()};
   DWORD keysOnly = (inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                     ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT |
-                                                     ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+                                                    ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT |
+                                                    ENABLE_VIRTUAL_TERMINAL_INPUT)) |
                    ENABLE_WINDOW_INPUT;
   consoleChanged = true;
   if (!::SetConsoleMode(input_, keysOnly)) {
@@ -170,7 +168,6 @@ bool WinConsoleDriver::start(std::string& problem) {
     problem = "***ERROR: THE CONSOLE'S SETTINGS CANNOT BE CHANGED.\n";
     return false;
   }
-  ::SetConsoleMode(output_, outputMode | ENABLE_PROCESSED_OUTPUT);  // for the beep
   ::SetConsoleCP(SCREEN_CODE_PAGE);
   ::SetConsoleOutputCP(SCREEN_CODE_PAGE);
   started_ = true;
@@ -211,8 +208,8 @@ void WinConsoleDriver::discardTypeAhead() {
       Key key;
       int repeats = 0;
       if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) sizeChanged_ = true;
-      if (records[i].EventType == KEY_EVENT &&
-          keyFrom(records[i].Event.KeyEvent, key, repeats) && key.kind == KeyKind::interrupt) {
+      if (records[i].EventType == KEY_EVENT && keyFrom(records[i].Event.KeyEvent, key, repeats) &&
+          key.kind == KeyKind::interrupt) {
         interruptPending_ = true;
       }
     }
@@ -251,8 +248,7 @@ Key WinConsoleDriver::readKey() {
 }
 
 void WinConsoleDriver::bell() {
-  DWORD written = 0;
-  ::WriteConsoleA(output_, "\a", 1, &written, nullptr);
+  ::Beep(BELL_HERTZ, BELL_MILLISECONDS);
 }
 
 void WinConsoleDriver::checkSize() {
@@ -358,8 +354,8 @@ void WinConsoleDriver::writeCells(int row, int firstColumn, int lastRow, int end
 
 void WinConsoleDriver::placeCursor(ConsoleCursor cursor) {
   if (cursorShown_ && cursor == shownCursor_) return;
-  ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(cursor.column),
-                                            static_cast<SHORT>(origin_ + cursor.row)});
+  ::SetConsoleCursorPosition(
+      output_, COORD{static_cast<SHORT>(cursor.column), static_cast<SHORT>(origin_ + cursor.row)});
   shownCursor_ = cursor;
   cursorShown_ = true;
 }

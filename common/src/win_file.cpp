@@ -1,6 +1,7 @@
 // The file services of Windows behind the line files. Windows error codes up to 94 are the
 // MS-DOS codes the programs know, so they pass through as they are; names are matched without
-// regard to case by the system itself, and the hidden output is moved over its target.
+// regard to case by the system itself. The hidden output is marked for deletion until it is
+// kept, so the system removes it however the process ends, and is then moved over its target.
 #include <windows.h>
 
 #include <atomic>
@@ -19,14 +20,15 @@ HANDLE handleOf(FileHandle file) {
 }
 
 // System errors in the numbering the programs know:
-//   2 to 94 (the MS-DOS codes)          themselves
+//   2 to 94 (the MS-DOS codes)             themselves
 //   ERROR_INVALID_NAME, ERROR_BAD_PATHNAME,
 //   ERROR_FILENAME_EXCED_RANGE,
-//   ERROR_DIRECTORY                      3  path not found
-//   ERROR_NOT_ENOUGH_QUOTA, ERROR_OUTOFMEMORY 8  not enough memory
-//   ERROR_DISK_FULL                     39  disk full (a write that runs out of room gives 255)
-//   ERROR_ALREADY_EXISTS                80  file exists
-//   anything else                        7
+//   ERROR_DIRECTORY                         3  path not found
+//   ERROR_NOT_ENOUGH_QUOTA, ERROR_OUTOFMEMORY
+//                                           8  not enough memory
+//   ERROR_DISK_FULL                        39  disk full (a write that runs out of room: 255)
+//   ERROR_ALREADY_EXISTS                   80  file exists
+//   anything else                           7
 OpStatus statusForError(DWORD error) {
   switch (error) {
     case ERROR_INVALID_NAME:
@@ -49,6 +51,14 @@ OpStatus statusForError(DWORD error) {
 
 OpStatus lastStatus() {
   return statusForError(::GetLastError());
+}
+
+// Sets whether the file is removed when its last handle is closed; false if refused.
+bool markForDeletion(HANDLE handle, BOOL remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove;
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition);
 }
 
 bool isSeparator(char c) {
@@ -158,11 +168,17 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
     }
     suffix[6] = 0;
     outputPath = joined(target.folder, "." + target.leaf + "." + suffix);
-    // Shared for deletion, so that the handler of Ctrl-C can remove it while it is open.
-    HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE,
+    HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      // Removed when closed unless kept: however the process ends, the system cleans up.
+      if (!markForDeletion(handle, TRUE)) {
+        OpStatus status = lastStatus();
+        ::CloseHandle(handle);
+        ::DeleteFileA(outputPath.c_str());
+        return status;
+      }
       file = reinterpret_cast<FileHandle>(handle);
       return STATUS_OK;
     }
@@ -180,7 +196,7 @@ OpStatus readSome(FileHandle file, char* buffer, std::size_t count, std::size_t&
   if (!::ReadFile(handleOf(file), buffer, asked, &read, nullptr)) {
     DWORD error = ::GetLastError();
     return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE ? STATUS_OK
-                                                                     : statusForError(error);
+                                                                   : statusForError(error);
   }
   got = read;
   return STATUS_OK;
@@ -228,6 +244,10 @@ OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
 
 OpStatus syncFile(FileHandle file) {
   return ::FlushFileBuffers(handleOf(file)) ? STATUS_OK : lastStatus();
+}
+
+OpStatus keepOnClose(FileHandle file) {
+  return markForDeletion(handleOf(file), FALSE) ? STATUS_OK : lastStatus();
 }
 
 OpStatus closeFile(FileHandle file) {

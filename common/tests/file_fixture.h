@@ -23,24 +23,29 @@
 
 namespace rosterprep::testing_files {
 
+// A new, empty folder below the test's temporary folder.
+inline std::string newTempFolder() {
+#ifdef _WIN32
+  // Windows has no mkdtemp: a random name, taken only if it is new.
+  std::random_device random;
+  std::string path;
+  do {
+    path = ::testing::TempDir() + "rosterprep_files_" + std::to_string(random()) +
+           std::to_string(random());
+  } while (!std::filesystem::create_directory(path));
+  return path;
+#else
+  std::string pattern = ::testing::TempDir() + "rosterprep_files_XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  // Searchable by anyone, so a test may run a part of itself without privileges.
+  std::filesystem::permissions(pattern, std::filesystem::perms(0755));
+  return pattern;
+#endif
+}
+
 class TempFolder {
  public:
-  TempFolder() {
-#ifdef _WIN32
-    // Windows has no mkdtemp: a random name, created only if it is new.
-    std::random_device random;
-    do {
-      path_ = ::testing::TempDir() + "rosterprep_files_" + std::to_string(random()) +
-              std::to_string(random());
-    } while (!std::filesystem::create_directory(path_));
-#else
-    std::string pattern = ::testing::TempDir() + "rosterprep_files_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    // Searchable by anyone, so a test may run a part of itself without privileges.
-    std::filesystem::permissions(path_, std::filesystem::perms(0755));
-#endif
-  }
+  TempFolder() : path_(newTempFolder()) {}
   ~TempFolder() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {

@@ -53,22 +53,35 @@ TEST(Ticks, FromTimeOfDay) {
 }
 
 TEST(Ticks, SystemClockCountsFromLocalMidnight) {
+#ifdef _WIN32
+  // Compare with the local time of day the C runtime reports in the system's time zone (the
+  // runtime would take a TZ variable of its own instead).
+  _putenv("TZ=");
+  _tzset();
+#else
   // Compare with the local time of day the C library reports, in a fixed time zone.
   setenv("TZ", "EST5", 1);
   tzset();
+#endif
   SystemClock clock;
   std::uint32_t ticks = clock.ticksSinceMidnight();
   time_t now = time(nullptr);
   tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   std::int64_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
   std::uint32_t expected = ticksFromTimeOfDay(seconds, 0);
   // The two readings may straddle a second boundary, or even midnight.
   bool close = ticks >= expected ? ticks - expected <= 19 : expected - ticks <= 19;
   bool aroundMidnight = ticks > TICKS_PER_DAY - 40 || expected > TICKS_PER_DAY - 40;
   EXPECT_TRUE(close || aroundMidnight) << ticks << " vs " << expected;
+#ifndef _WIN32
   unsetenv("TZ");
   tzset();
+#endif
 }
 
 }  // namespace

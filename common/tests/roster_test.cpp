@@ -10,7 +10,9 @@
 namespace rosterprep {
 namespace {
 
+#ifndef _WIN32
 using testing_files::FileSizeLimit;
+#endif
 using testing_files::TempFolder;
 
 // A driver line with "|" in every separator column; `tail` starts at column 49.
@@ -175,6 +177,7 @@ TEST(RewriteRosterPass, WritesTheFieldsAsTheWorkLeftThem) {
   EXPECT_EQ(result.output, expected + "\r\n" + withBlankSeparators(other) + "\r\n");
 }
 
+#ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
 TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
   std::string source = "HEADER\r\n";
   for (const char* car : {"11", "12", "13", "14", "15"})
@@ -201,6 +204,7 @@ TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
   EXPECT_NE(opStatus, 0);
   EXPECT_FALSE(folder.has("DRIVERS2.TXT"));
 }
+#endif
 
 }  // namespace
 }  // namespace rosterprep

@@ -1,1 +1,388 @@
+// The Windows console driver against the real console of the process: keys are put into the
+// console's input as key events, and the screen buffer is read back cell by cell. Needs a
+// console (win_console_test.sh runs it in one).
+#include "common/win_console_driver.h"
+
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/runtime.h"
+
+namespace rosterprep {
+namespace {
+
+constexpr WORD PRIOR_ATTRIBUTE = 0x1E;  // what the console showed before: yellow on blue
+
+HANDLE openConsole(const char* name) {
+  return ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+class WinConsole : public ::testing::Test {
+ protected:
+  ~WinConsole() override {
+    for (HANDLE handle : {in_, keys_, out_}) ::CloseHandle(handle);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(::GetConsoleMode(in_, &inputMode_) && ::GetConsoleMode(out_, &outputMode_))
+        << "no console: run this test through win_console_test.sh";
+    setBuffer(80, 25);
+    // A driver that waits for a key that never comes would hold the test up for good.
+    watchdog_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!ended_.wait_for(lock, std::chrono::seconds(10), [this] { return testEnded_; })) {
+        std::fputs("FAIL: the test still waits after 10 seconds\n", stderr);
+        std::fflush(stderr);
+        ::TerminateProcess(::GetCurrentProcess(), 1);
+      }
+    });
+  }
+  void TearDown() override {
+    setBuffer(80, 25);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      testEnded_ = true;
+    }
+    ended_.notify_one();
+    if (watchdog_.joinable()) watchdog_.join();
+  }
+
+  // A buffer of `columns` x `rows` cells shown from its top, blank, the cursor at the top left,
+  // no keys waiting, code page 437.
+  void setBuffer(int columns, int rows) {
+    ::SetConsoleScreenBufferSize(out_, COORD{static_cast<SHORT>(std::max(columns, 80)),
+                                             static_cast<SHORT>(std::max(rows, 25))});
+    SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    ::SetConsoleWindowInfo(out_, TRUE, &window);
+    ::SetConsoleScreenBufferSize(out_,
+                                 COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+    DWORD done = 0;
+    DWORD cells = static_cast<DWORD>(columns * rows);
+    ::FillConsoleOutputCharacterA(out_, ' ', cells, COORD{0, 0}, &done);
+    ::FillConsoleOutputAttribute(out_, TEXT_ATTRIBUTE, cells, COORD{0, 0}, &done);
+    ::SetConsoleCursorPosition(out_, COORD{0, 0});
+    ::FlushConsoleInputBuffer(in_);
+    ::SetConsoleCP(437);
+    ::SetConsoleOutputCP(437);
+  }
+
+  // Shows `text` at `row`, `column` as something that was there before the program.
+  void putBefore(int row, int column, const std::string& text) {
+    DWORD done = 0;
+    COORD at{static_cast<SHORT>(column), static_cast<SHORT>(row)};
+    ::WriteConsoleOutputCharacterA(out_, text.data(), static_cast<DWORD>(text.size()), at, &done);
+    ::FillConsoleOutputAttribute(out_, PRIOR_ATTRIBUTE, static_cast<DWORD>(text.size()), at, &done);
+  }
+
+  // The characters of buffer row `row`, columns 0 to 79, trailing blanks dropped.
+  std::string row(int row) {
+    CHAR_INFO cells[80];
+    SMALL_RECT region{0, static_cast<SHORT>(row), 79, static_cast<SHORT>(row)};
+    ::ReadConsoleOutputA(out_, cells, COORD{80, 1}, COORD{0, 0}, &region);
+    std::string text;
+    for (const CHAR_INFO& cell : cells) text += cell.Char.AsciiChar;
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  WORD attributeAt(int row, int column) {
+    WORD attribute = 0;
+    DWORD done = 0;
+    ::ReadConsoleOutputAttribute(out_, &attribute, 1,
+                                 COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}, &done);
+    return attribute;
+  }
+  COORD cursor() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(out_, &info);
+    return info.dwCursorPosition;
+  }
+
+  // Puts key presses into the console's input: characters, '\r' Enter, '\b' Backspace and
+  // '\x03' Ctrl-C.
+  void type(const std::string& keys) {
+    for (char c : keys) {
+      KEY_EVENT_RECORD key{};
+      key.bKeyDown = TRUE;
+      key.wRepeatCount = 1;
+      key.uChar.AsciiChar = c;
+      key.wVirtualKeyCode = c == '\r' ? VK_RETURN : c == '\b' ? VK_BACK : 0;
+      if (c == '\x03') {
+        key.wVirtualKeyCode = 'C';
+        key.dwControlKeyState = LEFT_CTRL_PRESSED;
+      }
+      putKey(key);
+      key.bKeyDown = FALSE;
+      putKey(key);
+    }
+  }
+  void putKey(const KEY_EVENT_RECORD& key) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent = key;
+    DWORD done = 0;
+    ::WriteConsoleInputA(keys_, &record, 1, &done);
+  }
+  // Types `keys` once the driver has taken in everything typed before (the type-ahead).
+  std::thread typeWhenTaken(std::string keys) {
+    return std::thread([this, keys] {
+      DWORD pending = 1;
+      while (::GetNumberOfConsoleInputEvents(keys_, &pending) && pending > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      type(keys);
+    });
+  }
+
+  void expectConsoleRestored() {
+    DWORD inputMode = 0;
+    DWORD outputMode = 0;
+    ::GetConsoleMode(in_, &inputMode);
+    ::GetConsoleMode(out_, &outputMode);
+    EXPECT_EQ(inputMode, inputMode_);
+    EXPECT_EQ(outputMode, outputMode_);
+  }
+
+  // The console itself, whatever standard output goes to (the test's report). Keys are put in
+  // through a handle of their own: a read waiting on a handle holds up other calls on it.
+  HANDLE in_ = openConsole("CONIN$");
+  HANDLE keys_ = openConsole("CONIN$");
+  HANDLE out_ = openConsole("CONOUT$");
+  DWORD inputMode_ = 0;
+  DWORD outputMode_ = 0;
+  std::thread watchdog_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool testEnded_ = false;
+};
+
+TEST_F(WinConsole, OutputGoesOnFromTheCursorAndLeavesWhatWasShownBefore) {
+  putBefore(3, 0, "C:\\>");
+  ::SetConsoleCursorPosition(out_, COORD{4, 3});
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  EXPECT_EQ(driver.startCursor(), (ConsoleCursor{3, 4}));
+  OpStatus status = 0;
+  Console console(driver, status);
+  type("JUNK\r");  // typed before the question: thrown away
+  std::thread later = typeWhenTaken("BOX\b\bOB\r");
+  TextValue name;
+  console.printText("NAME");
+  console.inputText(name);
+  later.join();
+  EXPECT_EQ(name.view(), "BOB");
+  console.printText("HELLO");
+  EXPECT_EQ(row(3), "C:\\>NAME?BOB");
+  EXPECT_EQ(row(4), "HELLO");
+  EXPECT_EQ(attributeAt(3, 3), PRIOR_ATTRIBUTE);  // never written
+  EXPECT_EQ(attributeAt(3, 4), TEXT_ATTRIBUTE);
+  EXPECT_EQ(cursor().X, 5);
+  EXPECT_EQ(cursor().Y, 4);
+
+  // A quiet line leaves the cursor on the typed row; what comes next writes over it.
+  console.newLine();
+  std::thread pause = typeWhenTaken("TYPED\r");
+  console.inputTextQuiet(name);
+  pause.join();
+  console.printText("X");
+  EXPECT_EQ(row(5), "XYPED");
+  driver.finish(console.screen());
+  // The prompt of the shell comes on the row below the last one written.
+  EXPECT_EQ(cursor().X, 0);
+  EXPECT_EQ(cursor().Y, 6);
+  expectConsoleRestored();
+}
+
+TEST_F(WinConsole, TypedLinesTakeSeventyNineCharactersAndWrap) {
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  OpStatus status = 0;
+  Console console(driver, status);
+  std::thread later = typeWhenTaken(std::string(85, 'x') + "\b\r");
+  TextValue line;
+  console.inputText(line);
+  later.join();
+  // 79 taken, the six refused ones beeped at, and the Backspace took the last one back.
+  EXPECT_EQ(line.view(), std::string(78, 'x'));
+  EXPECT_EQ(row(0), "?" + std::string(78, 'x'));
+  EXPECT_EQ(cursor().Y, 1);
+  driver.finish(console.screen());
+}
+
+TEST_F(WinConsole, ScrollingMovesTheScreenDownTheBufferUntilItsEnd) {
+  struct Case {
+    int bufferRows;
+    int origin;  // where the screen's row 0 is after 40 lines: 16 rows down, if there is room
+  };
+  for (const Case& c : {Case{25, 0}, Case{30, 5}, Case{100, 16}}) {
+    SCOPED_TRACE(c.bufferRows);
+    setBuffer(80, 25);
+    ::SetConsoleScreenBufferSize(out_, COORD{80, static_cast<SHORT>(c.bufferRows)});
+    WinConsoleDriver driver(in_, out_);
+    std::string problem;
+    ASSERT_TRUE(driver.start(problem)) << problem;
+    OpStatus status = 0;
+    Console console(driver, status);
+    for (int line = 1; line <= 40; ++line) {
+      console.printText(TextValue("LINE " + std::to_string(line)));
+      console.newLine();
+    }
+    EXPECT_EQ(driver.originRow(), c.origin);
+    // The screen shows the last 24 lines and the cursor's empty row.
+    EXPECT_EQ(row(c.origin), "LINE 17");
+    EXPECT_EQ(row(c.origin + 23), "LINE 40");
+    EXPECT_EQ(row(c.origin + 24), "");
+    EXPECT_EQ(cursor().Y, c.origin + 24);
+    // Lines that left the screen stay in the buffer above it while there is room.
+    if (c.origin > 0) {
+      EXPECT_EQ(row(0), "LINE 1");
+      EXPECT_EQ(row(c.origin - 1), "LINE " + std::to_string(c.origin));
+    }
+    driver.finish(console.screen());
+  }
+}
+
+TEST_F(WinConsole, BytesAreShownAndTypedAsCodePage437) {
+  ::SetConsoleOutputCP(850);  // a console set to another code page
+  ::SetConsoleCP(850);
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  OpStatus status = 0;
+  Console console(driver, status);
+  std::thread later([this] {
+    while (::GetConsoleCP() != 437) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.uChar.UnicodeChar = L'\u00A2';  // the cent sign: byte 155 in 437
+    DWORD done = 0;
+    ::WriteConsoleInputW(keys_, &record, 1, &done);
+    type("\r");
+  });
+  console.printText("\x9B\xE1");
+  TextValue typed;
+  console.inputTextQuiet(typed);
+  later.join();
+  EXPECT_EQ(typed.view(), "\x9B");
+  CHAR_INFO cells[2];
+  SMALL_RECT region{0, 0, 1, 0};
+  ::ReadConsoleOutputW(out_, cells, COORD{2, 1}, COORD{0, 0}, &region);
+  EXPECT_EQ(cells[0].Char.UnicodeChar, L'\u00A2');
+  EXPECT_EQ(cells[1].Char.UnicodeChar, L'\u00DF');
+  driver.finish(console.screen());
+  EXPECT_EQ(::GetConsoleOutputCP(), 850u);
+  EXPECT_EQ(::GetConsoleCP(), 850u);
+}
+
+TEST_F(WinConsole, KeysThatAreNoCharacters) {
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    KEY_EVENT_RECORD left{};
+    left.bKeyDown = TRUE;
+    left.wRepeatCount = 1;
+    left.wVirtualKeyCode = VK_LEFT;
+    putKey(left);
+    KEY_EVENT_RECORD altA = left;  // Alt with a letter
+    altA.wVirtualKeyCode = 'A';
+    altA.uChar.AsciiChar = 'a';
+    altA.dwControlKeyState = LEFT_ALT_PRESSED;
+    putKey(altA);
+    KEY_EVENT_RECORD repeated = altA;  // a key held down: three of it
+    repeated.dwControlKeyState = 0;
+    repeated.wRepeatCount = 3;
+    putKey(repeated);
+    KEY_EVENT_RECORD altRelease{};  // Alt+numpad 130 gives its character when Alt goes up
+    altRelease.wVirtualKeyCode = VK_MENU;
+    altRelease.uChar.AsciiChar = '\x82';
+    putKey(altRelease);
+    type("\x1b\t\x03");
+  });
+  Key keys[5];
+  for (Key& key : keys) key = driver.readKey();
+  later.join();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(keys[i].kind, KeyKind::character) << i;
+    EXPECT_EQ(keys[i].character, 'a') << i;
+  }
+  EXPECT_EQ(keys[3].kind, KeyKind::character);
+  EXPECT_EQ(keys[3].character, 0x82);
+  EXPECT_EQ(keys[4].kind, KeyKind::interrupt);  // Escape and Tab give nothing
+  Screen screen;
+  driver.finish(screen);
+  expectConsoleRestored();
+}
+
+TEST_F(WinConsole, AnInterruptAmongTheTypeAheadEndsTheProgram) {
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  OpStatus status = 0;
+  Console console(driver, status);
+  type("AB\003CD\r");
+  TextValue line;
+  int exitCode = 0;
+  try {
+    console.inputText(line);
+  } catch (const ProgramEnded& ended) {
+    exitCode = ended.exitCode;
+  }
+  EXPECT_EQ(exitCode, 130);
+  driver.finish(console.screen());
+  expectConsoleRestored();
+}
+
+TEST_F(WinConsole, AConsoleMadeTooSmallWhileTheProgramRunsEndsIt) {
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  OpStatus status = 0;
+  Console console(driver, status);
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    setBuffer(70, 20);
+  });
+  TextValue line;
+  int exitCode = 0;
+  try {
+    console.inputText(line);
+  } catch (const ProgramEnded& ended) {
+    exitCode = ended.exitCode;
+  }
+  later.join();
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(driver.endMessage(),
+            "\n***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS "
+            "ARE NEEDED.\n");
+  driver.finish(console.screen());
+  expectConsoleRestored();
+}
+
+TEST_F(WinConsole, AWindowSmallerThanTheScreenIsRefused) {
+  setBuffer(70, 20);
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  EXPECT_FALSE(driver.start(problem));
+  EXPECT_EQ(problem,
+            "***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE "
+            "NEEDED.\n");
+  expectConsoleRestored();
+}
+
+}  // namespace
+}  // namespace rosterprep

@@ -1,1 +1,129 @@
+// The line files on Windows: what the system refuses comes back as its own error number, and
+// names may use the system's separator.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "common/line_files.h"
+#include "file_fixture.h"
+
+namespace rosterprep {
+namespace {
+
+using testing_files::TempFolder;
+
+// Holds `path` open as another program would, sharing only what `share` allows.
+class HeldOpen {
+ public:
+  HeldOpen(const std::string& path, DWORD share)
+      : handle_(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(WindowsFiles, FilesInUseOrReadOnlyGiveTheSystemErrorAndStayAsTheyWere) {
+  TempFolder folder;
+  folder.put("READONLY.TXT", "old");
+  folder.put("LOCKED.TXT", "old");
+  folder.put("READERS.TXT", "old");
+  ASSERT_TRUE(::SetFileAttributesA(folder.file("READONLY.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
+  HeldOpen locked(folder.file("LOCKED.TXT"), 0);
+  HeldOpen readers(folder.file("READERS.TXT"), FILE_SHARE_READ);
+  ASSERT_TRUE(locked.held() && readers.held());
+
+  struct Case {
+    const char* name;
+    bool forWriting;
+    OpStatus status;
+  };
+  const Case cases[] = {
+      {"READONLY.TXT", true, STATUS_ACCESS_DENIED},
+      {"LOCKED.TXT", false, 32},  // sharing violation
+      {"LOCKED.TXT", true, 32},   //
+      {"READERS.TXT", true, 32},  // others may read it, but no one may write it
+      {"READERS.TXT", false, 0},  //
+  };
+  for (const Case& c : cases) {
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    int slot = c.forWriting ? SLOT_OUTPUT : SLOT_ROSTER;
+    if (c.forWriting) {
+      files.createForWriting(slot, c.name);
+    } else {
+      files.openForReading(slot, c.name);
+    }
+    EXPECT_EQ(opStatus, c.status) << c.name << (c.forWriting ? " written" : " read");
+    EXPECT_EQ(files.mode(slot), c.status == 0 ? SlotMode::reading : SlotMode::closed) << c.name;
+  }
+  // Nothing was created beside the files, and the read-only one is as it was.
+  EXPECT_EQ(folder.names(), (std::set<std::string>{"LOCKED.TXT", "READERS.TXT", "READONLY.TXT"}));
+  ::SetFileAttributesA(folder.file("READONLY.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(folder.get("READONLY.TXT"), "old");
+}
+
+TEST(WindowsFiles, NamesWithBackslashes) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.file("SUB"));
+  folder.put("SUB/IN.TXT", "AB\r\n");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.openForReading(SLOT_ROSTER, "sub\\in.txt");
+  ASSERT_EQ(opStatus, 0);
+  TextValue piece;
+  files.readLinePiece(SLOT_ROSTER, piece);
+  EXPECT_EQ(piece.view(), "AB");
+
+  files.createForWriting(SLOT_OUTPUT, "SUB\\OUT.TXT");
+  files.writeText(SLOT_OUTPUT, "NEW");
+  files.closeSlot(SLOT_OUTPUT);
+  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("SUB/OUT.TXT"), "NEW");
+
+  files.createForWriting(SLOT_SETTINGS, "NOSUCH\\OUT.TXT");
+  EXPECT_EQ(opStatus, STATUS_PATH_NOT_FOUND);
+  files.openForReading(SLOT_SETTINGS, "NOSUCH\\IN.TXT");
+  EXPECT_EQ(opStatus, STATUS_PATH_NOT_FOUND);
+}
+
+// However the process ends, an output not closed goes with it and the target stays. (The test
+// runs again in a process of its own, so the folder has a fixed name.)
+TEST(WindowsFilesDeathTest, AProcessEndedAtOnceLeavesNoOutputBehind) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "rosterprep_ended_at_once";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  { std::ofstream(folder / "OUT.TXT", std::ios::binary) << "old"; }
+  auto endAtOnce = [&] {
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.string(), 4);
+    files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+    files.writeText(SLOT_OUTPUT, "new text");  // partly written to the file already
+    ::TerminateProcess(::GetCurrentProcess(), opStatus == 0 ? 7 : 8);
+  };
+  EXPECT_EXIT(endAtOnce(), ::testing::ExitedWithCode(7), "");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::set<std::string>{"OUT.TXT"});
+  std::ifstream in(folder / "OUT.TXT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  in.close();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace rosterprep

@@ -1,11 +1,13 @@
 #include "evener/evener_program.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "evener_fixture.h"
 
@@ -340,6 +342,7 @@ TEST(Evener, FilesThatCannotBeOpenedOrCreated) {
   EXPECT_EQ(run.readFile("DRIVERS3.TXT"), roster);
 }
 
+#ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
 // Holds every file this process writes to `bytes` while it lives: writes beyond fail with
 // EFBIG (the signal that would end the process is ignored meanwhile).
 class FileSizeLimit {
@@ -388,6 +391,7 @@ TEST(Evener, OutputThatCannotBeWritten) {
               (std::vector<std::string>{"DRIVERS2.TXT", "DRIVERS3.TXT", "PITPREP2.TXT"}));
   }
 }
+#endif
 
 // A settings file that is there but cannot be opened is read as empty: every record reports a
 // mismatch and is still rewritten.

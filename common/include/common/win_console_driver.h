@@ -60,7 +60,7 @@ class WinConsoleDriver : public ConsoleDriver {
   int bufferColumns_ = 0;
   int bufferRows_ = 0;
   std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> shown_;  // what the console shows
-  std::array<ConsoleCell, SCREEN_ROWS * SCREEN_COLUMNS> frame_{};  // the cells of one write
+  std::array<ConsoleCell, SCREEN_ROWS * SCREEN_COLUMNS> frame_{};    // the cells of one write
   std::uint64_t shownScrolled_ = 0;
   ConsoleCursor shownCursor_;
   bool cursorShown_ = false;

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# TUNEPICK on a console: the Linux program on a terminal and TUNEPICK.EXE in the Win32 console
+# that wine gives a program started on a terminal, each in tmux at 80 x 25, get the same keys,
+# each typed once the program waits for it. The screens (capture-pane) and the cursor are
+# compared at every step, and so are the settings files written.
+# Usage: windows-console-test.sh LINUX_BUILD WINDOWS_BUILD   (wine prefix: WINDOWS_BUILD/wine)
+set -u
+cd "$(dirname "$0")/.."
+linux_build=$(realpath "${1:?usage: windows-console-test.sh LINUX_BUILD WINDOWS_BUILD}")
+windows_build=$(realpath "${2:?usage: windows-console-test.sh LINUX_BUILD WINDOWS_BUILD}")
+linux_tunepick=$linux_build/tunepick/TUNEPICK
+windows_tunepick=$windows_build/tunepick/TUNEPICK.EXE
+wine_run="$PWD/tools/wine-run.sh $windows_build/wine"
+for file in "$linux_tunepick" "$windows_tunepick"; do
+  if [ ! -x "$file" ]; then
+    echo "FAIL: $file is not built"
+    exit 1
+  fi
+done
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "FAIL: tmux is not installed; install the Debian package 'tmux' to run this test"
+  exit 1
+fi
+
+work=$(mktemp -d)
+socket="rosterprep-windows-console-$$-$RANDOM"
+export LC_ALL=C.UTF-8
+unset TMUX
+printf 'set -g status off\n' >"$work/tmux.conf"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+screen() { tm capture-pane -p -t "$1"; }
+cursor() { tm display -p -t "$1" '#{cursor_x} #{cursor_y}'; }
+
+# Polls until the screen of session $1 holds the text $2 (at most 10 seconds).
+wait_for() {
+  for _ in $(seq 200); do
+    if screen "$1" | grep -qF -- "$2"; then return 0; fi
+    sleep 0.05
+  done
+  fail "session $1: timed out waiting for '$2'; the screen was:"
+  screen "$1"
+  return 1
+}
+
+# A small roster: the example's two comment lines and its first three cars.
+head -n 5 examples/DRIVERS3.TXT >"$work/DRIVERS3.TXT"
+
+# Starts TUNEPICK ($2: linux or windows) in a new session $1 of $3 columns and $4 rows, in a
+# folder of its own holding the roster and an old settings file.
+start() {
+  local session=$1 side=$2 columns=${3:-80} rows=${4:-25} command
+  mkdir -p "$work/$session"
+  cp "$work/DRIVERS3.TXT" "$work/$session/"
+  printf 'OLD SETTINGS\r\n' >"$work/$session/TUNEPICK.TXT"
+  if [ "$side" = linux ]; then command=$linux_tunepick; else command="$wine_run $windows_tunepick"; fi
+  tm new-session -d -s "$session" -x "$columns" -y "$rows" \
+    "cd $work/$session && $command; echo \"EXIT \$?\"; exec sleep 600"
+}
+
+# Both sessions of pair $1 (sessions $1-linux and $1-windows): wait until each shows $2 with
+# the cursor where it stops, then compare their screens and cursors ($3 names the step).
+same_screens() {
+  local pair=$1 text=$2 step=$3 side
+  for side in linux windows; do
+    wait_for "$pair-$side" "$text" || return 1
+  done
+  # The cursor settles once the program waits for the next key.
+  sleep 0.3
+  for side in linux windows; do
+    screen "$pair-$side" >"$work/$pair-$side.screen"
+    cursor "$pair-$side" >>"$work/$pair-$side.screen"
+  done
+  if ! diff -u "$work/$pair-linux.screen" "$work/$pair-windows.screen" >"$work/diff"; then
+    fail "$pair: the screens differ at '$step' (- Linux, + Windows; last line: the cursor):"
+    cat "$work/diff"
+  fi
+}
+
+# Types $1 into both sessions of the pair $pair, then Enter unless $2 is "noenter".
+type_both() {
+  local side
+  for side in linux windows; do
+    tm send-keys -t "$pair-$side" -l -- "$1"
+    [ "${2:-}" = noenter ] || tm send-keys -t "$pair-$side" Enter
+  done
+}
+# Sends the tmux key names $@ to both sessions of the pair $pair.
+keys_both() {
+  local side
+  for side in linux windows; do tm send-keys -t "$pair-$side" "$@"; done
+}
+
+# --- A whole session: refused answers, Backspace, a line past 79 characters, scrolling. ----
+CHANCE="1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?"
+PERCENT="POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):?"
+DIRECTION="PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?"
+pair=whole
+start whole-linux linux
+start whole-windows windows
+same_screens whole "$CHANCE" "the first question"
+type_both 12
+same_screens whole "***ERROR: THIS MUST BE A SINGLE DIGIT***" "a chance above 9"
+type_both 1
+same_screens whole "$PERCENT" "the percentage"
+type_both "7x" noenter
+keys_both BSpace
+same_screens whole "${PERCENT}7" "a Backspace"
+type_both ""
+same_screens whole "$DIRECTION" "the direction"
+bells() { tm display -p -t "$pair-$1" '#{window_bell_flag}'; }
+for side in linux windows; do
+  [ "$(bells $side)" = 0 ] || fail "$pair-$side: a beep before any key was refused"
+done
+type_both "$(printf 'E%.0s' $(seq 85))"
+same_screens whole "UPPER CASE 'B', 'W' OR 'E'" "a line past 79 characters"
+# The keys past the 79th were refused with a beep.
+for side in linux windows; do
+  [ "$(bells $side)" = 1 ] || fail "$pair-$side: no beep for the refused keys"
+done
+type_both E
+same_screens whole "CAR NUMBER: 78" "the second car"
+type_both 0
+same_screens whole "$PERCENT" "the second percentage"
+type_both 1
+same_screens whole "$DIRECTION" "the second direction"
+# Refused directions fill the screen and scroll it.
+for i in $(seq 12); do
+  type_both "x$i"
+  same_screens whole "?x$i" "refused direction $i" || break
+done
+type_both B
+same_screens whole "CAR NUMBER: 90" "the third car"
+type_both 0
+type_both 2
+type_both W
+same_screens whole "EXIT 0" "the end"
+if ! cmp -s "$work/whole-linux/TUNEPICK.TXT" "$work/whole-windows/TUNEPICK.TXT"; then
+  fail "whole: the settings files differ"
+fi
+printf 'CARNO  4     1     7E\r\nCARNO 78     0     1B\r\nCARNO 90     0     2W\r\n' |
+  cmp -s - "$work/whole-windows/TUNEPICK.TXT" ||
+  fail "whole: TUNEPICK.TXT is not the one answered: $(cat -A "$work/whole-windows/TUNEPICK.TXT")"
+
+# --- Ctrl-C: exit code 130, the old settings file kept, no output file left behind. --------
+pair=interrupt
+start interrupt-linux linux
+start interrupt-windows windows
+same_screens interrupt "$CHANCE" "the first question"
+type_both 1
+same_screens interrupt "$PERCENT" "the percentage"
+keys_both C-c
+same_screens interrupt "EXIT 130" "after Ctrl-C"
+for side in linux windows; do
+  [ "$(ls -A "$work/interrupt-$side")" = "$(printf 'DRIVERS3.TXT\nTUNEPICK.TXT')" ] ||
+    fail "interrupt-$side: the folder holds $(ls -A "$work/interrupt-$side" | tr '\n' ' ')"
+  printf 'OLD SETTINGS\r\n' | cmp -s - "$work/interrupt-$side/TUNEPICK.TXT" ||
+    fail "interrupt-$side: the old settings file was changed"
+done
+
+# --- A console smaller than 80 x 25: a message, exit code 1, nothing asked. -----------------
+start small-windows windows 70 20
+if wait_for small-windows "EXIT"; then
+  # The console breaks the message at its 70 columns: the rows are read as one text, blanks
+  # left out.
+  message="***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS"
+  message+=" ARE NEEDED.EXIT 1"
+  [ "$(screen small-windows | tr -d '\n ')" = "${message// /}" ] ||
+    fail "small-windows: not the expected message; the screen was: $(screen small-windows)"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "windows console test: $failures failed"
+  exit 1
+fi
+echo "windows console test: the Windows TUNEPICK showed what the Linux one showed at every step"
