@@ -1,5 +1,10 @@
 #include "common/runtime.h"
 
+#include <cstdio>
+#include <exception>
+
+#include "common/scripted_driver.h"
+
 namespace rosterprep {
 
 namespace {
@@ -16,6 +21,12 @@ class FinishOnExit {
   Console& console_;
 };
 
+int runWith(ConsoleDriver& driver, ProgramBody program) {
+  SystemClock clock;
+  Runtime runtime(driver, clock, ".");
+  return runProgram(runtime, program);
+}
+
 }  // namespace
 
 void endProgram() {
@@ -30,6 +41,30 @@ int runProgram(Runtime& runtime, ProgramBody program) {
     return ended.exitCode;
   }
   return 0;
+}
+
+int runOnStandardStreams(ScreenDriver* screen, ProgramBody program) {
+  try {
+    if (screen == nullptr) {
+      ScriptedDriver driver(stdin, stdout);
+      return runWith(driver, program);
+    }
+    std::string problem;
+    if (!screen->start(problem)) {
+      std::fputs(problem.c_str(), stderr);
+      return 1;
+    }
+    int exitCode = runWith(*screen, program);
+    if (!screen->endMessage().empty()) std::fputs(screen->endMessage().c_str(), stderr);
+    return exitCode;
+  } catch (const std::exception& failure) {
+    // The screen is restored and unfinished output discarded by the time this is reached.
+    std::fprintf(stderr, "***ERROR: %s\n", failure.what());
+    return 1;
+  } catch (...) {
+    std::fputs("***ERROR: THE PROGRAM FAILED.\n", stderr);
+    return 1;
+  }
 }
 
 }  // namespace rosterprep

@@ -109,6 +109,16 @@ class ConsoleDriver {
   virtual RowObserver* rowObserver() { return nullptr; }
 };
 
+// A driver that draws on a screen of the system (a terminal, a console window).
+class ScreenDriver : public ConsoleDriver {
+ public:
+  // Takes over the screen and keyboard. False with `problem` set, and nothing changed, when
+  // the screen is smaller than 80 x 25 or cannot be driven.
+  virtual bool start(std::string& problem) = 0;
+  // Why the driver ended the program (the screen became too small), or empty.
+  virtual const std::string& endMessage() const = 0;
+};
+
 // The dialogue operations. Each brings the display up to date when it is done, and so does
 // every key while a line is typed. End of input and an interrupt key end the program at once
 // (ProgramEnded with exit code 1 and 130).

@@ -37,6 +37,11 @@ using ProgramBody = void (*)(Runtime&);
 // output files not closed by the program are discarded when the Runtime goes.
 int runProgram(Runtime& runtime, ProgramBody program);
 
+// The part of the process's main that every system shares: the program on `screen` when it is
+// given, else on the scripted driver over standard input and output; an unexpected failure is
+// reported on standard error with exit code 1.
+int runOnStandardStreams(ScreenDriver* screen, ProgramBody program);
+
 // The process's main: picks the console driver (a terminal when standard input and output
 // both are one, else the scripted driver), the system clock and the working directory. A
 // terminal smaller than 80 x 25 gets a message on standard error and exit code 1; a signal

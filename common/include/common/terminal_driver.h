@@ -12,7 +12,7 @@
 
 namespace rosterprep {
 
-class TerminalDriver : public ConsoleDriver {
+class TerminalDriver : public ScreenDriver {
  public:
   TerminalDriver();
   ~TerminalDriver() override;  // restores the terminal when finish was not reached
@@ -21,7 +21,7 @@ class TerminalDriver : public ConsoleDriver {
 
   // Raw mode and the cursor position read from the terminal. False with `problem` set, and
   // nothing written, when the terminal is smaller than 80 x 25 or has no settings to change.
-  bool start(std::string& problem);
+  bool start(std::string& problem) override;
 
   ConsoleCursor startCursor() override { return start_; }
   void discardTypeAhead() override;
@@ -31,7 +31,7 @@ class TerminalDriver : public ConsoleDriver {
   void finish(const Screen& screen) override;
 
   // Why the driver ended the program (the terminal became too small), or empty.
-  const std::string& endMessage() const { return endMessage_; }
+  const std::string& endMessage() const override { return endMessage_; }
 
  private:
   // Takes in what the terminal has sent so far, without waiting; keeps an interrupt key.

@@ -18,7 +18,7 @@ struct ConsoleCell {
   friend bool operator==(const ConsoleCell&, const ConsoleCell&) = default;
 };
 
-class WinConsoleDriver : public ConsoleDriver {
+class WinConsoleDriver : public ScreenDriver {
  public:
   // Drives the console behind these handles (a HANDLE each).
   WinConsoleDriver(void* input, void* output);
@@ -29,7 +29,7 @@ class WinConsoleDriver : public ConsoleDriver {
   // Key input without echo or line editing, code page 437, the screen's place in the buffer.
   // False with `problem` set, and nothing changed, when the console window is smaller than
   // 80 x 25 or its settings cannot be read.
-  bool start(std::string& problem);
+  bool start(std::string& problem) override;
 
   ConsoleCursor startCursor() override { return start_; }
   void discardTypeAhead() override;
@@ -39,7 +39,7 @@ class WinConsoleDriver : public ConsoleDriver {
   void finish(const Screen& screen) override;
 
   // Why the driver ended the program (the console became too small), or empty.
-  const std::string& endMessage() const { return endMessage_; }
+  const std::string& endMessage() const override { return endMessage_; }
   // The row of the console's screen buffer that shows the screen's row 0.
   int originRow() const { return origin_; }
 
