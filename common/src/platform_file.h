@@ -24,6 +24,20 @@ struct FoundName {
   bool exists = false;
 };
 
+// The name of a hidden output file for `leaf`: "." + leaf + "." + six letters or digits made
+// from `bits` (each system supplies bits that differ on every call and across processes).
+inline std::string hiddenOutputLeaf(const std::string& leaf, std::uint64_t bits) {
+  static constexpr char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  char suffix[7];
+  for (int i = 0; i < 6; ++i) {
+    suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
+    bits /= sizeof alphabet - 1;
+  }
+  suffix[6] = 0;
+  return "." + leaf + "." + suffix;
+}
+
 // Looks `name` up relative to `directory`: the exact name when it is there, else the entry of
 // the folder that differs from it only in case (its stored spelling), else the name as given.
 // Returns 0, or the status that tells why the folder is unusable.

@@ -113,18 +113,9 @@ std::uint64_t nextSuffixBits() {
 // ordinary create gives. Returns its descriptor and sets `path`, or -1 and sets `status`.
 int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
                  OpStatus& status) {
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   constexpr int attempts = 100;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::uint64_t bits = nextSuffixBits();
-    char suffix[7];
-    for (int i = 0; i < 6; ++i) {
-      suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
-      bits /= sizeof alphabet - 1;
-    }
-    suffix[6] = 0;
-    path = joined(folder, "." + leaf + "." + suffix);
+    path = joined(folder, hiddenOutputLeaf(leaf, nextSuffixBits()));
     // Mode 0666 lets the umask decide, as for any file the program creates.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;

@@ -156,18 +156,9 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
     if (probe == INVALID_HANDLE_VALUE) return lastStatus();
     ::CloseHandle(probe);
   }
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   constexpr int attempts = 100;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    std::uint64_t bits = nextSuffixBits();
-    char suffix[7];
-    for (int i = 0; i < 6; ++i) {
-      suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
-      bits /= sizeof alphabet - 1;
-    }
-    suffix[6] = 0;
-    outputPath = joined(target.folder, "." + target.leaf + "." + suffix);
+    outputPath = joined(target.folder, hiddenOutputLeaf(target.leaf, nextSuffixBits()));
     HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
