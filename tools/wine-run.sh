@@ -18,7 +18,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || true
+      # No .NET or HTML engine is needed: wine is not to offer to fetch them.
+      WINEDLLOVERRIDES="mscoree=;mshtml=" timeout 180 "$wine" wineboot --init >/dev/null 2>&1 || true
       timeout 60 wineserver -w || true
     fi
   ) 9>"$WINEPREFIX.lock"
