@@ -28,22 +28,14 @@ const TextValue& valueField(const RosterRecord& record, int k) {
 }
 
 RosterRecord splitRosterRecord(const TextValue& rosterPiece) {
-  RosterRecord r;
-  r.recordTag = subText(rosterPiece, 1, 7);
-  r.carNumber = subText(rosterPiece, 8, 2);
-  r.flagA = subText(rosterPiece, 11, 1);
-  r.flagB = subText(rosterPiece, 13, 1);
-  r.flagC = subText(rosterPiece, 15, 1);
-  r.perf1Low = subText(rosterPiece, 17, 3);
-  r.perf1High = subText(rosterPiece, 21, 3);
-  r.perf2Low = subText(rosterPiece, 25, 3);
-  r.perf2High = subText(rosterPiece, 29, 3);
-  r.perf3Low = subText(rosterPiece, 33, 3);
-  r.perf3High = subText(rosterPiece, 37, 3);
-  r.aggressionLow = subText(rosterPiece, 41, 3);
-  r.aggressionHigh = subText(rosterPiece, 45, 3);
-  r.driverName = subText(rosterPiece, 49, TEXT_MAX);
-  return r;
+  // Each field made in place from its columns: the record is built once, not cleared first.
+  auto columns = [&rosterPiece](Integer first, Integer count) {
+    return subText(rosterPiece, first, count);
+  };
+  return RosterRecord{columns(1, 7),  columns(8, 2),        columns(11, 1), columns(13, 1),
+                      columns(15, 1), columns(17, 3),       columns(21, 3), columns(25, 3),
+                      columns(29, 3), columns(33, 3),       columns(37, 3), columns(41, 3),
+                      columns(45, 3), columns(49, TEXT_MAX)};
 }
 
 Integer parseFieldNumber(const TextValue& text) {
