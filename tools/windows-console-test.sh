@@ -17,40 +17,7 @@ for file in "$linux_tunepick" "$windows_tunepick"; do
     exit 1
   fi
 done
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "FAIL: tmux is not installed; install the Debian package 'tmux' to run this test"
-  exit 1
-fi
-
-work=$(mktemp -d)
-socket="rosterprep-windows-console-$$-$RANDOM"
-export LC_ALL=C.UTF-8
-unset TMUX
-printf 'set -g status off\n' >"$work/tmux.conf"
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-screen() { tm capture-pane -p -t "$1"; }
-cursor() { tm display -p -t "$1" '#{cursor_x} #{cursor_y}'; }
-
-# Polls until the screen of session $1 holds the text $2 (at most 10 seconds).
-wait_for() {
-  for _ in $(seq 200); do
-    if screen "$1" | grep -qF -- "$2"; then return 0; fi
-    sleep 0.05
-  done
-  fail "session $1: timed out waiting for '$2'; the screen was:"
-  screen "$1"
-  return 1
-}
+. common/tests/tmux_harness.sh rosterprep-windows-console 10
 
 # A small roster: the example's two comment lines and its first three cars.
 head -n 5 examples/DRIVERS3.TXT >"$work/DRIVERS3.TXT"

@@ -64,11 +64,7 @@ bool KeyDecoder::feed(unsigned char byte, Key& key) {
   return false;
 }
 
-bool KeyDecoder::feedGround(unsigned char byte, Key& key) {
-  if (byte >= 0x20 && byte < DELETE) {
-    key = Key{KeyKind::character, byte};
-    return true;
-  }
+bool controlByteKey(unsigned char byte, Key& key) {
   switch (byte) {
     case CTRL_C:
       key = Key{KeyKind::interrupt, 0};
@@ -81,11 +77,20 @@ bool KeyDecoder::feedGround(unsigned char byte, Key& key) {
     case LINE_FEED:
       key = Key{KeyKind::enter, 0};
       return true;
-    case ESCAPE:
-      state_ = State::escape;
-      return false;
     default:
-      break;
+      return false;
+  }
+}
+
+bool KeyDecoder::feedGround(unsigned char byte, Key& key) {
+  if (byte >= 0x20 && byte < DELETE) {
+    key = Key{KeyKind::character, byte};
+    return true;
+  }
+  if (controlByteKey(byte, key)) return true;
+  if (byte == ESCAPE) {
+    state_ = State::escape;
+    return false;
   }
   // A UTF-8 lead byte starts a character; other bytes from 128 up do not stand alone.
   if (byte >= 0xC2 && byte <= 0xDF) {

@@ -22,14 +22,12 @@
 #include <atomic>
 #include <cstddef>
 
+#include "common/key_decoder.h"
+
 namespace rosterprep {
 
 namespace {
 
-constexpr unsigned char CTRL_C = 0x03;
-constexpr unsigned char BACKSPACE = 0x08;
-constexpr unsigned char LINE_FEED = 0x0A;
-constexpr unsigned char CARRIAGE_RETURN = 0x0D;
 constexpr unsigned char DELETE_KEY = 0x7F;
 constexpr UINT SCREEN_CODE_PAGE = 437;
 constexpr DWORD BELL_HERTZ = 800;
@@ -117,21 +115,7 @@ bool keyFrom(const KEY_EVENT_RECORD& event, Key& key, int& repeats) {
     key = Key{KeyKind::character, byte};
     return true;
   }
-  switch (byte) {
-    case CTRL_C:
-      key = Key{KeyKind::interrupt, 0};
-      return true;
-    case BACKSPACE:
-    case DELETE_KEY:
-      key = Key{KeyKind::backspace, 0};
-      return true;
-    case CARRIAGE_RETURN:
-    case LINE_FEED:
-      key = Key{KeyKind::enter, 0};
-      return true;
-    default:
-      return false;
-  }
+  return controlByteKey(byte, key);
 }
 
 }  // namespace

@@ -5,41 +5,7 @@
 set -u
 
 demo=${1:?usage: tmux_console_test.sh path/to/console_demo}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "FAIL: tmux is not installed; install the Debian package 'tmux' to run this test"
-  exit 1
-fi
-
-work=$(mktemp -d)
-socket="rosterprep-console-$$-$RANDOM"
-export LC_ALL=C.UTF-8
-unset TMUX  # run from inside a tmux session too
-printf 'set -g status off\n' >"$work/tmux.conf"
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-screen() { tm capture-pane -p -t "$1"; }
-cursor() { tm display -p -t "$1" '#{cursor_x} #{cursor_y}'; }
-
-# Polls until the screen of session $1 holds the text $2 (at most 5 seconds).
-wait_for() {
-  for _ in $(seq 100); do
-    if screen "$1" | grep -qF -- "$2"; then return 0; fi
-    sleep 0.05
-  done
-  fail "session $1: timed out waiting for '$2'; the screen was:"
-  screen "$1"
-  return 1
-}
+. "$(dirname "$0")/tmux_harness.sh" rosterprep-console 5
 
 # Polls until the cursor of session $1 stands at "$2" ("column row", at most 5 seconds).
 wait_cursor() {

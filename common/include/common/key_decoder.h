@@ -9,6 +9,10 @@
 
 namespace rosterprep {
 
+// The key of an editing control byte, as both a terminal and a console send it: Ctrl-C the
+// interrupt, BS and DEL Backspace, CR and LF Enter. False for any other byte.
+bool controlByteKey(unsigned char byte, Key& key);
+
 class KeyDecoder {
  public:
   // Takes the next byte; true with `key` set when it completes a key.
