@@ -21,7 +21,7 @@
 
 #include "common/console.h"
 #include "common/runtime.h"
-#include "common/testing_console.h"
+#include "common/testing/test_console.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/testing_console.h"
+#include "common/testing/test_console.h"
 
 namespace rosterprep {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform_file.h"
+#include "platform/platform_file.h"
 
 namespace rosterprep {
 
@@ -198,7 +198,8 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
       std::size_t window = budget - skip;
       const char* start = bytes + skip;
       const void* cr = std::memchr(start, '\r', window);
-      std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : window;
+      std::size_t end =
+          cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : window;
       if (const void* nul = std::memchr(start, 0, end)) {
         end = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
       }

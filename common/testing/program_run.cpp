@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "common/testing_console.h"
+#include "common/testing/test_console.h"
 
 namespace rosterprep::testing {
 

@@ -8,7 +8,7 @@
 
 #include "common/random.h"
 #include "common/runtime.h"
-#include "common/testing_console.h"
+#include "common/testing/test_console.h"
 
 namespace rosterprep {
 namespace {

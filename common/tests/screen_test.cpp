@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "common/testing_console.h"
+#include "common/testing/test_console.h"
 
 namespace rosterprep {
 namespace {

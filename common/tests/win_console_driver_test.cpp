@@ -1,7 +1,7 @@
 // The Windows console driver against the real console of the process: keys are put into the
 // console's input as key events, and the screen buffer is read back cell by cell. Needs a
 // console (win_console_test.sh runs it in one).
-#include "common/win_console_driver.h"
+#include "win_console_driver.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

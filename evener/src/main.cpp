@@ -1,4 +1,4 @@
-#include "evener/evener_program.h"
+#include "evener/evener.h"
 
 int main() {
   return rosterprep::runMain(rosterprep::runEvener);

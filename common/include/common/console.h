@@ -1,87 +1,18 @@
 // The console dialogue on an 80 x 25 screen: printing, line ends, clearing, typed lines and
-// whole numbers. The screen is a model (cells and a cursor); a driver shows it and supplies
-// the keys, so the same dialogue runs on a terminal, from a script, or in a test.
+// whole numbers. The dialogue works on the screen model; a driver shows it and supplies the
+// keys, so the same dialogue runs on a terminal, from a script, or in a test.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "common/screen.h"
 #include "common/status.h"
 #include "common/text.h"
 
 namespace rosterprep {
 
-inline constexpr int SCREEN_ROWS = 25;
-inline constexpr int SCREEN_COLUMNS = 80;
-inline constexpr int INPUT_MAX = 79;               // characters of one typed line
-inline constexpr std::uint8_t TEXT_ATTRIBUTE = 7;  // light grey on black
-// A cell not printed or cleared since the program started: the display keeps what it showed.
-inline constexpr std::uint8_t UNTOUCHED_ATTRIBUTE = 0;
-
-struct ConsoleCursor {
-  int row = 0;     // 0 .. 24
-  int column = 0;  // 0 .. 79
-  friend bool operator==(const ConsoleCursor&, const ConsoleCursor&) = default;
-};
-
-struct Cell {
-  unsigned char character = ' ';
-  std::uint8_t attribute = TEXT_ATTRIBUTE;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-using ScreenRow = std::array<Cell, SCREEN_COLUMNS>;
-using ScreenCells = std::array<ScreenRow, SCREEN_ROWS>;
-
-// Receives each row as the cursor leaves it, before anything can scroll it away, and each
-// clearing of the screen: what a plain log of the screen is made of.
-class RowObserver {
- public:
-  virtual ~RowObserver() = default;
-  virtual void rowLeft(const ScreenRow& row) = 0;
-  virtual void screenCleared() = 0;
-};
-
-// 25 rows of 80 cells and the cursor; no I/O. Rows are reported to the observer when the
-// cursor moves down off them (line end, wrap, scroll) and, if not blank, when cleared.
-class Screen {
- public:
-  Screen();  // untouched blank cells, cursor at row 0, column 0
-
-  // Shows one byte at the cursor and moves right; at column 80 to column 0 of the next row,
-  // scrolling the whole screen up when that would be row 25.
-  void putCharacter(unsigned char character);
-  // Column 0 of the next row, scrolling on row 24.
-  void newLine();
-  // Every cell blank with attribute 7, cursor at the top left.
-  void clear();
-  // Moves the cursor back one cell (to column 79 of the row above from column 0) and blanks
-  // that cell: the echo of Backspace. Does nothing at row 0, column 0.
-  void eraseBack();
-  // Moves the cursor without reporting a row: the start position, Enter's return to column 0.
-  void setCursor(ConsoleCursor cursor);
-
-  ConsoleCursor cursor() const { return cursor_; }
-  const Cell& cell(int row, int column) const { return cells_[row][column]; }
-  const ScreenCells& cells() const { return cells_; }
-  // The 80 bytes of a row.
-  std::string rowBytes(int row) const;
-  // Whether every cell of the row holds a blank.
-  bool rowIsBlank(int row) const;
-  // How many rows have scrolled off the top since the screen was made: drivers compare it
-  // with the last value they showed.
-  std::uint64_t scrolledRows() const { return scrolledRows_; }
-  void setObserver(RowObserver* observer) { observer_ = observer; }
-
- private:
-  void moveToNextRow();
-
-  ScreenCells cells_;
-  ConsoleCursor cursor_;
-  std::uint64_t scrolledRows_ = 0;
-  RowObserver* observer_ = nullptr;
-};
+inline constexpr int INPUT_MAX = 79;  // characters of one typed line
 
 enum class KeyKind { character, backspace, enter, endOfInput, interrupt };
 

@@ -20,7 +20,8 @@ class TextValue {
  public:
   constexpr TextValue() : cell_{} { cell_[TEXT_MAX] = TEXT_MAX; }
   // The first 80 bytes of `bytes`, up to its first 0 byte.
-  TextValue(std::string_view bytes) {  // NOLINT(google-explicit-constructor): literals read as texts
+  TextValue(
+      std::string_view bytes) {  // NOLINT(google-explicit-constructor): literals read as texts
     std::size_t n = bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX;
     if (const void* zero = std::memchr(bytes.data(), 0, n)) {
       n = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());

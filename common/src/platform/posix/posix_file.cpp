@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform_file.h"
+#include "platform/platform_file.h"
 
 namespace rosterprep::platform {
 

@@ -1,7 +1,7 @@
 // The process's main on a POSIX system: a terminal driver when standard input and output both
 // are a terminal, else the scripted driver; signals that end the program restore the terminal.
 #include "common/runtime.h"
-#include "common/terminal_driver.h"
+#include "terminal_driver.h"
 
 namespace rosterprep {
 

@@ -1,4 +1,4 @@
-#include "common/testing_console.h"
+#include "common/testing/test_console.h"
 
 #include <utility>
 

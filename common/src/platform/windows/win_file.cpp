@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform_file.h"
+#include "platform/platform_file.h"
 
 namespace rosterprep::platform {
 

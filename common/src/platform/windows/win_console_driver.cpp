@@ -14,7 +14,7 @@
 // The screen is 25 rows of 80 cells of the buffer, from row `origin_` and column 0. Output
 // past its last row moves it down the buffer, as console output does, and the rows above
 // stay in the buffer's history; only at the buffer's end do the screen's rows scroll.
-#include "common/win_console_driver.h"
+#include "win_console_driver.h"
 
 #include <windows.h>
 

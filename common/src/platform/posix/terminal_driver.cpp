@@ -10,7 +10,7 @@
 //   BEL                  the beep of a refused key
 // Every cell is written as the UTF-8 glyph of its byte, so no byte acts as a control code.
 // Keys arrive as raw bytes (echo, line editing and signal keys off) and go through KeyDecoder.
-#include "common/terminal_driver.h"
+#include "terminal_driver.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
