@@ -11,14 +11,15 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
-// Step 1.
+// Opens the master roster, or stops with the two lines that say how to make one.
 void openMasterRoster(Runtime& runtime) {
   openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
                              "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
 }
 
-// Steps 8 to 16 for one driver record (steps 5 to 7 and 17 to 19 are the rewrite pass); the pass
-// has split it and writes it afterwards.
+// The work on one driver record: read its settings line, change the car if the draw says so,
+// check the car numbers match and announce the change. The rewrite pass splits the record
+// before and writes it afterwards.
 class AdjustDriverRecord : public DriverRecordWork {
  public:
   explicit AdjustDriverRecord(Runtime& runtime) : runtime_(runtime) {}

@@ -9,14 +9,15 @@ namespace {
 constexpr std::string_view FLAG_YES = "Y";
 constexpr std::string_view FLAG_NO = "N";
 
-// Step 4: "E" becomes "B" or "W" by a draw that continues from the generator's last state.
+// "E" becomes "B" or "W" by a draw that continues from the generator's last state.
 void resolveEitherDirection(CarChangePlan& plan, RandomDraws& random) {
   if (!textEquals(plan.direction, "E")) return;
   Integer d = integerAdd(integerRemainder(random.nextRandom(), 2), 1);
   plan.direction = d == 1 ? TextValue("B") : TextValue("W");
 }
 
-// Steps 5 and 6: the divisions by 100 and -100 never divide by zero.
+// The step fraction (the percent over 100 for "W", over -100 otherwise) and the scale factor; the
+// divisions by 100 and -100 never divide by zero.
 void computeFactors(CarChangePlan& plan) {
   OpStatus unused = STATUS_OK;
   Integer divisor = textEquals(plan.direction, "W") ? Integer{100} : Integer{-100};
@@ -25,7 +26,7 @@ void computeFactors(CarChangePlan& plan) {
   plan.scaleFactor = decimalSubtract(decimalFromInteger(1), plan.stepFraction);
 }
 
-// Steps 7 and 8: one chance in N, drawn right after seeding from the clock.
+// Whether the car changes: one chance in N, drawn right after seeding from the clock.
 void drawChange(CarChangePlan& plan, RandomDraws& random) {
   if (plan.chance == 0) {
     plan.changeFlag = FLAG_NO;
@@ -68,7 +69,7 @@ Integer limitedPerformanceValue(int k, Decimal value) {
 }
 
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
-  for (int k = 1; k <= 6; ++k) {
+  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     TextValue& field = valueField(record, k);
     Decimal scaled = scaledPerformanceValue(plan, k, parseFieldNumber(field));
     field = formatFieldNumber(limitedPerformanceValue(k, scaled));

@@ -33,7 +33,7 @@ Decimal decimalFromInteger(Integer n) {
   return Decimal{static_cast<std::int64_t>(n) * DECIMAL_SCALE};
 }
 
-Decimal decimalFromWide(std::int64_t n) {
+Decimal decimalFromInt64(std::int64_t n) {
   return Decimal{static_cast<std::int64_t>(static_cast<std::uint64_t>(n) * DECIMAL_SCALE)};
 }
 

@@ -50,7 +50,7 @@ void ScriptedDriver::writeLog() {
   const std::string& text = log_.text();
   if (text.empty()) return;
   std::fwrite(text.data(), 1, text.size(), output_);
-  log_.takeText();
+  log_.clearText();
 }
 
 }  // namespace rosterprep

@@ -12,14 +12,6 @@ std::uint16_t asUnsigned(Integer n) {
 
 }  // namespace
 
-bool TextValue::append(char byte) {
-  int n = length();
-  if (n >= TEXT_MAX) return false;
-  cell_[n] = byte;
-  setLength(n + 1);
-  return true;
-}
-
 TextValue concatText(const TextValue& a, const TextValue& b) {
   char joined[2 * TEXT_MAX];
   std::string_view first = a.view();

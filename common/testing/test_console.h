@@ -19,7 +19,7 @@ class TestConsole : public ConsoleDriver {
   void discardTypeAhead() override {}
   Key readKey() override;
   void bell() override { ++bells_; }
-  void show(const Screen&) override { ++shows_; }
+  void show(const Screen&) override {}
   void finish(const Screen& screen) override;
   RowObserver* rowObserver() override { return &log_; }
 
@@ -29,7 +29,6 @@ class TestConsole : public ConsoleDriver {
   // Lines typed to their Enter.
   int linesRead() const { return linesRead_; }
   int bells() const { return bells_; }
-  int shows() const { return shows_; }
   int finishes() const { return finishes_; }
 
  private:
@@ -40,7 +39,6 @@ class TestConsole : public ConsoleDriver {
   std::size_t nextCharacter_ = 0;
   int linesRead_ = 0;
   int bells_ = 0;
-  int shows_ = 0;
   int finishes_ = 0;
 };
 

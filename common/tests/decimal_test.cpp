@@ -25,7 +25,7 @@ TEST(Decimal, FromAndToInteger) {
       {-50000, 0}, {3276800000, -32768},  // whole part 32768 keeps its low 16 bits
       {99999, 0}};
   for (const Case& c : cases) EXPECT_EQ(decimalToInteger(raw(c.raw)), c.expected) << c.raw;
-  EXPECT_EQ(decimalFromWide(40000).raw, 4000000000LL);
+  EXPECT_EQ(decimalFromInt64(40000).raw, 4000000000LL);
 }
 
 TEST(Decimal, MultiplyCutsTowardZero) {

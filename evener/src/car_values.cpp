@@ -4,13 +4,8 @@ namespace rosterprep {
 
 namespace {
 
-constexpr int PERFORMANCE_FIELDS = 6;
 constexpr int AGGRESSION_LOW = 7;
 constexpr int AGGRESSION_HIGH = 8;
-
-bool isYes(const TextValue& answer) {
-  return textEquals(answer, "Y");
-}
 
 // The average plus only the variance share of the value's distance from it.
 Decimal evenedValue(Decimal value, Integer average, Decimal varianceFactor) {
@@ -51,7 +46,7 @@ void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& opt
 
 void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
                      const FieldAverages& averages) {
-  for (int k = 1; k <= PERFORMANCE_FIELDS; ++k) {
+  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     adjustPerformanceField(record, k, plan, options, averages);
   }
   if (!isYes(options.aggressionAnswer)) return;

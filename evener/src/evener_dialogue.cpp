@@ -9,9 +9,6 @@ constexpr std::string_view NUMERIC_ERROR = "***ERROR: THIS MUST BE NUMBERIC***";
 constexpr Decimal ONE_HUNDREDTH{1000};  // 0.01
 constexpr Integer THOUSAND = 1000;
 
-bool isYes(const TextValue& answer) {
-  return textEquals(answer, "Y");
-}
 bool isNo(const TextValue& answer) {
   return textEquals(answer, "N");
 }

@@ -11,12 +11,10 @@ namespace rosterprep {
 
 namespace {
 
-constexpr int PERFORMANCE_FIELDS = 6;
-
 // Wide enough for any roster: 43 cars of 999 already pass 16 bits.
 struct FieldSums {
   std::int64_t driverCount = 0;
-  std::array<std::int64_t, PERFORMANCE_FIELDS> fieldSum{};
+  std::array<std::int64_t, PERFORMANCE_FIELD_COUNT> fieldSum{};
 };
 
 bool beginsWithDriverTag(const TextValue& rosterPiece) {
@@ -27,7 +25,7 @@ bool beginsWithDriverTag(const TextValue& rosterPiece) {
 void addDriverRecord(const TextValue& rosterPiece, FieldSums& sums) {
   RosterRecord record = splitRosterRecord(rosterPiece);
   ++sums.driverCount;
-  for (int k = 1; k <= PERFORMANCE_FIELDS; ++k) {
+  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     sums.fieldSum[k - 1] += parseFieldNumber(valueField(record, k));
   }
 }
@@ -50,9 +48,9 @@ FieldSums sumDriverFields(LineFiles& files, const OpStatus& opStatus) {
 // by zero sets the status).
 FieldAverages averagesOf(const FieldSums& sums, OpStatus& opStatus) {
   FieldAverages averages;
-  Decimal count = decimalFromWide(sums.driverCount);
-  for (int k = 0; k < PERFORMANCE_FIELDS; ++k) {
-    Decimal average = decimalDivide(decimalFromWide(sums.fieldSum[k]), count, opStatus);
+  Decimal count = decimalFromInt64(sums.driverCount);
+  for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
+    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count, opStatus);
     averages.fieldAverage[k] = integerRemainder(decimalToInteger(average), 1000);
   }
   return averages;

@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
-// Step 1.
+// Opens the master roster, or stops with the two lines that say how to make one.
 void openMasterRoster(Runtime& runtime) {
   openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
                              "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
 }
 
-// Steps 4 to 6: the next driver record, false at the end of the roster. Other lines and the
+// Reads on to the next driver record, false at the end of the roster. Other lines and the
 // rest of a long line are passed over; only the first piece of a line can be a record.
 bool readNextDriverRecord(Runtime& runtime, LinePosition& position, TextValue& rosterPiece) {
   for (;;) {
@@ -28,7 +28,7 @@ bool readNextDriverRecord(Runtime& runtime, LinePosition& position, TextValue& r
   }
 }
 
-// Steps 7 to 9: a new screen with the car number and the name up to its first blank.
+// A new screen with the car number and the name up to its first blank.
 void showCar(Console& console, const TextValue& carNumber, const TextValue& rosterPiece) {
   console.clearScreen();
   TextValue driverName = subText(rosterPiece, 49, TEXT_MAX);
@@ -40,7 +40,7 @@ void showCar(Console& console, const TextValue& carNumber, const TextValue& rost
   console.newLine();
 }
 
-// Steps 10 to 12: every value of 9 or less is taken.
+// Asks for the chance until it is 9 or less.
 Integer askChance(Console& console) {
   for (;;) {
     console.printText("ZERO (0) MEANS NO CHANCE");
@@ -54,7 +54,7 @@ Integer askChance(Console& console) {
   }
 }
 
-// Steps 13 to 15: every value of 99 or less is taken.
+// Asks for the change percent until it is 99 or less.
 Integer askChangePercent(Console& console) {
   for (;;) {
     console.printText("(ie. 75 would equal 75% change)");
@@ -68,7 +68,7 @@ Integer askChangePercent(Console& console) {
   }
 }
 
-// Steps 16 and 17: exactly "B", "W" or "E".
+// Asks for the direction until it is exactly "B", "W" or "E".
 TextValue askDirection(Console& console) {
   for (;;) {
     console.printText("PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ");
@@ -82,7 +82,7 @@ TextValue askDirection(Console& console) {
   }
 }
 
-// Steps 7 to 18 for one driver record.
+// Shows one driver record, asks its three settings and writes its settings line.
 void askAboutCar(Runtime& runtime, const TextValue& rosterPiece) {
   SettingsRecord settings;
   settings.carNumber = subText(rosterPiece, 8, 2);
@@ -94,7 +94,7 @@ void askAboutCar(Runtime& runtime, const TextValue& rosterPiece) {
   if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME);
 }
 
-// Step 19.
+// Closes the roster and the settings file.
 void closeFiles(Runtime& runtime) {
   runtime.files.closeSlot(SLOT_ROSTER);
   closeOutput(runtime, SETTINGS_NAME);

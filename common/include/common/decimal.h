@@ -21,8 +21,8 @@ struct Decimal {
 
 // raw = n * 100000, exact.
 Decimal decimalFromInteger(Integer n);
-// The same for a wide count or sum (the field averages).
-Decimal decimalFromWide(std::int64_t n);
+// The same for a 64-bit count or sum (the field averages), modulo 2^64.
+Decimal decimalFromInt64(std::int64_t n);
 // The whole part, fraction dropped toward zero, low 16 bits kept.
 Integer decimalToInteger(Decimal d);
 Decimal decimalAdd(Decimal a, Decimal b);       // modulo 2^64

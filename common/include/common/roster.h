@@ -33,7 +33,9 @@ inline constexpr Integer HIGH_VALUE_MIN = 2;
 // The tag that begins a driver line.
 inline constexpr std::string_view DRIVER_TAG = "DINFO";
 
-// Performance field k of the record, 1 perf1Low .. 6 perf3High; 7 aggressionLow, 8 aggressionHigh.
+// Value field k of the record: the performance fields 1 perf1Low .. 6 perf3High, then
+// 7 aggressionLow and 8 aggressionHigh.
+inline constexpr int PERFORMANCE_FIELD_COUNT = 6;
 TextValue& valueField(RosterRecord& record, int k);
 const TextValue& valueField(const RosterRecord& record, int k);
 // Whether value field k (1 to 8) is a low field (limit 998 above) or a high one (999).

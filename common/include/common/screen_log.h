@@ -15,10 +15,10 @@ class ScreenLog : public RowObserver {
   // The end of the program: the cursor's row is logged when it is not blank.
   void finishScreen(const Screen& screen);
 
-  // What has been logged since the last takeText.
+  // What has been logged since the last clearText.
   const std::string& text() const { return text_; }
   // Empties the log (keeping its storage) after its text was written out.
-  void takeText() { text_.clear(); }
+  void clearText() { text_.clear(); }
 
  private:
   std::string text_;

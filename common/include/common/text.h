@@ -49,8 +49,6 @@ class TextValue {
   // The byte at 1-based position p; only for 1 <= p <= length().
   unsigned char at(int p) const { return static_cast<unsigned char>(cell_[p - 1]); }
 
-  // Appends one byte (not 0) while the text holds fewer than 80; returns false when full.
-  bool append(char byte);
   void clear() {
     cell_[0] = 0;
     cell_[TEXT_MAX] = TEXT_MAX;

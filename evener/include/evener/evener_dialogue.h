@@ -25,6 +25,11 @@ struct EvenerOptions {
   Decimal aggressionScale;      // (1000 - aggressionFloor) / 1000 when evening, else 0
 };
 
+// Whether a "Y" or "N" answer or flag is "Y".
+inline bool isYes(const TextValue& answer) {
+  return textEquals(answer, "Y");
+}
+
 // Clears the screen and asks until every question asked has an acceptable answer.
 EvenerOptions askEvenerOptions(Console& console, OpStatus& opStatus);
 

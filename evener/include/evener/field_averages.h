@@ -4,14 +4,15 @@
 
 #include <array>
 
+#include "common/roster.h"
 #include "common/runtime.h"
 #include "common/text.h"
 
 namespace rosterprep {
 
 struct FieldAverages {
-  // Performance fields 1 perf1Low .. 6 perf3High, at index k - 1.
-  std::array<Integer, 6> fieldAverage{};
+  // Performance field k at index k - 1.
+  std::array<Integer, PERFORMANCE_FIELD_COUNT> fieldAverage{};
 };
 
 // Opens the master roster on the roster slot; stops with the evener's message when it is

@@ -33,7 +33,6 @@ constexpr UINT SCREEN_CODE_PAGE = 437;
 constexpr DWORD BELL_HERTZ = 800;
 constexpr DWORD BELL_MILLISECONDS = 100;
 constexpr Cell UNKNOWN_CELL{0, 0xFF};  // the console may show anything there: draw it again
-constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
 
 static_assert(sizeof(ConsoleCell) == sizeof(CHAR_INFO));
 static_assert(offsetof(ConsoleCell, attributes) == offsetof(CHAR_INFO, Attributes));
