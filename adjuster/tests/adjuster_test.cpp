@@ -9,24 +9,30 @@
 #include <sys/resource.h>
 #endif
 
+#include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 
 namespace rosterprep {
 namespace {
 
+using testing::driverLine;
+using testing::DriverLineForm;
+using testing::driverValues;
 using testing::ProgramRun;
 
 const std::string CRLF = "\r\n";
 
-// A driver line: tag, car number, flags "1 0 A", the eight value fields, the name from
-// column 49, padded or cut to `length` characters.
-std::string driverLine(const std::string& car, const std::string& values,
-                       const std::string& name = "Dusty Carburetti", std::size_t length = 100) {
-  std::string line = "DINFO  " + car + " 1 0 A " + values + " " + name;
-  line.resize(length, ' ');
-  if (length > 90) line.replace(85, 5, "TEAMX");
-  return line;
+// Driver lines of `length` characters, the name from column 49; past 90 characters a team
+// field in columns 86 to 90.
+DriverLineForm lineOf(std::size_t length) {
+  DriverLineForm form{.name = "Dusty Carburetti", .flags = "10A", .width = length, .rest = ""};
+  if (length > 90) {
+    form.width = 85;
+    form.rest = "TEAMX" + std::string(length - 90, ' ');
+  }
+  return form;
 }
+const DriverLineForm LINE = lineOf(100);
 
 std::string settingsLine(const std::string& car, const std::string& chance,
                          const std::string& percent, const std::string& direction) {
@@ -35,7 +41,12 @@ std::string settingsLine(const std::string& car, const std::string& chance,
 }
 
 const std::string HEADER = "ROSTER FOR THE SPRING OPEN" + CRLF;
-const std::string VALUES = "700 740 600 640 500 540 400 600";
+const testing::DriverValues VALUES = driverValues("700 740 600 640 500 540 400 600");
+// VALUES after a change 10% worse, 10% better or 5% better: the first four performance fields
+// move one way, the third pair the other, the aggression fields stay.
+const testing::DriverValues TEN_PERCENT_WORSE = driverValues("630 666 540 576 550 594 400 600");
+const testing::DriverValues TEN_PERCENT_BETTER = driverValues("770 814 660 704 450 486 400 600");
+const testing::DriverValues FIVE_PERCENT_BETTER = driverValues("735 777 630 672 475 513 400 600");
 
 struct AdjusterRun : ::testing::Test {
   ProgramRun run;
@@ -70,9 +81,9 @@ TEST_F(AdjusterRun, MissingRosterOrSettingsStopsBeforeAnythingIsCreated) {
 }
 
 TEST_F(AdjusterRun, ChangesCarsByTheirSettingsAndCopiesEverythingElse) {
-  std::string roster = HEADER + driverLine("12", VALUES) + CRLF + "SHORT LINE" + CRLF + CRLF +
-                       driverLine(" 7", VALUES, "Rusty Lugnut") + CRLF +
-                       driverLine("33", VALUES, "Clutch McGee") + CRLF + "END";
+  std::string roster = HEADER + driverLine("12", VALUES, LINE) + CRLF + "SHORT LINE" + CRLF + CRLF +
+                       driverLine(" 7", VALUES, "Rusty Lugnut", LINE) + CRLF +
+                       driverLine("33", VALUES, "Clutch McGee", LINE) + CRLF + "END";
   run.writeFile("DRIVERS3.TXT", roster);
   run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "W") +
                                     settingsLine(" 7", "0", "50", "B") +
@@ -81,10 +92,9 @@ TEST_F(AdjusterRun, ChangesCarsByTheirSettingsAndCopiesEverythingElse) {
   EXPECT_EQ(exitCode, 0);
   // Car 12 changes by 10% worse; car 7 never changes; car 33's "E" draws 5758 after the
   // first chance draw (seed 0: 12345), even, so "B".
-  std::string expected =
-      HEADER + driverLine("12", "630 666 540 576 550 594 400 600") + CRLF + "SHORT LINE" + CRLF +
-      CRLF + driverLine(" 7", VALUES, "Rusty Lugnut") + CRLF +
-      driverLine("33", "735 777 630 672 475 513 400 600", "Clutch McGee") + CRLF + "END";
+  std::string expected = HEADER + driverLine("12", TEN_PERCENT_WORSE, LINE) + CRLF + "SHORT LINE" +
+                         CRLF + CRLF + driverLine(" 7", VALUES, "Rusty Lugnut", LINE) + CRLF +
+                         driverLine("33", FIVE_PERCENT_BETTER, "Clutch McGee", LINE) + CRLF + "END";
   EXPECT_EQ(run.readFile("DRIVERS2.TXT"), expected);
   EXPECT_EQ(run.readFile("DRIVERS3.TXT"), roster);
   EXPECT_EQ(run.log(),
@@ -94,31 +104,31 @@ TEST_F(AdjusterRun, ChangesCarsByTheirSettingsAndCopiesEverythingElse) {
 }
 
 TEST_F(AdjusterRun, FirstEitherOfTheRunBecomesWorse) {
-  run.writeFile("DRIVERS3.TXT", driverLine("12", VALUES) + CRLF);
+  run.writeFile("DRIVERS3.TXT", driverLine("12", VALUES, LINE) + CRLF);
   run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "E"));
   start();
   // The first line of the file is a driver line: its record reaches column 80.
-  EXPECT_EQ(run.readFile("DRIVERS2.TXT"),
-            driverLine("12", "630 666 540 576 550 594 400 600") + CRLF);
+  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), driverLine("12", TEN_PERCENT_WORSE, LINE) + CRLF);
   EXPECT_EQ(run.log(), "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 12 BY 10% W.\n");
 }
 
 TEST_F(AdjusterRun, CarZeroIsWrittenAsSplitButUsesUpItsSettingsLine) {
-  std::string messy = driverLine(" 0", VALUES);
+  std::string messy = driverLine(" 0", VALUES, LINE);
   messy[9] = 'x';   // column 10, a separator
   messy[47] = '|';  // column 48
-  std::string clean = driverLine(" 0", VALUES);
-  run.writeFile("DRIVERS3.TXT", HEADER + messy + CRLF + driverLine("12", VALUES) + CRLF);
+  std::string clean = driverLine(" 0", VALUES, LINE);
+  run.writeFile("DRIVERS3.TXT", HEADER + messy + CRLF + driverLine("12", VALUES, LINE) + CRLF);
   run.writeFile("TUNEPICK.TXT",
                 settingsLine("99", "1", "10", "W") + settingsLine("12", "0", "10", "W"));
   start();
-  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), HEADER + clean + CRLF + driverLine("12", VALUES) + CRLF);
+  EXPECT_EQ(run.readFile("DRIVERS2.TXT"),
+            HEADER + clean + CRLF + driverLine("12", VALUES, LINE) + CRLF);
   EXPECT_EQ(run.log(), "") << "no check, no announcement for car 0";
 }
 
 TEST_F(AdjusterRun, MismatchPrintsFourLinesAndPausesThenTheChangeStands) {
-  run.writeFile("DRIVERS3.TXT",
-                HEADER + driverLine(" 7", VALUES) + CRLF + driverLine(" 5", VALUES) + CRLF);
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine(" 7", VALUES, LINE) + CRLF +
+                                    driverLine(" 5", VALUES, LINE) + CRLF);
   run.writeFile("TUNEPICK.TXT",
                 settingsLine("12", "1", "10", "W") + settingsLine("05", "0", "10", "W"));
   start({"x"});
@@ -131,14 +141,13 @@ TEST_F(AdjusterRun, MismatchPrintsFourLinesAndPausesThenTheChangeStands) {
             "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  7 BY 10% W.\n")
       << "the announcement overwrites the typed pause; \"05\" matches \" 5\"";
   EXPECT_EQ(run.linesRead(), 1);
-  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), HEADER +
-                                              driverLine(" 7", "630 666 540 576 550 594 400 600") +
-                                              CRLF + driverLine(" 5", VALUES) + CRLF);
+  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), HEADER + driverLine(" 7", TEN_PERCENT_WORSE, LINE) +
+                                              CRLF + driverLine(" 5", VALUES, LINE) + CRLF);
 }
 
 TEST_F(AdjusterRun, SettingsShorterThanTheRosterGiveEmptyLines) {
-  run.writeFile("DRIVERS3.TXT",
-                HEADER + driverLine("12", VALUES) + CRLF + driverLine("14", VALUES) + CRLF);
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, LINE) + CRLF +
+                                    driverLine("14", VALUES, LINE) + CRLF);
   run.writeFile("TUNEPICK.TXT", "CARNO 12     1    10W");  // no line end: still read whole
   start({""});
   EXPECT_EQ(run.log(),
@@ -147,35 +156,34 @@ TEST_F(AdjusterRun, SettingsShorterThanTheRosterGiveEmptyLines) {
             "EITHER RUN TUNEPICK.EXE OR MANUALLY EDIT ONE OF THESE FILES.\n"
             "\n"
             "PRESS <ENTER> TO CONTINUE\n");
-  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), HEADER +
-                                              driverLine("12", "630 666 540 576 550 594 400 600") +
-                                              CRLF + driverLine("14", VALUES) + CRLF);
+  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), HEADER + driverLine("12", TEN_PERCENT_WORSE, LINE) +
+                                              CRLF + driverLine("14", VALUES, LINE) + CRLF);
 }
 
 TEST_F(AdjusterRun, LineLengthsDecideWhatIsADriverRecord) {
   // After another line, 79 characters fill the first piece (a record) and 78 do not; the
   // rest of a 200-character line is never a record, whatever it starts with.
-  std::string long200 = driverLine("12", VALUES, "Dusty", 200);
+  std::string long200 = driverLine("12", VALUES, "Dusty", lineOf(200));
   long200.replace(79, 5, "DINFO");
-  std::string roster = HEADER + driverLine("12", VALUES, "Dusty", 79) + CRLF +
-                       driverLine("14", VALUES, "Rusty", 78) + CRLF + long200 + CRLF +
-                       driverLine("16", VALUES, "Clutch", 85);
+  std::string roster = HEADER + driverLine("12", VALUES, "Dusty", lineOf(79)) + CRLF +
+                       driverLine("14", VALUES, "Rusty", lineOf(78)) + CRLF + long200 + CRLF +
+                       driverLine("16", VALUES, "Clutch", lineOf(85));
   run.writeFile("DRIVERS3.TXT", roster);
   run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "W") +
                                     settingsLine("12", "1", "10", "B") +
                                     settingsLine("16", "1", "10", "W"));
   start();
-  std::string changed200 = driverLine("12", "770 814 660 704 450 486 400 600", "Dusty", 200);
+  std::string changed200 = driverLine("12", TEN_PERCENT_BETTER, "Dusty", lineOf(200));
   changed200.replace(79, 5, "DINFO");
   EXPECT_EQ(run.readFile("DRIVERS2.TXT"),
-            HEADER + driverLine("12", "630 666 540 576 550 594 400 600", "Dusty", 79) + CRLF +
-                driverLine("14", VALUES, "Rusty", 78) + CRLF + changed200 + CRLF +
-                driverLine("16", "630 666 540 576 550 594 400 600", "Clutch", 85))
+            HEADER + driverLine("12", TEN_PERCENT_WORSE, "Dusty", lineOf(79)) + CRLF +
+                driverLine("14", VALUES, "Rusty", lineOf(78)) + CRLF + changed200 + CRLF +
+                driverLine("16", TEN_PERCENT_WORSE, "Clutch", lineOf(85)))
       << "an unterminated last line stays unterminated";
 }
 
 TEST_F(AdjusterRun, RefusesLineFeedsWithoutCarriageReturns) {
-  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES) + "\n");
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, LINE) + "\n");
   run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "W"));
   start({""});
   EXPECT_EQ(exitCode, 0);
@@ -209,7 +217,7 @@ TEST_F(AdjusterRun, RosterThatCannotBeOpenedOrOutputThatCannotBeCreated) {
 #ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
 TEST_F(AdjusterRun, OutputThatCannotBeWrittenIsReportedAndTheOldFileKept) {
   std::string roster = HEADER;
-  for (int i = 0; i < 2000; ++i) roster += driverLine("12", VALUES) + CRLF;
+  for (int i = 0; i < 2000; ++i) roster += driverLine("12", VALUES, LINE) + CRLF;
   run.writeFile("DRIVERS3.TXT", roster);
   run.writeFile("TUNEPICK.TXT", "");
   run.writeFile("DRIVERS2.TXT", "old working roster");

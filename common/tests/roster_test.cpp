@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/driver_line.h"
 #include "file_fixture.h"
 
 namespace rosterprep {
@@ -15,10 +16,13 @@ using testing_files::FileSizeLimit;
 #endif
 using testing_files::TempFolder;
 
-// A driver line with "|" in every separator column; `tail` starts at column 49.
-std::string driverLine(const std::string& car, const std::string& tail) {
-  return "DINFOab" + car + "|A|B|C|101|202|303|404|505|606|707|808|" + tail;
-}
+using testing::driverLine;
+
+// Driver lines with "|" in every separator column and the name field as given, so that a
+// test sees which columns the split takes.
+const testing::DriverLineForm PIPED{
+    .filler = "ab", .separator = '|', .width = std::string::npos, .rest = ""};
+const testing::DriverValues PIPED_VALUES = {"101", "202", "303", "404", "505", "606", "707", "808"};
 std::string nameOf(std::size_t width) {
   return std::string("JOHNNY TESTDRIVER").append(width, '.').substr(0, width);
 }
@@ -30,7 +34,7 @@ std::string withBlankSeparators(std::string line) {
 }
 
 TEST(RosterRecord, SplitTakesEachFieldFromItsColumns) {
-  const std::string line = driverLine("12", nameOf(32));
+  const std::string line = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
   ASSERT_EQ(line.size(), 80u);
   RosterRecord r = splitRosterRecord(TextValue(line));
   EXPECT_EQ(r.recordTag.view(), "DINFOab");
@@ -111,12 +115,13 @@ PassResult runPass(const std::string& source, RecordingWork& work) {
 }
 
 TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
-  const std::string d100 = driverLine("12", nameOf(52));
-  const std::string d80 = driverLine("12", nameOf(32));
-  const std::string d79 = driverLine("34", nameOf(31));
-  const std::string d78 = driverLine("56", nameOf(30));
+  const std::string d100 = driverLine("12", PIPED_VALUES, nameOf(52), PIPED);
+  const std::string d80 = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
+  const std::string d79 = driverLine("34", PIPED_VALUES, nameOf(31), PIPED);
+  const std::string d78 = driverLine("56", PIPED_VALUES, nameOf(30), PIPED);
   // Columns 80 to 159 look like one more driver record; they are the rest of the same line.
-  const std::string d200 = driverLine("12", nameOf(31) + driverLine("99", nameOf(73)));
+  const std::string d200 = driverLine(
+      "12", PIPED_VALUES, nameOf(31) + driverLine("99", PIPED_VALUES, nameOf(73), PIPED), PIPED);
   ASSERT_EQ(d200.size(), 200u);
   struct Case {
     const char* what;
@@ -167,8 +172,8 @@ TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
 }
 
 TEST(RewriteRosterPass, WritesTheFieldsAsTheWorkLeftThem) {
-  const std::string d100 = driverLine("12", nameOf(52));
-  const std::string other = driverLine("34", nameOf(52));
+  const std::string d100 = driverLine("12", PIPED_VALUES, nameOf(52), PIPED);
+  const std::string other = driverLine("34", PIPED_VALUES, nameOf(52), PIPED);
   RecordingWork work(true);
   PassResult result = runPass(d100 + "\r\n" + other + "\r\n", work);
   std::string expected = withBlankSeparators(d100);
@@ -181,7 +186,7 @@ TEST(RewriteRosterPass, WritesTheFieldsAsTheWorkLeftThem) {
 TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
   std::string source = "HEADER\r\n";
   for (const char* car : {"11", "12", "13", "14", "15"})
-    source += driverLine(car, nameOf(52)) + "\r\n";
+    source += driverLine(car, PIPED_VALUES, nameOf(52), PIPED) + "\r\n";
   TempFolder folder;
   folder.put("DRIVERS3.TXT", source);
   OpStatus opStatus = 0;

@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 
 namespace rosterprep::evener_testing {
 
-using Values = std::array<std::string, 8>;  // perf1Low .. perf3High, aggressionLow, aggressionHigh
-
-// A driver line: "DINFO", car number, flags, the eight value fields, the name field filled to
-// column 79 (so it fills its first piece after another line), then `rest`.
-inline std::string driverLine(const std::string& car, const Values& values,
-                              const std::string& name = "DANA TESTRIDER",
-                              const std::string& rest = " 12 7 RX") {
-  std::string line = "DINFO  " + car + " A B C";
-  for (const std::string& value : values) line += " " + value;
-  line += " " + name;
-  line.resize(79, ' ');
-  return line + rest;
-}
+using testing::driverLine;
+using Values = testing::DriverValues;
 
 inline Values sameValues(const std::string& value) {
   Values values;

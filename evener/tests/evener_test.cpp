@@ -208,17 +208,17 @@ TEST(Evener, LinesThatFillAPieceOrNot) {
   const std::string rest21 = "X2345678901234567890Y";
   // 78 characters after another line: copied as it is, and it takes no settings line.
   const std::string short78 =
-      withSeparators(driverLine("99", read, "SHORT", ""), '|').substr(0, 78);
+      withSeparators(driverLine("99", read, "SHORT", {.rest = ""}), '|').substr(0, 78);
   const Case cases[] = {
       {"first line is a driver line of 100 characters",
-       {driverLine("12", read, "FIRST LINE", rest21), HEADER},
+       {driverLine("12", read, "FIRST LINE", {.rest = rest21}), HEADER},
        true,
-       {driverLine("12", written, "FIRST LINE", rest21), HEADER},
+       {driverLine("12", written, "FIRST LINE", {.rest = rest21}), HEADER},
        true},
       {"79 and 78 characters after another line",
-       {HEADER, short78, driverLine("12", read, "EXACTLY 79", "")},
+       {HEADER, short78, driverLine("12", read, "EXACTLY 79", {.rest = ""})},
        true,
-       {HEADER, short78, driverLine("12", written, "EXACTLY 79", "")},
+       {HEADER, short78, driverLine("12", written, "EXACTLY 79", {.rest = ""})},
        true},
       {"last line without its end",
        {HEADER, driverLine("12", read)},
@@ -231,9 +231,11 @@ TEST(Evener, LinesThatFillAPieceOrNot) {
        {HEADER, driverLine("12", written), "END"},
        false},
       {"a remainder of 80 characters and more is no driver record",
-       {HEADER, driverLine("12", read, "LONG", std::string(80, 'R') + driverLine("13", read))},
+       {HEADER,
+        driverLine("12", read, "LONG", {.rest = std::string(80, 'R') + driverLine("13", read)})},
        true,
-       {HEADER, driverLine("12", written, "LONG", std::string(80, 'R') + driverLine("13", read))},
+       {HEADER,
+        driverLine("12", written, "LONG", {.rest = std::string(80, 'R') + driverLine("13", read)})},
        true},
   };
   for (const Case& c : cases) {

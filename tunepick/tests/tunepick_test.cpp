@@ -5,22 +5,25 @@
 #include <filesystem>
 #include <string>
 
+#include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 
 namespace rosterprep {
 namespace {
 
+using testing::driverLine;
+using testing::DriverLineForm;
 using testing::ProgramRun;
 
 const std::string CRLF = "\r\n";
 const std::string HEADER = "ROSTER FOR THE SPRING OPEN" + CRLF;
 
-// A driver line with the name field starting at column 49, `length` characters long.
-std::string driverLine(const std::string& car, const std::string& name, std::size_t length = 100) {
-  std::string line = "DINFO  " + car + " 1 0 A 700 740 600 640 500 540 400 600 " + name;
-  line.resize(length, ' ');
-  return line;
+const testing::DriverValues VALUES = testing::driverValues("700 740 600 640 500 540 400 600");
+// Driver lines of `length` characters, the name field from column 49 to the end.
+DriverLineForm lineOf(std::size_t length) {
+  return {.flags = "10A", .width = length, .rest = ""};
 }
+const DriverLineForm LINE = lineOf(100);
 
 // The screen log of one car answered without a refusal.
 std::string carScreen(const std::string& car, const std::string& shownName,
@@ -44,8 +47,8 @@ std::string carScreen(const std::string& car, const std::string& shownName,
 
 TEST(Tunepick, AsksAboutEachDriverRecordAndWritesItsSettingsLine) {
   ProgramRun run;
-  std::string roster = HEADER + driverLine("12", "Dusty Carburetti") + CRLF + "SHORT" + CRLF +
-                       driverLine(" 7", "Rusty Lugnut") + CRLF;
+  std::string roster = HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + CRLF +
+                       "SHORT" + CRLF + driverLine(" 7", VALUES, "Rusty Lugnut", LINE) + CRLF;
   run.writeFile("DRIVERS3.TXT", roster);
   EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "0", "5", "E"}), 0);
   EXPECT_EQ(run.log(),
@@ -57,7 +60,7 @@ TEST(Tunepick, AsksAboutEachDriverRecordAndWritesItsSettingsLine) {
 
 TEST(Tunepick, RefusedAnswersAskTheSameQuestionAgain) {
   ProgramRun run;
-  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", "Dusty Carburetti") + CRLF);
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + CRLF);
   EXPECT_EQ(run.run(runTunepick, {"abc", "10", "-3", "100", " 5", "-5", "b", "B ", "", "W"}), 0);
   EXPECT_EQ(run.log(),
             "\f\n"
@@ -87,14 +90,14 @@ TEST(Tunepick, RefusedAnswersAskTheSameQuestionAgain) {
 TEST(Tunepick, WhichLinesAreAskedAboutAndHowTheNameIsShown) {
   ProgramRun run;
   std::string longOther = std::string(85, 'x');
-  std::string longDriver = driverLine("16", "Clutch McGee", 200);
+  std::string longDriver = driverLine("16", VALUES, "Clutch McGee", lineOf(200));
   longDriver.replace(79, 5, "DINFO");  // the rest of a long line is never a record
-  std::string roster = driverLine("14", "Axel Grindlewick Junior", 80) +
-                       CRLF +                                  // first line: name to column 80
-                       driverLine("15", "Short", 78) + CRLF +  // too short: skipped
+  std::string roster = driverLine("14", VALUES, "Axel Grindlewick Junior", lineOf(80)) +
+                       CRLF +  // first line: name to column 80
+                       driverLine("15", VALUES, "Short", lineOf(78)) + CRLF +  // too short: skipped
                        longOther + CRLF + longDriver + CRLF +
-                       driverLine("17", "NoBlankAtAllInThisNameFieldXXXXXXX") + CRLF +
-                       driverLine("18", " Leading") + CRLF;
+                       driverLine("17", VALUES, "NoBlankAtAllInThisNameFieldXXXXXXX", LINE) + CRLF +
+                       driverLine("18", VALUES, " Leading", LINE) + CRLF;
   run.writeFile("DRIVERS3.TXT", roster);
   std::vector<std::string> answers;
   for (int car = 0; car < 5; ++car) answers.insert(answers.end(), {"1", "2", "B"});
@@ -129,14 +132,16 @@ TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
   EXPECT_EQ(missing.readFile("TUNEPICK.TXT"), "old settings");
 
   ProgramRun uncreatable;
-  uncreatable.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", "Dusty Carburetti") + CRLF);
+  uncreatable.writeFile("DRIVERS3.TXT",
+                        HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + CRLF);
   std::filesystem::create_directory(uncreatable.folder() / "TUNEPICK.TXT");
   EXPECT_EQ(uncreatable.run(runTunepick, {""}), 0);
   EXPECT_EQ(uncreatable.log(), "***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED\n");
   EXPECT_EQ(uncreatable.linesRead(), 1);
 
   ProgramRun bareLineFeeds;
-  bareLineFeeds.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", "Dusty Carburetti") + "\n");
+  bareLineFeeds.writeFile("DRIVERS3.TXT",
+                          HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + "\n");
   EXPECT_EQ(bareLineFeeds.run(runTunepick, {""}), 0);
   EXPECT_EQ(bareLineFeeds.log(), "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n");
   EXPECT_FALSE(bareLineFeeds.exists("TUNEPICK.TXT"));
@@ -144,8 +149,8 @@ TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
 
 TEST(Tunepick, EndOfInputMidwayKeepsTheOldSettingsFile) {
   ProgramRun run;
-  run.writeFile("DRIVERS3.TXT",
-                HEADER + driverLine("12", "Dusty") + CRLF + driverLine("14", "Rusty") + CRLF);
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, "Dusty", LINE) + CRLF +
+                                    driverLine("14", VALUES, "Rusty", LINE) + CRLF);
   run.writeFile("TUNEPICK.TXT", "old settings");
   EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "1"}), 1);
   EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "old settings");
