@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "file_fixture.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -512,6 +515,130 @@ TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
   }
 }
 #endif
+
+std::string currentProcessId() {
+#ifdef _WIN32
+  return std::to_string(::GetCurrentProcessId());
+#else
+  return std::to_string(::getpid());
+#endif
+}
+
+// The id of a process that has started and ended, gone from the system's table.
+std::string endedProcessId() {
+#ifdef _WIN32
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  char command[] = "cmd.exe /c exit 0";
+  if (!::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process)) {
+    std::abort();
+  }
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return std::to_string(process.dwProcessId);
+#else
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child < 0 || ::waitpid(child, nullptr, 0) != child) std::abort();
+  return std::to_string(child);
+#endif
+}
+
+TEST(LeftoverOutputs, TheOutputIsNamedForItsProcess) {
+  TempFolder folder;
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  ASSERT_EQ(opStatus, 0);
+  std::set<std::string> names = folder.names();
+  ASSERT_EQ(names.size(), 1u);
+  const std::string prefix = ".OUT.TXT." + currentProcessId() + ".";
+  const std::string name = *names.begin();
+  ASSERT_EQ(name.substr(0, prefix.size()), prefix);
+  const std::string suffix = name.substr(prefix.size());
+  EXPECT_EQ(suffix.size(), 6u) << name;
+  for (char c : suffix) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
+}
+
+// Before an output is made, the hidden outputs for the same target whose process has ended are
+// removed; everything else stays as it was.
+TEST(LeftoverOutputs, OnlyThoseOfEndedProcessesForTheSameTargetAreRemoved) {
+  const std::string dead = endedProcessId();
+  const std::string alive = currentProcessId();
+  const std::set<std::string> removed = {
+      ".OUT.TXT." + dead + ".abcXYZ",
+      ".OUT.TXT." + dead + ".012345",
+  };
+  const std::set<std::string> kept = {
+      ".OUT.TXT." + alive + ".abcdef",   // a run still going
+      ".OTHER.TXT." + dead + ".abcdef",  // another target's
+      ".OUT.TXT.OLD." + dead + ".abcdef",
+      ".OUT.TXT.abcdef",                // no process id
+      ".OUT.TXT." + dead + ".abcde",    // five characters
+      ".OUT.TXT." + dead + ".abcdefg",  // seven
+      ".OUT.TXT." + dead + ".abc-ef",   // not a letter or digit
+      ".OUT.TXT." + dead + ".abcdef~",  //
+      ".OUT.TXT.0" + dead + ".abcdef",  // a process id is not written so
+      ".OUT.TXT.12345678901.abcdef",    // nor so long
+      ".OUT.TXT.." + dead + ".abcdef",  //
+      "OUT.TXT." + dead + ".abcdef",    // not hidden
+      ".out.txt." + dead + ".abcdef",   // another spelling
+  };
+  TempFolder folder;
+  folder.put("OUT.TXT", "old\r\n");
+  for (const std::string& name : removed) folder.put(name, "left by a killed run");
+  for (const std::string& name : kept) folder.put(name, "kept " + name);
+  // A folder of that name is no file to remove.
+  const std::string folderNamed = ".OUT.TXT." + dead + ".folder";
+  std::filesystem::create_directory(folder.file(folderNamed));
+#ifndef _WIN32
+  // Nor is a link, whatever it leads to.
+  const std::string linkNamed = ".OUT.TXT." + dead + ".linked";
+  std::filesystem::create_symlink("OUT.TXT", folder.file(linkNamed));
+#endif
+
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  files.writeText(SLOT_OUTPUT, "new\r\n");
+  files.closeSlot(SLOT_OUTPUT);
+  ASSERT_EQ(opStatus, 0);
+
+  std::set<std::string> expected = kept;
+  expected.insert("OUT.TXT");
+  expected.insert(folderNamed);
+#ifndef _WIN32
+  expected.insert(linkNamed);
+#endif
+  EXPECT_EQ(folder.names(), expected);
+  for (const std::string& name : kept) EXPECT_EQ(folder.get(name), "kept " + name);
+  EXPECT_EQ(folder.get("OUT.TXT"), "new\r\n");
+}
+
+// Two outputs for one target at the same time, as two runs in one folder make them: neither
+// removes the other's file, and the one closed last is the target.
+TEST(LeftoverOutputs, OutputsBeingWrittenStay) {
+  TempFolder folder;
+  OpStatus firstStatus = 0;
+  OpStatus secondStatus = 0;
+  LineFiles first(firstStatus, folder.path());
+  LineFiles second(secondStatus, folder.path());
+  first.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  first.writeText(SLOT_OUTPUT, "first\r\n");
+  second.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  second.writeText(SLOT_OUTPUT, "second\r\n");
+  EXPECT_EQ(folder.names().size(), 2u);
+  first.closeSlot(SLOT_OUTPUT);
+  EXPECT_EQ(firstStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "first\r\n");
+  second.closeSlot(SLOT_OUTPUT);
+  EXPECT_EQ(secondStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "second\r\n");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+}
 
 #ifdef _WIN32
 bool namesDifferOnlyInCase(const std::map<std::string, std::string>& files) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,18 +25,51 @@ struct FoundName {
   bool exists = false;
 };
 
-// The name of a hidden output file for `leaf`: "." + leaf + "." + six letters or digits made
-// from `bits` (each system supplies bits that differ on every call and across processes).
-inline std::string hiddenOutputLeaf(const std::string& leaf, std::uint64_t bits) {
-  static constexpr char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  char suffix[7];
-  for (int i = 0; i < 6; ++i) {
-    suffix[i] = alphabet[bits % (sizeof alphabet - 1)];
-    bits /= sizeof alphabet - 1;
+// The name of a hidden output file for `leaf` made by process `pid`: "." + leaf + "." + pid in
+// decimal + "." + six letters or digits made from `bits` (each system supplies bits that differ
+// on every call and across processes). The process id lets a later run tell a file left by a
+// run that has ended from one still being written.
+inline constexpr char HIDDEN_SUFFIX_ALPHABET[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+inline constexpr std::size_t HIDDEN_SUFFIX_LENGTH = 6;
+
+inline std::string hiddenOutputLeaf(const std::string& leaf, std::uint64_t pid,
+                                    std::uint64_t bits) {
+  constexpr std::uint64_t letters = sizeof HIDDEN_SUFFIX_ALPHABET - 1;
+  std::string suffix(HIDDEN_SUFFIX_LENGTH, ' ');
+  for (char& c : suffix) {
+    c = HIDDEN_SUFFIX_ALPHABET[bits % letters];
+    bits /= letters;
   }
-  suffix[6] = 0;
-  return "." + leaf + "." + suffix;
+  return "." + leaf + "." + std::to_string(pid) + "." + suffix;
+}
+
+// The process id in `entry` when it is a name hiddenOutputLeaf makes for `leaf` (the same
+// bytes, a process id as it writes them, six letters or digits), else nothing.
+inline std::optional<std::uint64_t> hiddenOutputOwner(std::string_view entry,
+                                                      std::string_view leaf) {
+  constexpr std::size_t pidDigitsMax = 10;  // a 32-bit process id
+  if (entry.size() < leaf.size() + 2 || entry[0] != '.' || entry.substr(1, leaf.size()) != leaf ||
+      entry[leaf.size() + 1] != '.') {
+    return std::nullopt;
+  }
+  std::string_view rest = entry.substr(leaf.size() + 2);
+  std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > pidDigitsMax || rest[0] == '0' ||
+      rest.size() - dot - 1 != HIDDEN_SUFFIX_LENGTH) {
+    return std::nullopt;
+  }
+  std::uint64_t pid = 0;
+  for (char c : rest.substr(0, dot)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  for (char c : rest.substr(dot + 1)) {
+    if (std::string_view(HIDDEN_SUFFIX_ALPHABET).find(c) == std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  return pid;
 }
 
 // Looks `name` up relative to `directory`: the exact name when it is there, else the entry of
@@ -48,7 +82,10 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
 OpStatus openForReading(const std::string& path, FileHandle& file);
 
 // Creates the hidden output that will replace `target`: a new, empty file beside it, with what
-// an existing target's permissions allow passed on. 0 with `file` and `outputPath` set, or the
+// an existing target's permissions allow passed on. First removes the hidden outputs for the
+// same target left by processes that no longer exist (regular files named as
+// hiddenOutputLeaf names them; those of running processes stay, and a removal that fails is
+// no failure). 0 with `file` and `outputPath` set, or the
 // status (5 when the target is a folder or may not be written, 32 on Windows when another
 // program holds it open without letting others write).
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath);
@@ -69,7 +106,9 @@ OpStatus syncFile(FileHandle file);
 OpStatus keepOnClose(FileHandle file);
 // Closes `file`, which is gone afterwards whatever the result: 0 or the status.
 OpStatus closeFile(FileHandle file);
-// Renames the closed output at `outputPath` over `targetPath` in one step: 0 or the status.
+// Renames the closed output at `outputPath` over `targetPath` in one step, the change of the
+// folder on the disk when the call returns: 0 or the status. The new output is in place once
+// the rename is made, so a folder the system cannot flush afterwards is no failure.
 OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath);
 // Removes the file at `path`, ignoring failure; safe to call from a signal handler.
 void removeFile(const char* path);

@@ -1,8 +1,9 @@
 // The file services of a POSIX system behind the line files: errno mapped to the status
 // numbers, names matched without regard to case by listing the folder, and the hidden output
-// file renamed over its target.
+// file renamed over its target, the folder flushed after it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/platform_file.h"
 
@@ -109,13 +114,43 @@ std::uint64_t nextSuffixBits() {
   return z ^ (z >> 31);
 }
 
-// Creates a new, empty file "." + leaf + "." + six characters in `folder`, with the mode an
-// ordinary create gives. Returns its descriptor and sets `path`, or -1 and sets `status`.
+// Whether a process `pid` exists; one of another user's counts (kill may not reach it).
+bool processExists(std::uint64_t pid) {
+  if (pid == 0 || pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+    return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes from `folder` the regular files that hiddenOutputLeaf names for `leaf` whose process
+// has ended. The names are gathered first: the listing is not changed while it is read.
+void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::optional<std::uint64_t> owner = hiddenOutputOwner(entry->d_name, leaf);
+    if (owner && !processExists(*owner)) stale.emplace_back(entry->d_name);
+  }
+  int folderFd = ::dirfd(listing);
+  for (const std::string& name : stale) {
+    struct stat info;
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      ::unlinkat(folderFd, name.c_str(), 0);
+    }
+  }
+  ::closedir(listing);
+}
+
+// Creates a new, empty file named by hiddenOutputLeaf in `folder`, with the mode an ordinary
+// create gives. Returns its descriptor and sets `path`, or -1 and sets `status`.
 int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
                  OpStatus& status) {
   constexpr int attempts = 100;
+  const auto pid = static_cast<std::uint64_t>(::getpid());
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    path = joined(folder, hiddenOutputLeaf(leaf, nextSuffixBits()));
+    path = joined(folder, hiddenOutputLeaf(leaf, pid, nextSuffixBits()));
     // Mode 0666 lets the umask decide, as for any file the program creates.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
@@ -199,6 +234,7 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
     }
     keptMode = info.st_mode & 07777;
   }
+  removeStaleOutputs(target.folder, target.leaf);
   OpStatus status = STATUS_OK;
   int fd = createHidden(target.folder, target.leaf, outputPath, status);
   if (fd < 0) return status;
@@ -261,7 +297,19 @@ OpStatus closeFile(FileHandle file) {
 }
 
 OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
-  return ::rename(outputPath.c_str(), targetPath.c_str()) == 0 ? STATUS_OK : statusForError(errno);
+  if (::rename(outputPath.c_str(), targetPath.c_str()) != 0) return statusForError(errno);
+  // The rename is durable only once the folder is on the disk. Some file systems refuse to
+  // flush a folder; the new output is in place all the same.
+  std::size_t slash = targetPath.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string(".")
+                       : slash == 0               ? std::string("/")
+                                                  : targetPath.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return STATUS_OK;
 }
 
 void removeFile(const char* path) {

@@ -1,11 +1,15 @@
 // The file services of Windows behind the line files. Windows error codes up to 94 are the
 // MS-DOS codes the programs know, so they pass through as they are; names are matched without
 // regard to case by the system itself. The hidden output is marked for deletion until it is
-// kept, so the system removes it however the process ends, and is then moved over its target.
+// kept, so the system removes it however the process ends, and is then moved over its target
+// with write-through, so that the move is on the disk when it returns.
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/platform_file.h"
 
@@ -91,6 +95,37 @@ std::uint64_t nextSuffixBits() {
   return z ^ (z >> 31);
 }
 
+// Whether a process `pid` exists: one that may not be opened counts, one that has ended while
+// someone still holds it open does not.
+bool processExists(std::uint64_t pid) {
+  if (pid == 0 || pid > 0xFFFFFFFFu) return false;
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  bool running = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+// Removes from `folder` the plain files that hiddenOutputLeaf names for `leaf` whose process
+// has ended (such files remain only after a power cut: the system removes the others). The
+// names are gathered first: the listing is not changed while it is read.
+void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = ::FindFirstFileA(joined(folder, "." + leaf + ".*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> stale;
+  do {
+    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+      continue;
+    }
+    std::optional<std::uint64_t> owner = hiddenOutputOwner(entry.cFileName, leaf);
+    if (owner && !processExists(*owner)) stale.emplace_back(entry.cFileName);
+  } while (::FindNextFileA(search, &entry));
+  ::FindClose(search);
+  for (const std::string& name : stale) ::DeleteFileA(joined(folder, name).c_str());
+}
+
 }  // namespace
 
 OpStatus findName(const std::string& directory, std::string_view name, FoundName& found) {
@@ -156,9 +191,11 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
     if (probe == INVALID_HANDLE_VALUE) return lastStatus();
     ::CloseHandle(probe);
   }
+  removeStaleOutputs(target.folder, target.leaf);
   constexpr int attempts = 100;
+  const std::uint64_t pid = ::GetCurrentProcessId();
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    outputPath = joined(target.folder, hiddenOutputLeaf(target.leaf, nextSuffixBits()));
+    outputPath = joined(target.folder, hiddenOutputLeaf(target.leaf, pid, nextSuffixBits()));
     HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
