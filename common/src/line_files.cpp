@@ -102,22 +102,29 @@ SlotMode LineFiles::mode(int slot) const {
   return s == nullptr ? SlotMode::closed : s->mode;
 }
 
-void LineFiles::openForReading(int slot, const TextValue& name) {
+LineFiles::Slot* LineFiles::slotForOpening(int slot, const TextValue& name,
+                                           platform::FoundName& found) {
   opStatus_ = STATUS_OK;
   Slot* s = slotAt(slot);
   if (s == nullptr) {
     opStatus_ = STATUS_BAD_HANDLE;
-    return;
+    return nullptr;
   }
   if (s->mode != SlotMode::closed) {
     opStatus_ = STATUS_ALREADY_OPEN;
-    return;
+    return nullptr;
   }
-  platform::FoundName found;
   if (OpStatus status = platform::findName(directory_, name.view(), found); status != STATUS_OK) {
     opStatus_ = status;
-    return;
+    return nullptr;
   }
+  return s;
+}
+
+void LineFiles::openForReading(int slot, const TextValue& name) {
+  platform::FoundName found;
+  Slot* s = slotForOpening(slot, name, found);
+  if (s == nullptr) return;
   if (!found.exists) {
     opStatus_ = STATUS_FILE_NOT_FOUND;
     return;
@@ -133,21 +140,9 @@ void LineFiles::openForReading(int slot, const TextValue& name) {
 }
 
 void LineFiles::createForWriting(int slot, const TextValue& name) {
-  opStatus_ = STATUS_OK;
-  Slot* s = slotAt(slot);
-  if (s == nullptr) {
-    opStatus_ = STATUS_BAD_HANDLE;
-    return;
-  }
-  if (s->mode != SlotMode::closed) {
-    opStatus_ = STATUS_ALREADY_OPEN;
-    return;
-  }
   platform::FoundName found;
-  if (OpStatus status = platform::findName(directory_, name.view(), found); status != STATUS_OK) {
-    opStatus_ = status;
-    return;
-  }
+  Slot* s = slotForOpening(slot, name, found);
+  if (s == nullptr) return;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
   if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
@@ -165,56 +160,62 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
 
 void LineFiles::readLinePiece(int slot, TextValue& target) {
   opStatus_ = STATUS_OK;
-  target.clear();
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) {
+    target.clear();
     opStatus_ = STATUS_NOT_FOR_READING;
     return;
   }
+  if (takeUsualPiece(*s, target)) return;
+  takePieceByteByByte(*s, target);
+}
+
+bool LineFiles::takeUsualPiece(Slot& s, TextValue& target) {
+  // The usual piece, found with whole-run searches over the buffer: the line feed of the
+  // previous line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A
+  // piece that may reach past the buffered bytes, or holds another line feed, is left to the
+  // byte-by-byte reading.
+  if (s.end - s.next < static_cast<std::size_t>(PIECE_MAX)) return false;
+  const char* bytes = s.buffer.get() + s.next;
+  std::size_t skip = bytes[0] == '\n' ? 1 : 0;
+  std::size_t window = PIECE_MAX - skip;
+  const char* start = bytes + skip;
+  const void* cr = std::memchr(start, '\r', window);
+  std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : window;
+  if (const void* nul = std::memchr(start, 0, end)) {
+    end = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  }
+  if (std::memchr(start, '\n', end) != nullptr) return false;
+  target.assign(std::string_view(start, end));
+  if (end < window) {
+    s.next += skip + end + 1;
+  } else {
+    s.next += PIECE_MAX;
+    opStatus_ = STATUS_LINE_FULL;
+  }
+  return true;
+}
+
+void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
   char piece[PIECE_MAX];
   int stored = 0;
   int taken = 0;
   for (;;) {
-    if (s->next == s->end) {
+    if (s.next == s.end) {
       std::size_t got = 0;
-      OpStatus status = platform::readSome(s->file, s->buffer.get(), bufferBytes_, got);
+      OpStatus status = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
       if (status != STATUS_OK || got == 0) {
         opStatus_ = status != STATUS_OK ? status : STATUS_END_OF_FILE;
         break;
       }
-      s->next = 0;
-      s->end = got;
+      s.next = 0;
+      s.end = got;
     }
     // The bytes at hand, taken with local counters; the position is stored back once.
-    const char* bytes = s->buffer.get() + s->next;
-    std::size_t available = s->end - s->next;
+    const char* bytes = s.buffer.get() + s.next;
+    std::size_t available = s.end - s.next;
     std::size_t i = 0;
     bool done = false;
-    // The usual piece, handled by whole runs: the line feed of the previous line's end, then
-    // ordinary bytes up to a CR or NUL or the end of the budget. Anything else goes byte by byte.
-    std::size_t budget = static_cast<std::size_t>(PIECE_MAX - taken);
-    if (taken < PIECE_MAX && available >= budget) {
-      std::size_t skip = bytes[0] == '\n' ? 1 : 0;
-      std::size_t window = budget - skip;
-      const char* start = bytes + skip;
-      const void* cr = std::memchr(start, '\r', window);
-      std::size_t end =
-          cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : window;
-      if (const void* nul = std::memchr(start, 0, end)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-      }
-      if (window > 0 && std::memchr(start, '\n', end) == nullptr) {
-        std::memcpy(piece + stored, start, end);
-        stored += static_cast<int>(end);
-        if (end < window) {
-          s->next += skip + end + 1;
-        } else {
-          s->next += budget;
-          opStatus_ = STATUS_LINE_FULL;
-        }
-        break;
-      }
-    }
     while (i < available) {
       char byte = bytes[i++];
       ++taken;
@@ -230,10 +231,10 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
         break;
       }
     }
-    s->next += i;
+    s.next += i;
     if (done) break;
   }
-  target = TextValue::copyOf(std::string_view(piece, static_cast<std::size_t>(stored)));
+  target.assign(std::string_view(piece, static_cast<std::size_t>(stored)));
 }
 
 OpStatus LineFiles::flush(Slot& s) {
@@ -243,6 +244,10 @@ OpStatus LineFiles::flush(Slot& s) {
 }
 
 void LineFiles::writeText(int slot, const TextValue& text) {
+  writeBytes(slot, text.view());
+}
+
+void LineFiles::writeBytes(int slot, std::string_view text) {
   opStatus_ = STATUS_OK;
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::writing) {
@@ -254,7 +259,7 @@ void LineFiles::writeText(int slot, const TextValue& text) {
     return;
   }
   const char* bytes = text.data();
-  std::size_t left = static_cast<std::size_t>(text.length());
+  std::size_t left = text.size();
   while (left > 0) {
     if (s->end == bufferBytes_) {
       if (OpStatus status = flush(*s); status != STATUS_OK) {

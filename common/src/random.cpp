@@ -5,7 +5,13 @@
 namespace rosterprep {
 
 std::uint32_t ticksFromTimeOfDay(std::int64_t seconds, std::int64_t nanoseconds) {
-  // ticks = floor(t * 1193180 / 65536) with t in nanoseconds, exact in 128 bits.
+  // ticks = floor(t * 1193180 / 65536) with t in nanoseconds. Within one day the ratio,
+  // reduced to 59659 / 3276800000000, keeps the product inside 64 bits.
+  if (seconds >= 0 && seconds < 86400 && nanoseconds >= 0 && nanoseconds < 1000000000) {
+    std::int64_t nanos = seconds * 1000000000 + nanoseconds;
+    std::int64_t ticks = nanos * 59659 / 3276800000000;
+    return ticks >= TICKS_PER_DAY ? TICKS_PER_DAY - 1 : static_cast<std::uint32_t>(ticks);
+  }
   WideInteger nanos = static_cast<WideInteger>(seconds) * 1000000000 + nanoseconds;
   WideInteger ticks = nanos * 1193180 / (static_cast<WideInteger>(65536) * 1000000000);
   if (ticks < 0) return 0;

@@ -27,29 +27,44 @@ const TextValue& valueField(const RosterRecord& record, int k) {
   return record.*VALUE_FIELDS[k - 1];
 }
 
+namespace {
+
+// subText(piece, FIRST, COUNT): a fixed-size copy when the piece holds all the columns, as a
+// driver record's piece always does up to the aggression fields.
+template <int FIRST, int COUNT>
+TextValue columns(const TextValue& piece) {
+  if (piece.length() >= FIRST - 1 + COUNT) {
+    return TextValue::copyOfExactly<COUNT>(piece.data() + (FIRST - 1));
+  }
+  return subText(piece, FIRST, COUNT);
+}
+
+}  // namespace
+
 RosterRecord splitRosterRecord(const TextValue& rosterPiece) {
   // Each field made in place from its columns: the record is built once, not cleared first.
-  auto columns = [&rosterPiece](Integer first, Integer count) {
-    return subText(rosterPiece, first, count);
-  };
-  return RosterRecord{columns(1, 7),  columns(8, 2),        columns(11, 1), columns(13, 1),
-                      columns(15, 1), columns(17, 3),       columns(21, 3), columns(25, 3),
-                      columns(29, 3), columns(33, 3),       columns(37, 3), columns(41, 3),
-                      columns(45, 3), columns(49, TEXT_MAX)};
+  const TextValue& p = rosterPiece;
+  return RosterRecord{columns<1, 7>(p),   columns<8, 2>(p),   columns<11, 1>(p),
+                      columns<13, 1>(p),  columns<15, 1>(p),  columns<17, 3>(p),
+                      columns<21, 3>(p),  columns<25, 3>(p),  columns<29, 3>(p),
+                      columns<33, 3>(p),  columns<37, 3>(p),  columns<41, 3>(p),
+                      columns<45, 3>(p),  subText(p, 49, TEXT_MAX)};
 }
 
 Integer parseFieldNumber(const TextValue& text) {
-  if (!text.empty() && text.at(1) == ' ') return parseInteger(subText(text, 2, TEXT_MAX));
-  return parseInteger(text);
+  std::string_view bytes = text.view();
+  if (!bytes.empty() && bytes[0] == ' ') bytes.remove_prefix(1);
+  return parseIntegerBytes(bytes);
 }
 
 TextValue formatFieldNumber(Integer n) {
-  return rightText(integerText(n), 3);
+  char digits[6];
+  writeIntegerText(n, digits);
+  return TextValue::copyOfExactly<3>(digits + 3);
 }
 
 void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
-  // The fields joined first, then handed over in texts of at most 80 bytes: the same bytes as
-  // one write per field, at a fraction of the calls.
+  // The fields joined first, then written in one go: the same bytes as one write per field.
   const TextValue* const spaced[] = {
       &record.flagA,     &record.flagB,         &record.flagC,          &record.perf1Low,
       &record.perf1High, &record.perf2Low,      &record.perf2High,      &record.perf3Low,
@@ -66,12 +81,7 @@ void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
     joined[used++] = ' ';
     add(*field);
   }
-  std::size_t at = 0;
-  do {
-    std::size_t n = std::min<std::size_t>(used - at, TEXT_MAX);
-    files.writeText(slot, TextValue::copyOf(std::string_view(joined + at, n)));
-    at += n;
-  } while (at < used);
+  files.writeBytes(slot, std::string_view(joined, used));
 }
 
 RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work) {

@@ -56,7 +56,10 @@ bool textEquals(const TextValue& a, const TextValue& b) {
 }
 
 Integer parseInteger(const TextValue& s) {
-  std::string_view bytes = s.view();
+  return parseIntegerBytes(s.view());
+}
+
+Integer parseIntegerBytes(std::string_view bytes) {
   std::size_t length = bytes.size();
   if (length == 0 || length >= 7) return 0;
   if (length == 6 && bytes[0] != '-') return 0;
@@ -77,18 +80,21 @@ Integer parseInteger(const TextValue& s) {
   return static_cast<Integer>(negative ? -sum : sum);
 }
 
-TextValue integerText(Integer n) {
-  char digits[8];
+void writeIntegerText(Integer n, char out[6]) {
   int magnitude = n < 0 ? -static_cast<int>(n) : n;
-  int at = 7;
-  digits[at] = 0;
+  int at = 6;
   do {
-    digits[--at] = static_cast<char>('0' + magnitude % 10);
+    out[--at] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude > 0);
-  digits[--at] = n < 0 ? '-' : ' ';
-  while (at > 1) digits[--at] = ' ';
-  return TextValue(std::string_view(digits + 1, 6));
+  out[--at] = n < 0 ? '-' : ' ';
+  while (at > 0) out[--at] = ' ';
+}
+
+TextValue integerText(Integer n) {
+  char digits[6];
+  writeIntegerText(n, digits);
+  return TextValue::copyOfExactly<6>(digits);
 }
 
 Integer integerAdd(Integer a, Integer b) {

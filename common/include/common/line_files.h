@@ -6,11 +6,16 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/status.h"
 #include "common/text.h"
 
 namespace rosterprep {
+
+namespace platform {
+struct FoundName;
+}
 
 inline constexpr int SLOT_COUNT = 3;
 inline constexpr int SLOT_ROSTER = 1;    // the master roster, read
@@ -46,6 +51,9 @@ class LineFiles {
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
   void writeText(int slot, const TextValue& text);
+  // writeText for bytes of any length (no 0 byte among them): the same bytes, the same
+  // statuses as writing them in texts one after the other.
+  void writeBytes(int slot, std::string_view bytes);
   // A writing slot puts its output in place of the target; on any failure the target stays as
   // it was. The slot is closed afterwards whatever the status.
   void closeSlot(int slot);
@@ -64,6 +72,14 @@ class LineFiles {
  private:
   struct Slot;
   Slot* slotAt(int slot) const;  // null outside 1 to 3
+  // The steps open and create share: a slot number in range, the slot closed, the name looked
+  // up. The slot, or null with opStatus set.
+  Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found);
+  // A piece found within the buffered bytes; false, with nothing taken, when it may reach
+  // past them or holds a line feed after its first byte.
+  bool takeUsualPiece(Slot& slot, TextValue& target);
+  // A piece of any kind, reading the file as its buffer runs out.
+  void takePieceByteByByte(Slot& slot, TextValue& target);
   OpStatus flush(Slot& slot);
 
   OpStatus& opStatus_;

@@ -34,10 +34,24 @@ class TextValue {
   // The first 80 bytes of `bytes`, which hold no 0 byte (a part of a text or of a read piece).
   static TextValue copyOf(std::string_view bytes) {
     TextValue text(Unfilled{});
-    std::size_t n = bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX;
-    std::memcpy(text.cell_.data(), bytes.data(), n);
-    text.setLength(static_cast<int>(n));
+    text.assign(bytes);
     return text;
+  }
+  // Exactly N bytes (1 to 80, no 0 byte among them): a copy of fixed size, for the columns of
+  // a record whose piece is known to hold them.
+  template <std::size_t N>
+  static TextValue copyOfExactly(const char* bytes) {
+    static_assert(N >= 1 && N <= TEXT_MAX);
+    TextValue text(Unfilled{});
+    std::memcpy(text.cell_.data(), bytes, N);
+    text.setLength(static_cast<int>(N));
+    return text;
+  }
+  // Becomes the first 80 bytes of `bytes`, which hold no 0 byte.
+  void assign(std::string_view bytes) {
+    std::size_t n = bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX;
+    std::memcpy(cell_.data(), bytes.data(), n);
+    setLength(static_cast<int>(n));
   }
 
   int length() const { return TEXT_MAX - static_cast<unsigned char>(cell_[TEXT_MAX]); }
@@ -85,8 +99,12 @@ bool textEquals(const TextValue& a, const TextValue& b);
 
 // One to five digits, optionally after one "-", magnitude at most 32767; anything else reads 0.
 Integer parseInteger(const TextValue& s);
+// The same reading of the bytes of a text or of a part of one.
+Integer parseIntegerBytes(std::string_view bytes);
 // Exactly six characters: blanks, then "-" or a blank, then the digits.
 TextValue integerText(Integer n);
+// The six characters of integerText(n) written to `out`.
+void writeIntegerText(Integer n, char out[6]);
 
 // The sum modulo 2^16.
 Integer integerAdd(Integer a, Integer b);

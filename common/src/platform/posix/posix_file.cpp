@@ -61,19 +61,19 @@ OpStatus statusForError(int error) {
     case EBADF:
       return STATUS_BAD_HANDLE;
     case ENOMEM:
-      return 8;
+      return STATUS_NOT_ENOUGH_MEMORY;
     case EXDEV:
-      return 17;
+      return STATUS_NOT_SAME_DEVICE;
     case EIO:
-      return 31;
+      return STATUS_GENERAL_FAILURE;
     case EBUSY:
-      return 32;
+      return STATUS_SHARING_VIOLATION;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 39;
+      return STATUS_DISK_FULL;
     case EEXIST:
-      return 80;
+      return STATUS_FILE_EXISTS;
     default:
       return STATUS_OTHER_SYSTEM_ERROR;
   }

@@ -42,13 +42,13 @@ OpStatus statusForError(DWORD error) {
       return STATUS_PATH_NOT_FOUND;
     case ERROR_NOT_ENOUGH_QUOTA:
     case ERROR_OUTOFMEMORY:
-      return 8;
+      return STATUS_NOT_ENOUGH_MEMORY;
     case ERROR_DISK_FULL:
-      return 39;
+      return STATUS_DISK_FULL;
     case ERROR_ALREADY_EXISTS:
-      return 80;
+      return STATUS_FILE_EXISTS;
     default:
-      return error >= STATUS_FILE_NOT_FOUND && error <= 94 ? static_cast<OpStatus>(error)
+      return error >= STATUS_FILE_NOT_FOUND && error <= STATUS_SYSTEM_ERROR_MAX ? static_cast<OpStatus>(error)
                                                            : STATUS_OTHER_SYSTEM_ERROR;
   }
 }
