@@ -37,7 +37,7 @@ if ! fuzzer_runtime_links; then
   }
 fi
 
-targets=(rewrite_pass settings_line whole_numbers screen)
+targets=(rewrite_pass settings_line whole_numbers screen terminal_render)
 jobs=$(nproc)
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 

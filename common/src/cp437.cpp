@@ -87,6 +87,10 @@ constexpr std::array<Utf8Glyph, 256> UTF8_GLYPHS = makeUtf8Table();
 
 }  // namespace
 
+char16_t glyphCharacter(unsigned char byte) {
+  return GLYPHS[byte];
+}
+
 std::string_view glyphUtf8(unsigned char byte) {
   const Utf8Glyph& glyph = UTF8_GLYPHS[byte];
   return std::string_view(glyph.bytes.data(), glyph.length);

@@ -1,14 +1,9 @@
-// The terminal driver. Escape sequences written to the terminal:
+// The terminal driver. Besides the drawing's escape sequences (common/terminal_render.h) it
+// writes:
 //   ESC [ 6 n            ask for the cursor position; the terminal answers ESC [ row ; col R
-//   ESC [ row ; col H    move the cursor (rows and columns counted from 1)
-//   ESC [ 1 ; 25 r       make rows 1 to 25 the scroll region, so that a line feed on row 25
-//                        scrolls only the screen's rows
-//   ESC [ r              scroll region back to the whole terminal (also moves the cursor home)
 //   ESC [ 0 m            default colours: attribute 7 shows as the terminal's own text colours
-//   LF                   (output processing off) one row down; on the last row of the region,
-//                        or of the terminal, scrolls up one row
+//   LF                   on the terminal's last row, scrolls it up one row
 //   BEL                  the beep of a refused key
-// Every cell is written as the UTF-8 glyph of its byte, so no byte acts as a control code.
 // Keys arrive as raw bytes (echo, line editing and signal keys off) and go through KeyDecoder.
 #include "terminal_driver.h"
 
@@ -23,7 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "common/cp437.h"
+#include "common/terminal_render.h"
 
 namespace rosterprep {
 
@@ -32,8 +27,6 @@ namespace {
 constexpr int CURSOR_REPORT_WAIT_MS = 500;
 constexpr int ESCAPE_WAIT_MS = 50;  // a lone Escape key: nothing follows within this time
 constexpr unsigned char CTRL_C = 0x03;
-constexpr Cell UNKNOWN_CELL{0, 0xFF};  // the terminal may show anything there: draw it again
-constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
 
 // The settings the terminal had at start, for every way out, signal handlers included.
 struct termios savedSettings;
@@ -90,27 +83,9 @@ void writeAll(const char* bytes, std::size_t size) {
   }
 }
 
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (length > 0) out += digits[--length];
-}
-
-// Scrolls the screen's 25 rows up by `rows`; the cursor is left on row 25.
-void appendScroll(std::string& out, int rows) {
-  out += "\x1b[1;25r\x1b[25;1H";
-  out.append(static_cast<std::size_t>(rows), '\n');
-  out += "\x1b[r";
-}
-
 }  // namespace
 
 TerminalDriver::TerminalDriver() {
-  for (ScreenRow& row : shown_) row.fill(Cell{' ', UNTOUCHED_ATTRIBUTE});
   out_.reserve(4 * SCREEN_ROWS * SCREEN_COLUMNS);
 }
 
@@ -163,19 +138,19 @@ bool TerminalDriver::start(std::string& problem) {
       ++row;
     }
     if (row >= SCREEN_ROWS) {
-      appendMove(std::max(terminalRows_ - 1, row), 0);
+      appendCursorMove(out_, std::max(terminalRows_ - 1, row), 0);
       out_.append(static_cast<std::size_t>(row - (SCREEN_ROWS - 1)), '\n');
       row = SCREEN_ROWS - 1;
     }
     start_ = ConsoleCursor{row, column};
   } else {
     // No answer: a fresh bottom row, so that nothing already shown is written over.
-    appendScroll(out_, 1);
+    appendScreenScroll(out_, 1);
     start_ = ConsoleCursor{SCREEN_ROWS - 1, 0};
   }
-  appendMove(start_.row, start_.column);
-  shownCursor_ = start_;
-  cursorShown_ = true;
+  appendCursorMove(out_, start_.row, start_.column);
+  shown_.cursor = start_;
+  shown_.cursorKnown = true;
   writeOut();
   return true;
 }
@@ -265,7 +240,7 @@ Key TerminalDriver::readKey() {
       interruptPending_ = false;
       return Key{KeyKind::interrupt, 0};
     }
-    if (tooSmall_) return Key{KeyKind::endOfInput, 0};
+    if (shown_.tooSmall) return Key{KeyKind::endOfInput, 0};
     if (inputStart_ < inputEnd_) {
       Key key;
       if (decoder_.feed(input_[inputStart_++], key)) return key;
@@ -306,64 +281,22 @@ void TerminalDriver::checkSize() {
   int columns = 0;
   terminalSize(columns, terminalRows_);
   if (tooSmall(columns, terminalRows_)) {
-    tooSmall_ = true;
-    endMessage_ = sizeMessage(columns, terminalRows_);
-    endMessage_.insert(endMessage_.begin(), '\n');
+    shown_.tooSmall = true;
+    shown_.sizeMessage = '\n' + sizeMessage(columns, terminalRows_);
     return;
   }
   // The terminal may have moved or lost what it showed: every cell the program set is
   // drawn again.
-  for (ScreenRow& row : shown_) row.fill(UNKNOWN_CELL);
-  cursorShown_ = false;
+  shown_.forget();
 }
 
 void TerminalDriver::show(const Screen& screen) {
   lastScreen_ = &screen;
   if (sizeChanged) checkSize();
-  if (tooSmall_) return;
+  if (shown_.tooSmall) return;
   out_.clear();
-  render(screen);
+  renderTerminal(screen, shown_, out_);
   writeOut();
-}
-
-void TerminalDriver::render(const Screen& screen) {
-  std::uint64_t scrolled = screen.scrolledRows() - shownScrolled_;
-  if (scrolled > 0) {
-    int rows = static_cast<int>(std::min<std::uint64_t>(scrolled, SCREEN_ROWS));
-    appendScroll(out_, rows);
-    std::move(shown_.begin() + rows, shown_.end(), shown_.begin());
-    for (auto row = shown_.end() - rows; row != shown_.end(); ++row) row->fill(BLANK_CELL);
-    shownScrolled_ = screen.scrolledRows();
-    cursorShown_ = false;
-  }
-  // Only cells that differ from what the terminal shows are written, and never one the
-  // program has not set: there the terminal keeps what it showed before.
-  int atRow = cursorShown_ ? shownCursor_.row : -1;
-  int atColumn = cursorShown_ ? shownCursor_.column : -1;
-  const ScreenCells& cells = screen.cells();
-  for (int row = 0; row < SCREEN_ROWS; ++row) {
-    for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-      const Cell& cell = cells[row][column];
-      if (cell == shown_[row][column] || cell.attribute == UNTOUCHED_ATTRIBUTE) continue;
-      if (row != atRow || column != atColumn) appendMove(row, column);
-      out_ += glyphUtf8(cell.character);
-      shown_[row][column] = cell;
-      atRow = row;
-      atColumn = column + 1;  // past column 80 the terminal's cursor waits to wrap: unknown
-    }
-  }
-  ConsoleCursor cursor = screen.cursor();
-  if (cursor.row != atRow || cursor.column != atColumn) appendMove(cursor.row, cursor.column);
-  shownCursor_ = cursor;
-  cursorShown_ = true;
-}
-
-void TerminalDriver::appendMove(int row, int column) {
-  out_ += "\x1b[";
-  appendNumber(out_, row + 1);
-  out_ += ';';
-  appendNumber(out_, column + 1);
-  out_ += 'H';
 }
 
 void TerminalDriver::writeOut() {
@@ -374,17 +307,11 @@ void TerminalDriver::writeOut() {
 void TerminalDriver::finish(const Screen& screen) {
   if (!rawModeOn) return;
   show(screen);
-  if (!tooSmall_) {
-    // The shell's prompt comes on the cursor's row when it is blank, else on the row below.
-    int row = screen.cursor().row;
-    if (screen.rowIsBlank(row)) {
-      appendMove(row, 0);
-    } else if (row < SCREEN_ROWS - 1) {
-      appendMove(row + 1, 0);
-    } else {
-      appendMove(row, 0);
-      out_ += '\n';
-    }
+  if (!shown_.tooSmall) {
+    // The shell's prompt comes on a fresh row; below the last one the terminal scrolls.
+    int row = endRow(screen);
+    appendCursorMove(out_, std::min(row, SCREEN_ROWS - 1), 0);
+    if (row == SCREEN_ROWS) out_ += '\n';
     writeOut();
   }
   restoreTerminal();

@@ -9,6 +9,7 @@
 
 #include "common/console.h"
 #include "common/key_decoder.h"
+#include "common/shown_frame.h"
 
 namespace rosterprep {
 
@@ -31,7 +32,7 @@ class TerminalDriver : public ScreenDriver {
   void finish(const Screen& screen) override;
 
   // Why the driver ended the program (the terminal became too small), or empty.
-  const std::string& endMessage() const override { return endMessage_; }
+  const std::string& endMessage() const override { return shown_.sizeMessage; }
 
  private:
   // Takes in what the terminal has sent so far, without waiting; keeps an interrupt key.
@@ -39,15 +40,10 @@ class TerminalDriver : public ScreenDriver {
   // Reads the terminal's answer to a cursor position request; false when none came in time.
   bool readCursorReport(int& row, int& column);
   void checkSize();
-  void render(const Screen& screen);
-  void appendMove(int row, int column);
   void writeOut();
   void restoreTerminal();
 
-  ScreenCells shown_;  // what the terminal's 80 x 25 cells show
-  std::uint64_t shownScrolled_ = 0;
-  ConsoleCursor shownCursor_;
-  bool cursorShown_ = false;
+  ShownFrame shown_;
   const Screen* lastScreen_ = nullptr;
   std::string out_;  // one write's bytes, reused
   std::array<unsigned char, 64> input_{};
@@ -56,10 +52,8 @@ class TerminalDriver : public ScreenDriver {
   KeyDecoder decoder_;
   bool interruptPending_ = false;
   bool inputEnded_ = false;
-  bool tooSmall_ = false;
   ConsoleCursor start_;
   int terminalRows_ = SCREEN_ROWS;
-  std::string endMessage_;
 };
 
 // Whether standard input and standard output both are terminals.

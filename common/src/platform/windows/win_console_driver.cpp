@@ -23,6 +23,7 @@
 #include <cstddef>
 
 #include "common/key_decoder.h"
+#include "common/shown_frame.h"
 
 namespace rosterprep {
 
@@ -32,7 +33,6 @@ constexpr unsigned char DELETE_KEY = 0x7F;
 constexpr UINT SCREEN_CODE_PAGE = 437;
 constexpr DWORD BELL_HERTZ = 800;
 constexpr DWORD BELL_MILLISECONDS = 100;
-constexpr Cell UNKNOWN_CELL{0, 0xFF};  // the console may show anything there: draw it again
 
 static_assert(sizeof(ConsoleCell) == sizeof(CHAR_INFO));
 static_assert(offsetof(ConsoleCell, attributes) == offsetof(CHAR_INFO, Attributes));
@@ -119,9 +119,7 @@ bool keyFrom(const KEY_EVENT_RECORD& event, Key& key, int& repeats) {
 
 }  // namespace
 
-WinConsoleDriver::WinConsoleDriver(void* input, void* output) : input_(input), output_(output) {
-  for (ScreenRow& row : shown_) row.fill(UNKNOWN_CELL);
-}
+WinConsoleDriver::WinConsoleDriver(void* input, void* output) : input_(input), output_(output) {}
 
 WinConsoleDriver::~WinConsoleDriver() {
   restoreConsole();
@@ -205,7 +203,7 @@ Key WinConsoleDriver::readKey() {
       interruptPending_ = false;
       return Key{KeyKind::interrupt, 0};
     }
-    if (tooSmall_ || inputEnded_) return Key{KeyKind::endOfInput, 0};
+    if (shown_.tooSmall || inputEnded_) return Key{KeyKind::endOfInput, 0};
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
       return repeatedKey_;
@@ -239,8 +237,8 @@ void WinConsoleDriver::checkSize() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
   if (tooSmall(info)) {
-    tooSmall_ = true;
-    endMessage_ = "\n" + sizeMessage(info);
+    shown_.tooSmall = true;
+    shown_.sizeMessage = "\n" + sizeMessage(info);
     return;
   }
   // The console may have moved or rewrapped what it showed: every cell the program set is
@@ -248,8 +246,7 @@ void WinConsoleDriver::checkSize() {
   bufferColumns_ = info.dwSize.X;
   bufferRows_ = info.dwSize.Y;
   origin_ = std::min(origin_, bufferRows_ - SCREEN_ROWS);
-  for (ScreenRow& row : shown_) row.fill(UNKNOWN_CELL);
-  cursorShown_ = false;
+  shown_.forget();
 }
 
 void WinConsoleDriver::scrollUp(int rows) {
@@ -267,25 +264,19 @@ void WinConsoleDriver::scrollUp(int rows) {
     fill.Attributes = TEXT_ATTRIBUTE;
     ::ScrollConsoleScreenBufferA(output_, &from, &clip, COORD{0, top}, &fill);
   }
-  int kept = std::max(SCREEN_ROWS - rows, 0);
-  std::move(shown_.end() - kept, shown_.end(), shown_.begin());
-  for (auto row = shown_.begin() + kept; row != shown_.end(); ++row) row->fill(UNKNOWN_CELL);
-  cursorShown_ = false;
+  // Rows moved down the buffer show whatever the buffer held there.
+  shown_.scrollUp(rows, UNKNOWN_CELL);
 }
 
 void WinConsoleDriver::show(const Screen& screen) {
   lastScreen_ = &screen;
   if (sizeChanged_) checkSize();
-  if (tooSmall_) return;
+  if (shown_.tooSmall) return;
   render(screen);
 }
 
 void WinConsoleDriver::render(const Screen& screen) {
-  std::uint64_t scrolled = screen.scrolledRows() - shownScrolled_;
-  if (scrolled > 0) {
-    scrollUp(static_cast<int>(std::min<std::uint64_t>(scrolled, SCREEN_ROWS)));
-    shownScrolled_ = screen.scrolledRows();
-  }
+  if (int rows = shown_.rowsToScroll(screen); rows > 0) scrollUp(rows);
   // Only cells that differ from what the console shows are written, and never one the
   // program has not set: there the console keeps what it showed before. Rows that change
   // whole go in one write together; otherwise each row's stretch of set cells from its first
@@ -303,7 +294,7 @@ void WinConsoleDriver::render(const Screen& screen) {
         if (first >= 0) gap = true;
         continue;
       }
-      if (cell == shown_[row][column]) continue;
+      if (cell == shown_.cells[row][column]) continue;
       if (gap) {
         writeCells(row, first, row, last + 1);
         gap = false;
@@ -311,7 +302,7 @@ void WinConsoleDriver::render(const Screen& screen) {
       }
       if (first < 0) first = column;
       last = column;
-      shown_[row][column] = cell;
+      shown_.cells[row][column] = cell;
     }
     bool wholeRow = first == 0 && last == SCREEN_COLUMNS - 1;
     if (bandTop >= 0 && !wholeRow) {
@@ -336,27 +327,24 @@ void WinConsoleDriver::writeCells(int row, int firstColumn, int lastRow, int end
 }
 
 void WinConsoleDriver::placeCursor(ConsoleCursor cursor) {
-  if (cursorShown_ && cursor == shownCursor_) return;
+  if (shown_.cursorKnown && cursor == shown_.cursor) return;
   ::SetConsoleCursorPosition(
       output_, COORD{static_cast<SHORT>(cursor.column), static_cast<SHORT>(origin_ + cursor.row)});
-  shownCursor_ = cursor;
-  cursorShown_ = true;
+  shown_.cursor = cursor;
+  shown_.cursorKnown = true;
 }
 
 void WinConsoleDriver::finish(const Screen& screen) {
   if (!started_) return;
   show(screen);
-  if (!tooSmall_) {
-    // The prompt comes on the cursor's row when it is blank, else on the row below.
-    int row = screen.cursor().row;
-    if (!screen.rowIsBlank(row)) {
-      if (row == SCREEN_ROWS - 1) {
-        scrollUp(1);
-      } else {
-        ++row;
-      }
+  if (!shown_.tooSmall) {
+    // The prompt comes on a fresh row; below the last one the screen's rows scroll.
+    int row = endRow(screen);
+    if (row == SCREEN_ROWS) {
+      scrollUp(1);
+      --row;
     }
-    cursorShown_ = false;
+    shown_.cursorKnown = false;
     placeCursor(ConsoleCursor{row, 0});
   }
   restoreConsole();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/shown_frame.h"
 
 namespace rosterprep {
 
@@ -39,7 +40,7 @@ class WinConsoleDriver : public ScreenDriver {
   void finish(const Screen& screen) override;
 
   // Why the driver ended the program (the console became too small), or empty.
-  const std::string& endMessage() const override { return endMessage_; }
+  const std::string& endMessage() const override { return shown_.sizeMessage; }
   // The row of the console's screen buffer that shows the screen's row 0.
   int originRow() const { return origin_; }
 
@@ -59,20 +60,15 @@ class WinConsoleDriver : public ScreenDriver {
   int origin_ = 0;
   int bufferColumns_ = 0;
   int bufferRows_ = 0;
-  std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> shown_;  // what the console shows
-  std::array<ConsoleCell, SCREEN_ROWS * SCREEN_COLUMNS> frame_{};    // the cells of one write
-  std::uint64_t shownScrolled_ = 0;
-  ConsoleCursor shownCursor_;
-  bool cursorShown_ = false;
+  ShownFrame shown_;
+  std::array<ConsoleCell, SCREEN_ROWS * SCREEN_COLUMNS> frame_{};  // the cells of one write
   const Screen* lastScreen_ = nullptr;
   Key repeatedKey_;
   int repeatsLeft_ = 0;
   bool interruptPending_ = false;
   bool inputEnded_ = false;
   bool sizeChanged_ = false;
-  bool tooSmall_ = false;
   ConsoleCursor start_;
-  std::string endMessage_;
 };
 
 // Whether standard input and standard output both are a console.

@@ -1,0 +1,32 @@
+// The terminal's drawing as a plain function: from the screen and what the terminal shows,
+// the bytes that bring the terminal up to date. No I/O; the terminal driver writes the bytes.
+// The escape sequences it uses:
+//   ESC [ row ; col H    move the cursor (rows and columns counted from 1)
+//   ESC [ 1 ; 25 r       make rows 1 to 25 the scroll region, so that a line feed on row 25
+//                        scrolls only the screen's rows
+//   ESC [ r              scroll region back to the whole terminal (also moves the cursor home)
+//   LF                   (output processing off) one row down; on the last row of the region
+//                        scrolls it up one row
+// Every cell is written as the UTF-8 glyph of its byte, so no byte acts as a control code.
+#pragma once
+
+#include <string>
+
+#include "common/screen.h"
+#include "common/shown_frame.h"
+
+namespace rosterprep {
+
+// Appends to `out` what makes the terminal show `screen`: the scroll of the rows the screen
+// scrolled since, every set cell that differs from `shown`, and the cursor's move. Cells the
+// program never set are not written: there the terminal keeps what it showed. `shown` becomes
+// what the terminal shows after the bytes.
+void renderTerminal(const Screen& screen, ShownFrame& shown, std::string& out);
+
+// Appends the move of the cursor to `row`, `column` (counted from 0).
+void appendCursorMove(std::string& out, int row, int column);
+
+// Appends the scroll of the screen's 25 rows up by `rows`; the cursor is left on row 25.
+void appendScreenScroll(std::string& out, int rows);
+
+}  // namespace rosterprep

@@ -1,0 +1,30 @@
+#include "common/shown_frame.h"
+
+#include <algorithm>
+
+namespace rosterprep {
+
+void ShownFrame::forget() {
+  for (ScreenRow& row : cells) row.fill(UNKNOWN_CELL);
+  cursorKnown = false;
+}
+
+void ShownFrame::scrollUp(int rows, Cell fill) {
+  rows = std::clamp(rows, 0, SCREEN_ROWS);
+  std::move(cells.begin() + rows, cells.end(), cells.begin());
+  for (auto row = cells.end() - rows; row != cells.end(); ++row) row->fill(fill);
+  cursorKnown = false;
+}
+
+int ShownFrame::rowsToScroll(const Screen& screen) {
+  std::uint64_t behind = screen.scrolledRows() - scrolledRows;
+  scrolledRows = screen.scrolledRows();
+  return static_cast<int>(std::min<std::uint64_t>(behind, SCREEN_ROWS));
+}
+
+int endRow(const Screen& screen) {
+  int row = screen.cursor().row;
+  return screen.rowIsBlank(row) ? row : row + 1;
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,151 @@
+#include "common/terminal_render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/screen.h"
+#include "common/shown_frame.h"
+
+namespace rosterprep {
+namespace {
+
+// The bytes of one drawing of `screen` over `shown`, which then holds what the terminal shows.
+std::string render(const Screen& screen, ShownFrame& shown) {
+  std::string out;
+  renderTerminal(screen, shown, out);
+  return out;
+}
+
+void print(Screen& screen, std::string_view text) {
+  for (char character : text) screen.putCharacter(static_cast<unsigned char>(character));
+}
+
+// A screen already drawn once: the next drawing shows only what changed since.
+struct DrawnScreen : ::testing::Test {
+  DrawnScreen() { render(screen, shown); }
+  Screen screen;
+  ShownFrame shown;
+};
+
+TEST(TerminalRender, CellsNeverSetAreNotWritten) {
+  Screen screen;
+  ShownFrame shown;
+  // Only the cursor is placed: the terminal keeps what it showed in the untouched cells.
+  EXPECT_EQ(render(screen, shown), "\x1b[1;1H");
+  screen.setCursor({2, 5});
+  print(screen, "A");
+  screen.setCursor({2, 7});
+  print(screen, "B");
+  // Column 7 is still untouched: each set cell gets its own move.
+  EXPECT_EQ(render(screen, shown), "\x1b[3;6HA\x1b[3;8HB");
+}
+
+TEST_F(DrawnScreen, OnlyChangedCellsAreWrittenWithOneMoveForEachRun) {
+  screen.setCursor({3, 10});
+  print(screen, "ABC");
+  EXPECT_EQ(render(screen, shown), "\x1b[4;11HABC");
+  // Nothing changed: nothing written, the cursor already stands where it must.
+  EXPECT_EQ(render(screen, shown), "");
+  // The same character again is no change; a different one is written alone.
+  screen.setCursor({3, 10});
+  print(screen, "AXC");
+  EXPECT_EQ(render(screen, shown), "\x1b[4;12HX\x1b[4;14H");
+}
+
+TEST_F(DrawnScreen, TheCursorMoveAlone) {
+  screen.setCursor({9, 19});
+  EXPECT_EQ(render(screen, shown), "\x1b[10;20H");
+  screen.setCursor({24, 79});
+  EXPECT_EQ(render(screen, shown), "\x1b[25;80H");
+}
+
+TEST_F(DrawnScreen, ACellInTheLastColumnIsFollowedByAMove) {
+  // Past column 80 the terminal waits to wrap, so the next cell is not written blind.
+  screen.setCursor({0, 78});
+  print(screen, "XYZ");
+  EXPECT_EQ(render(screen, shown), "\x1b[1;79HXY\x1b[2;1HZ");
+  screen.setCursor({0, 79});
+  print(screen, "Q");
+  EXPECT_EQ(render(screen, shown), "\x1b[1;80HQ\x1b[2;1H");
+}
+
+TEST_F(DrawnScreen, ClearedScreenIsWrittenWholeRowByRow) {
+  screen.clear();
+  // The cursor already stands at the top left: the first row needs no move.
+  std::string expected(80, ' ');
+  for (int row = 2; row <= 25; ++row) {
+    expected += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, ' ');
+  }
+  expected += "\x1b[1;1H";
+  EXPECT_EQ(render(screen, shown), expected);
+}
+
+TEST_F(DrawnScreen, EveryByteIsWrittenAsItsGlyph) {
+  struct Case {
+    unsigned char byte;
+    std::string glyph;
+  };
+  const Case cases[] = {
+      {0x00, " "},      {0x01, "\u263A"}, {0x07, "\u2022"}, {0x0A, "\u25D9"},
+      {0x0D, "\u266A"}, {0x1B, "\u2190"}, {0x41, "A"},      {0x7F, "\u2302"},
+      {0x82, "\u00E9"}, {0x9B, "\u00A2"}, {0xDB, "\u2588"}, {0xFF, "\u00A0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    screen.setCursor({5, 0});
+    screen.putCharacter(c.byte);
+    EXPECT_EQ(render(screen, shown), "\x1b[6;1H" + c.glyph);
+  }
+}
+
+TEST_F(DrawnScreen, ScrolledRowsAreScrolledNotRedrawn) {
+  screen.setCursor({23, 0});
+  print(screen, "ROW 23");
+  screen.newLine();
+  print(screen, "ROW 24");
+  render(screen, shown);
+  screen.newLine();
+  // The rows move up inside the scroll region; the row that comes in is blank on both sides,
+  // and only the cursor, unknown after the line feed, is placed again.
+  EXPECT_EQ(render(screen, shown), "\x1b[1;25r\x1b[25;1H\n\x1b[r\x1b[25;1H");
+  print(screen, "NEW");
+  screen.newLine();
+  screen.newLine();
+  EXPECT_EQ(render(screen, shown), "\x1b[1;25r\x1b[25;1H\n\n\x1b[r\x1b[23;1HNEW\x1b[25;1H");
+  // More rows than the screen holds: 25 line feeds, every row new.
+  for (int i = 0; i < 30; ++i) screen.newLine();
+  EXPECT_EQ(render(screen, shown),
+            "\x1b[1;25r\x1b[25;1H" + std::string(25, '\n') + "\x1b[r\x1b[25;1H");
+}
+
+TEST_F(DrawnScreen, AfterForgettingEverySetCellIsDrawnAgain) {
+  screen.setCursor({1, 2});
+  print(screen, "AB");
+  screen.setCursor({4, 0});
+  print(screen, "C");
+  render(screen, shown);
+  shown.forget();
+  EXPECT_EQ(render(screen, shown), "\x1b[2;3HAB\x1b[5;1HC");
+}
+
+TEST(EndRow, TheCursorsRowWhenBlankElseTheRowBelow) {
+  struct Case {
+    int row;
+    bool text;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, false, 0}, {0, true, 1}, {12, true, 13}, {24, false, 24}, {24, true, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Screen screen;
+    screen.setCursor({c.row, 30});
+    if (c.text) print(screen, "X");
+    screen.setCursor({c.row, 0});
+    EXPECT_EQ(endRow(screen), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace rosterprep
