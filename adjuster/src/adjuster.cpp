@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
-// Step 1.
-void openMasterRoster(Runtime& runtime) {
-  openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
-                             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
-}
-
 // Steps 8 to 16 for one driver record (steps 5 to 7 and 17 to 19 are the rewrite pass); the pass
 // has split it and writes it afterwards.
 class AdjustDriverRecord : public DriverRecordWork {
@@ -39,8 +33,15 @@ class AdjustDriverRecord : public DriverRecordWork {
 
 }  // namespace
 
+const ProgramUsage ADJUSTER_USAGE = {
+    "adjuster",
+    "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by TUNEPICK)\n"
+    "in the current folder, draws for each car whether its settings change it, and writes\n"
+    "the roster with the changed cars to DRIVERS2.TXT. It asks nothing; it waits for Enter\n"
+    "after a message.\n"};
+
 void runAdjuster(Runtime& runtime) {
-  openMasterRoster(runtime);
+  openSourceRosterForTunepickSettings(runtime);
   openSettingsFile(runtime, SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);
