@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A full disk: each program runs in a folder on a small tmpfs that the test mounts (in a mount
 # namespace of its own, so nothing stays mounted if the test is killed). The output cannot be
-# written: the message, exit 0 after one Enter, the old output as it was, no hidden file left,
+# written: the message and its second line, exit 1 after one Enter, the old output as it was, no hidden file left,
 # the master roster unchanged. Needs root; skipped with exit code 77 otherwise.
 # Usage: disk_full_test.sh TUNEPICK adjuster evener
 . "$(dirname "$0")/lib.sh"
@@ -50,16 +50,17 @@ setup_room_for_part() {
 }
 setup_room_for_all() { :; }
 
-WRITE_ROSTER='***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN'
-WRITE_SETTINGS='***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN'
+FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
+WRITE_ROSTER="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
+WRITE_SETTINGS="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 
 # program  set-up          answers                    exit output     message lines
-run_case TUNEPICK full           'many:0\n0\nB\n'   0 unchanged "$WRITE_SETTINGS"
-run_case adjuster full           '\n'               0 unchanged "$WRITE_ROSTER"
-run_case evener   full           'N\n\n'            0 unchanged "$WRITE_ROSTER"
-run_case evener   full           'Y\n25\nY\n500\n\n' 0 unchanged "$WRITE_ROSTER"
-run_case adjuster room_for_part  '\n'               0 unchanged "$WRITE_ROSTER"
-run_case evener   room_for_part  'N\n\n'            0 unchanged "$WRITE_ROSTER"
+run_case TUNEPICK full           'many:0\n0\nB\n'   1 unchanged "$WRITE_SETTINGS"
+run_case adjuster full           '\n'               1 unchanged "$WRITE_ROSTER"
+run_case evener   full           'N\n\n'            1 unchanged "$WRITE_ROSTER"
+run_case evener   full           'Y\n25\nY\n500\n\n' 1 unchanged "$WRITE_ROSTER"
+run_case adjuster room_for_part  '\n'               1 unchanged "$WRITE_ROSTER"
+run_case evener   room_for_part  'N\n\n'            1 unchanged "$WRITE_ROSTER"
 # The control: on the same tmpfs with room, the runs write their complete output.
 run_case TUNEPICK room_for_all   'many:0\n0\nB\n'   0 complete  ''
 run_case adjuster room_for_all   ''                 0 complete  ''

@@ -76,10 +76,14 @@ setup_no_line_end() {
 
 MISSING_TUNEPICK='***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT|*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE'
 MISSING_EVENER='***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***|*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE'
-NOT_OPENED='***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED'
-ROSTER_LF='***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF'
-ROSTER_NOT_CREATED='***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED'
-SETTINGS_NOT_CREATED='***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED'
+# The suite's own errors have a second line that says what to do.
+READ_IT='*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT'
+SAVE_CRLF='*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS'
+MAY_WRITE='*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE'
+NOT_OPENED="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$READ_IT"
+ROSTER_LF="***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
+ROSTER_NOT_CREATED="***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
+SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 NO_MATCH_TUNEPICK_1='CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
 NO_MATCH_TUNEPICK="$NO_MATCH_TUNEPICK_1|CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 12 IN DRIVERS3.TXT."
 NO_MATCH_PITPREP2_1='CAR NUMBER  IN PITPREP2.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
@@ -90,45 +94,45 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 run_case TUNEPICK plain                 "$ANSWERS"       0 complete  ''
 run_case adjuster plain                 ''               0 complete  ''
 run_case evener   plain                 'N\n'            0 complete  ''
-# The master roster missing or not readable: a message, one Enter, exit 0, nothing written.
-run_case TUNEPICK no_roster             '\n'             0 unchanged "$MISSING_TUNEPICK"
-run_case adjuster no_roster             '\n'             0 unchanged "$MISSING_TUNEPICK"
-run_case evener   no_roster             'N\n\n'          0 unchanged "$MISSING_EVENER"
-run_case evener   no_roster             'Y\n25\nN\n\n'   0 unchanged "$MISSING_EVENER"
-run_case TUNEPICK roster_is_folder      '\n'             0 unchanged "$NOT_OPENED"
-run_case adjuster roster_is_folder      '\n'             0 unchanged "$NOT_OPENED"
-run_case evener   roster_is_folder      'Y\n25\nN\n\n'   0 unchanged "$NOT_OPENED"
-run_case TUNEPICK roster_unreadable     '\n'             0 unchanged "$NOT_OPENED"
-run_case adjuster roster_unreadable     '\n'             0 unchanged "$NOT_OPENED"
-run_case evener   roster_unreadable     'N\n\n'          0 unchanged "$NOT_OPENED"
+# The master roster missing or not readable: a message, one Enter, exit 1, nothing written.
+run_case TUNEPICK no_roster             '\n'             1 unchanged "$MISSING_TUNEPICK"
+run_case adjuster no_roster             '\n'             1 unchanged "$MISSING_TUNEPICK"
+run_case evener   no_roster             'N\n\n'          1 unchanged "$MISSING_EVENER"
+run_case evener   no_roster             'Y\n25\nN\n\n'   1 unchanged "$MISSING_EVENER"
+run_case TUNEPICK roster_is_folder      '\n'             1 unchanged "$NOT_OPENED"
+run_case adjuster roster_is_folder      '\n'             1 unchanged "$NOT_OPENED"
+run_case evener   roster_is_folder      'Y\n25\nN\n\n'   1 unchanged "$NOT_OPENED"
+run_case TUNEPICK roster_unreadable     '\n'             1 unchanged "$NOT_OPENED"
+run_case adjuster roster_unreadable     '\n'             1 unchanged "$NOT_OPENED"
+run_case evener   roster_unreadable     'N\n\n'          1 unchanged "$NOT_OPENED"
 # The settings file: missing stops the run; one that cannot be read reads as empty, so each car
 # gets the mismatch message and a pause, and the roster is written unchanged.
-run_case adjuster no_settings           '\n'             0 unchanged '***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE'
-run_case evener   no_settings           'N\n\n'          0 unchanged '***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE'
+run_case adjuster no_settings           '\n'             1 unchanged '***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE'
+run_case evener   no_settings           'N\n\n'          1 unchanged '***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE'
 run_case adjuster settings_unreadable   '\n\n'           0 complete  "$NO_MATCH_TUNEPICK"
 run_case evener   settings_is_folder    'N\n\n\n'        0 complete  "$NO_MATCH_PITPREP2"
 run_case adjuster empty_settings        '\n\n'           0 complete  "$NO_MATCH_TUNEPICK"
 run_case evener   empty_settings        'N\n\n\n'        0 complete  "$NO_MATCH_PITPREP2"
 # Line feeds without carriage returns.
-run_case TUNEPICK roster_bare_lf        '\n'             0 unchanged "$ROSTER_LF"
-run_case adjuster roster_bare_lf        '\n'             0 unchanged "$ROSTER_LF"
-run_case evener   roster_bare_lf        'Y\n25\nN\n\n'   0 unchanged "$ROSTER_LF"
-run_case adjuster settings_bare_lf      '\n'             0 unchanged '***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF'
-run_case evener   settings_bare_lf      'N\n\n'          0 unchanged '***ERROR - PITPREP2.TXT LINES MUST END WITH CR LF'
-run_case TUNEPICK garbage_with_bare_lf  '\n'             0 unchanged "$ROSTER_LF"
-run_case adjuster garbage_with_bare_lf  '\n'             0 unchanged "$ROSTER_LF"
-run_case evener   garbage_with_bare_lf  'N\n\n'          0 unchanged "$ROSTER_LF"
+run_case TUNEPICK roster_bare_lf        '\n'             1 unchanged "$ROSTER_LF"
+run_case adjuster roster_bare_lf        '\n'             1 unchanged "$ROSTER_LF"
+run_case evener   roster_bare_lf        'Y\n25\nN\n\n'   1 unchanged "$ROSTER_LF"
+run_case adjuster settings_bare_lf      '\n'             1 unchanged "***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
+run_case evener   settings_bare_lf      'N\n\n'          1 unchanged "***ERROR - PITPREP2.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
+run_case TUNEPICK garbage_with_bare_lf  '\n'             1 unchanged "$ROSTER_LF"
+run_case adjuster garbage_with_bare_lf  '\n'             1 unchanged "$ROSTER_LF"
+run_case evener   garbage_with_bare_lf  'N\n\n'          1 unchanged "$ROSTER_LF"
 # The output cannot be created; TUNEPICK says so before its first question (an Enter alone
 # would not answer one).
-run_case TUNEPICK output_is_folder      '\n'             0 unchanged "$SETTINGS_NOT_CREATED"
-run_case adjuster output_is_folder      '\n'             0 unchanged "$ROSTER_NOT_CREATED"
-run_case evener   output_is_folder      'N\n\n'          0 unchanged "$ROSTER_NOT_CREATED"
-run_case TUNEPICK read_only_folder      '\n'             0 unchanged "$SETTINGS_NOT_CREATED"
-run_case adjuster read_only_folder      '\n'             0 unchanged "$ROSTER_NOT_CREATED"
-run_case evener   read_only_folder      'N\n\n'          0 unchanged "$ROSTER_NOT_CREATED"
-run_case TUNEPICK read_only_target      '\n'             0 unchanged "$SETTINGS_NOT_CREATED"
-run_case adjuster read_only_target      '\n'             0 unchanged "$ROSTER_NOT_CREATED"
-run_case evener   read_only_target      'Y\n25\nN\n\n'   0 unchanged "$ROSTER_NOT_CREATED"
+run_case TUNEPICK output_is_folder      '\n'             1 unchanged "$SETTINGS_NOT_CREATED"
+run_case adjuster output_is_folder      '\n'             1 unchanged "$ROSTER_NOT_CREATED"
+run_case evener   output_is_folder      'N\n\n'          1 unchanged "$ROSTER_NOT_CREATED"
+run_case TUNEPICK read_only_folder      '\n'             1 unchanged "$SETTINGS_NOT_CREATED"
+run_case adjuster read_only_folder      '\n'             1 unchanged "$ROSTER_NOT_CREATED"
+run_case evener   read_only_folder      'N\n\n'          1 unchanged "$ROSTER_NOT_CREATED"
+run_case TUNEPICK read_only_target      '\n'             1 unchanged "$SETTINGS_NOT_CREATED"
+run_case adjuster read_only_target      '\n'             1 unchanged "$ROSTER_NOT_CREATED"
+run_case evener   read_only_target      'Y\n25\nN\n\n'   1 unchanged "$ROSTER_NOT_CREATED"
 run_case TUNEPICK other_user_may_write  "$ANSWERS"       0 complete  ''
 run_case adjuster other_user_may_write  ''               0 complete  ''
 run_case evener   other_user_may_write  'N\n'            0 complete  ''

@@ -141,10 +141,50 @@ run_case adjuster adjuster '\n\n\n' 0 with_settings
 run_case evener-even evener 'y\nY\n5\nX\n25\nY\n50\n300\n\n' 0 with_settings
 run_case evener-plain evener 'N\n\n' 0 with_settings
 run_case lower-case-names adjuster '\n' 0 lower_case_names
-run_case missing-roster adjuster 'typed\n' 0 nothing
-run_case missing-roster-evener evener 'N\n\n' 0 nothing
-run_case line-feeds-only adjuster '\n' 0 line_feeds_only
+run_case missing-roster adjuster 'typed\n' 1 nothing
+run_case missing-roster-evener evener 'N\n\n' 1 nothing
+run_case line-feeds-only adjuster '\n' 1 line_feeds_only
 run_case end-of-input TUNEPICK '1\n5\nB\n0\n' 1 old_settings
+
+# Arguments: $1 name, $2 program, $3 the exit code both must give, then the arguments. The
+# .EXE answers with the line ends of Windows; otherwise its answer is the Linux program's, and
+# neither touches the files of its folder.
+arguments_case() {
+  local name=$1 program=$2 want_exit=$3 side
+  shift 3
+  cases=$((cases + 1))
+  mkdir -p "$work/$name/linux" "$work/$name/windows"
+  for side in linux windows; do
+    (cd "$work/$name/$side" && with_settings)
+  done
+  listing "$work/$name/linux" >"$work/$name/before.files"
+  (cd "$work/$name/linux" && timeout 30 "$(linux_program "$program")" "$@" </dev/null \
+    >"../linux.out" 2>"../linux.err")
+  echo $? >"$work/$name/linux.exit"
+  (cd "$work/$name/windows" && "${wine_run[@]}" "$(windows_program "$program")" "$@" </dev/null \
+    >"../windows.out" 2>"../windows.err")
+  echo $? >"$work/$name/windows.exit"
+  for side in linux windows; do
+    [ "$(cat "$work/$name/$side.exit")" = "$want_exit" ] ||
+      fail "$name: the $side $program $* ended with $(cat "$work/$name/$side.exit")"
+    listing "$work/$name/$side" >"$work/$name/$side.files"
+    cmp -s "$work/$name/before.files" "$work/$name/$side.files" ||
+      fail "$name: the $side $program $* changed its folder"
+  done
+  local stream
+  for stream in out err; do
+    if ! cmp -s "$work/$name/linux.$stream" <(tr -d '\r' <"$work/$name/windows.$stream"); then
+      fail "$name: standard $stream differs (- Linux, + Windows):"
+      diff -u "$work/$name/linux.$stream" <(tr -d '\r' <"$work/$name/windows.$stream") | head -10
+    fi
+  done
+  [ -s "$work/$name/linux.out" ] || [ -s "$work/$name/linux.err" ] ||
+    fail "$name: $program $* said nothing"
+}
+arguments_case help TUNEPICK 0 --help
+arguments_case help-slash adjuster 0 '/?'
+arguments_case version evener 0 --version
+arguments_case bad-argument adjuster 2 DRIVERS2.TXT
 
 if [ "$failures" -gt 0 ]; then
   echo "windows programs test: $failures of the checks failed in $cases cases"

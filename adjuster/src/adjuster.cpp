@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
-// Opens the master roster, or stops with the two lines that say how to make one.
-void openMasterRoster(Runtime& runtime) {
-  openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
-                             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
-}
-
 // The work on one driver record: read its settings line, change the car if the draw says so,
 // check the car numbers match and announce the change. The rewrite pass splits the record
 // before and writes it afterwards.
@@ -40,8 +34,15 @@ class AdjustDriverRecord : public DriverRecordWork {
 
 }  // namespace
 
+const ProgramUsage ADJUSTER_USAGE = {
+    "adjuster",
+    "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by TUNEPICK)\n"
+    "in the current folder, draws for each car whether its settings change it, and writes\n"
+    "the roster with the changed cars to DRIVERS2.TXT. It asks nothing; it waits for Enter\n"
+    "after a message.\n"};
+
 void runAdjuster(Runtime& runtime) {
-  openMasterRoster(runtime);
+  openSourceRosterForTunepickSettings(runtime);
   openSettingsFile(runtime, SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);

@@ -1,5 +1,5 @@
 #include "adjuster/adjuster.h"
 
-int main() {
-  return rosterprep::runMain(rosterprep::runAdjuster);
+int main(int argc, char** argv) {
+  return rosterprep::runMain(rosterprep::runAdjuster, rosterprep::ADJUSTER_USAGE, argc, argv);
 }

@@ -60,7 +60,7 @@ struct AdjusterRun : ::testing::Test {
 TEST_F(AdjusterRun, MissingRosterOrSettingsStopsBeforeAnythingIsCreated) {
   run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "B"));
   start({""});
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
   EXPECT_EQ(run.log(),
             "***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT\n"
             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE\n");
@@ -70,7 +70,7 @@ TEST_F(AdjusterRun, MissingRosterOrSettingsStopsBeforeAnythingIsCreated) {
   ProgramRun second;
   second.writeFile("DRIVERS3.TXT", HEADER);
   second.writeFile("DRIVERS2.TXT", "old working roster");
-  EXPECT_EQ(second.run(runAdjuster, {"typed"}), 0);
+  EXPECT_EQ(second.run(runAdjuster, {"typed"}), EXIT_NOTHING_WRITTEN);
   EXPECT_EQ(second.log(),
             "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE\n"
             "typed\n")
@@ -186,31 +186,39 @@ TEST_F(AdjusterRun, RefusesLineFeedsWithoutCarriageReturns) {
   run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, LINE) + "\n");
   run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "W"));
   start({""});
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(run.log(), "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n");
+  EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(run.log(),
+            "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
+            "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n");
   EXPECT_FALSE(run.exists("DRIVERS2.TXT"));
 
   ProgramRun second;
   second.writeFile("DRIVERS3.TXT", HEADER);
   second.writeFile("TUNEPICK.TXT", "CARNO 12     1    10W\n");
-  EXPECT_EQ(second.run(runAdjuster, {""}), 0);
-  EXPECT_EQ(second.log(), "***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF\n");
+  EXPECT_EQ(second.run(runAdjuster, {""}), EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(second.log(),
+            "***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF\n"
+            "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n");
   EXPECT_FALSE(second.exists("DRIVERS2.TXT"));
 }
 
 TEST_F(AdjusterRun, RosterThatCannotBeOpenedOrOutputThatCannotBeCreated) {
   std::filesystem::create_directory(run.folder() / "DRIVERS3.TXT");
   start({""});
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(run.log(), "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED\n");
+  EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(run.log(),
+            "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED\n"
+            "*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT\n");
   EXPECT_FALSE(run.exists("DRIVERS2.TXT"));
 
   ProgramRun second;
   second.writeFile("DRIVERS3.TXT", HEADER);
   second.writeFile("TUNEPICK.TXT", "");
   std::filesystem::create_directory(second.folder() / "DRIVERS2.TXT");
-  EXPECT_EQ(second.run(runAdjuster, {""}), 0);
-  EXPECT_EQ(second.log(), "***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED\n");
+  EXPECT_EQ(second.run(runAdjuster, {""}), EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(second.log(),
+            "***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED\n"
+            "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE\n");
   EXPECT_EQ(second.linesRead(), 1);
 }
 
@@ -232,9 +240,11 @@ TEST_F(AdjusterRun, OutputThatCannotBeWrittenIsReportedAndTheOldFileKept) {
   start(answers);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
   std::string log = run.log();
-  std::string last = "***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN\n";
+  std::string last =
+      "***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN\n"
+      "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED\n";
   ASSERT_GE(log.size(), last.size());
   EXPECT_EQ(log.substr(log.size() - last.size()), last);
   EXPECT_EQ(run.readFile("DRIVERS2.TXT"), "old working roster");

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "common/scripted_driver.h"
 
@@ -30,7 +32,22 @@ int runWith(ConsoleDriver& driver, ProgramBody program) {
 }  // namespace
 
 void endProgram() {
-  throw ProgramEnded{0};
+  throw ProgramEnded{EXIT_OUTPUT_WRITTEN};
+}
+
+void endProgramUnwritten() {
+  throw ProgramEnded{EXIT_NOTHING_WRITTEN};
+}
+
+bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode) {
+  std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ArgumentsReply reply = replyToArguments(usage, arguments);
+  if (reply.runProgram) return false;
+  std::fputs(reply.standardOutput.c_str(), stdout);
+  std::fputs(reply.standardError.c_str(), stderr);
+  std::fflush(stdout);
+  exitCode = reply.exitCode;
+  return true;
 }
 
 int runProgram(Runtime& runtime, ProgramBody program) {
@@ -40,7 +57,7 @@ int runProgram(Runtime& runtime, ProgramBody program) {
   } catch (const ProgramEnded& ended) {
     return ended.exitCode;
   }
-  return 0;
+  return EXIT_OUTPUT_WRITTEN;
 }
 
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program) {

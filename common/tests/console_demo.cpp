@@ -99,5 +99,7 @@ void shortDialogue(Runtime& r) {
 int main(int argc, char** argv) {
   numberedRows = argc > 1 && std::strcmp(argv[1], "rows") == 0;
   bool isShort = numberedRows || (argc > 1 && std::strcmp(argv[1], "short") == 0);
-  return rosterprep::runMain(isShort ? shortDialogue : dialogue);
+  // Its own arguments are taken above; the program run sees none.
+  static const rosterprep::ProgramUsage usage = {"console_demo", "A dialogue for the tests.\n"};
+  return rosterprep::runMain(isShort ? shortDialogue : dialogue, usage, 1, argv);
 }

@@ -52,6 +52,14 @@ class EvenDriverRecord : public DriverRecordWork {
 
 }  // namespace
 
+const ProgramUsage EVENER_USAGE = {
+    "evener",
+    "Asks whether to even the cars out for a superspeedway race (and then how far a car may\n"
+    "stay from the field's average, and whether to raise the aggression ranges), reads the\n"
+    "master roster DRIVERS3.TXT and the settings PITPREP2.TXT in the current folder, and\n"
+    "writes the roster with the changed cars to DRIVERS2.TXT. It waits for Enter after a\n"
+    "message.\n"};
+
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
   FieldAverages averages;

@@ -1,5 +1,5 @@
 #include "evener/evener.h"
 
-int main() {
-  return rosterprep::runMain(rosterprep::runEvener);
+int main(int argc, char** argv) {
+  return rosterprep::runMain(rosterprep::runEvener, rosterprep::EVENER_USAGE, argc, argv);
 }

@@ -58,14 +58,23 @@ class EvenerRun : public testing::ProgramRun {
   // Runs the program and checks the exit code and that the master roster is as written.
   void runChecked(ProgramBody program, const std::vector<std::string>& answers,
                   std::uint32_t ticks = 0) {
-    EXPECT_EQ(run(program, answers, ticks), 0);
+    runExpecting(EXIT_OUTPUT_WRITTEN, program, answers, ticks);
+  }
+  // The same for a run that stops after an error message without writing its output.
+  void runStopped(ProgramBody program, const std::vector<std::string>& answers) {
+    runExpecting(EXIT_NOTHING_WRITTEN, program, answers, 0);
+  }
+
+ private:
+  void runExpecting(int exitCode, ProgramBody program, const std::vector<std::string>& answers,
+                    std::uint32_t ticks) {
+    EXPECT_EQ(run(program, answers, ticks), exitCode);
     EXPECT_EQ(linesRead(), static_cast<int>(answers.size())) << "every answer used";
     if (rosterWritten_) {
       EXPECT_EQ(readFile("DRIVERS3.TXT"), rosterBytes_);
     }
   }
 
- private:
   std::string rosterBytes_;
   bool rosterWritten_ = false;
 };

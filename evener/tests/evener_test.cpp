@@ -249,7 +249,7 @@ TEST(Evener, LinesThatFillAPieceOrNot) {
   }
 }
 
-// Each run stops after its message with a wait for Enter and exit code 0; nothing is created
+// Each run stops after its message with a wait for Enter and exit code 1; nothing is created
 // and the working roster keeps its old content.
 TEST(Evener, StopsBeforeWriting) {
   struct Case {
@@ -275,21 +275,24 @@ TEST(Evener, StopsBeforeWriting) {
        true,
        bareRoster,
        settings,
-       "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"},
+       "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
+       "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n"},
       {"roster lines end with LF alone, evening",
        {"Y", "25", "N", ""},
        true,
        true,
        bareRoster,
        settings,
-       "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"},
+       "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
+       "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n"},
       {"settings lines end with LF alone",
        {"N", ""},
        true,
        true,
        roster,
        bareSettings,
-       "***ERROR - PITPREP2.TXT LINES MUST END WITH CR LF\n"},
+       "***ERROR - PITPREP2.TXT LINES MUST END WITH CR LF\n"
+       "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,7 +307,7 @@ TEST(Evener, StopsBeforeWriting) {
       names.push_back("PITPREP2.TXT");
     }
     run.writeFile("DRIVERS2.TXT", OLD_OUTPUT);
-    run.runChecked(runEvener, c.answers);
+    run.runStopped(runEvener, c.answers);
     std::string dialogue = c.answers.size() == 2 ? NO_EVENING_LOG : evenLog("25");
     EXPECT_EQ(run.log(), dialogue + c.messages);
     EXPECT_EQ(run.readFile("DRIVERS2.TXT"), OLD_OUTPUT);
@@ -326,9 +329,11 @@ TEST(Evener, FilesThatCannotBeOpenedOrCreated) {
     std::filesystem::create_directory(run.folder() / "DRIVERS3.TXT");
     run.settings({settingsLine("12", 0, 0, "B")});
     run.writeFile("DRIVERS2.TXT", OLD_OUTPUT);
-    run.runChecked(runEvener, answers);
+    run.runStopped(runEvener, answers);
     std::string dialogue = answers.size() == 2 ? NO_EVENING_LOG : evenLog("25");
-    EXPECT_EQ(run.log(), dialogue + "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED\n");
+    EXPECT_EQ(run.log(), dialogue +
+                             "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED\n"
+                             "*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT\n");
     EXPECT_EQ(run.readFile("DRIVERS2.TXT"), OLD_OUTPUT);
     EXPECT_EQ(run.fileNames(),
               (std::vector<std::string>{"DRIVERS2.TXT", "DRIVERS3.TXT", "PITPREP2.TXT"}));
@@ -337,8 +342,10 @@ TEST(Evener, FilesThatCannotBeOpenedOrCreated) {
   run.writeFile("DRIVERS3.TXT", roster);
   run.settings({settingsLine("12", 0, 0, "B")});
   std::filesystem::create_directory(run.folder() / "DRIVERS2.TXT");
-  run.runChecked(runEvener, {"N", ""});
-  EXPECT_EQ(run.log(), NO_EVENING_LOG + "***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED\n");
+  run.runStopped(runEvener, {"N", ""});
+  EXPECT_EQ(run.log(), NO_EVENING_LOG +
+                           "***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED\n"
+                           "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE\n");
   EXPECT_EQ(run.fileNames(),
             (std::vector<std::string>{"DRIVERS2.TXT", "DRIVERS3.TXT", "PITPREP2.TXT"}));
   EXPECT_EQ(run.readFile("DRIVERS3.TXT"), roster);
@@ -385,9 +392,11 @@ TEST(Evener, OutputThatCannotBeWritten) {
     run.writeFile("DRIVERS2.TXT", OLD_OUTPUT);
     {
       FileSizeLimit limit(64);
-      run.runChecked(runEvener, {"N", ""});
+      run.runStopped(runEvener, {"N", ""});
     }
-    EXPECT_EQ(run.log(), NO_EVENING_LOG + "***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN\n");
+    EXPECT_EQ(run.log(), NO_EVENING_LOG +
+                             "***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN\n"
+                             "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED\n");
     EXPECT_EQ(run.readFile("DRIVERS2.TXT"), OLD_OUTPUT);
     EXPECT_EQ(run.fileNames(),
               (std::vector<std::string>{"DRIVERS2.TXT", "DRIVERS3.TXT", "PITPREP2.TXT"}));

@@ -1,5 +1,5 @@
 #include "tunepick/tunepick.h"
 
-int main() {
-  return rosterprep::runMain(rosterprep::runTunepick);
+int main(int argc, char** argv) {
+  return rosterprep::runMain(rosterprep::runTunepick, rosterprep::TUNEPICK_USAGE, argc, argv);
 }

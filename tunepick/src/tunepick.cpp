@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
-// Opens the master roster, or stops with the two lines that say how to make one.
-void openMasterRoster(Runtime& runtime) {
-  openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
-                             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
-}
-
 // Reads on to the next driver record, false at the end of the roster. Other lines and the
 // rest of a long line are passed over; only the first piece of a line can be a record.
 bool readNextDriverRecord(Runtime& runtime, LinePosition& position, TextValue& rosterPiece) {
@@ -102,8 +96,16 @@ void closeFiles(Runtime& runtime) {
 
 }  // namespace
 
+const ProgramUsage TUNEPICK_USAGE = {
+    "TUNEPICK",
+    "Reads the master roster DRIVERS3.TXT in the current folder and asks, for each car,\n"
+    "the chance of a change (0 for none, or 1 in 1 to 9), the change in percent (1 to 99)\n"
+    "and its direction (B better, W worse, E either). Writes the answers to TUNEPICK.TXT,\n"
+    "one line a car, for adjuster. The answers may also come from standard input, one a\n"
+    "line.\n"};
+
 void runTunepick(Runtime& runtime) {
-  openMasterRoster(runtime);
+  openSourceRosterForTunepickSettings(runtime);
   createOutput(runtime, SETTINGS_NAME);
   LinePosition position;
   TextValue rosterPiece;

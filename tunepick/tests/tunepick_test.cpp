@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
@@ -125,7 +129,7 @@ TEST(Tunepick, RosterWithoutDriverRecordsLeavesAnEmptySettingsFile) {
 TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
   ProgramRun missing;
   missing.writeFile("TUNEPICK.TXT", "old settings");
-  EXPECT_EQ(missing.run(runTunepick, {""}), 0);
+  EXPECT_EQ(missing.run(runTunepick, {""}), EXIT_NOTHING_WRITTEN);
   EXPECT_EQ(missing.log(),
             "***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT\n"
             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE\n");
@@ -135,24 +139,68 @@ TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
   uncreatable.writeFile("DRIVERS3.TXT",
                         HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + CRLF);
   std::filesystem::create_directory(uncreatable.folder() / "TUNEPICK.TXT");
-  EXPECT_EQ(uncreatable.run(runTunepick, {""}), 0);
-  EXPECT_EQ(uncreatable.log(), "***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED\n");
+  EXPECT_EQ(uncreatable.run(runTunepick, {""}), EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(uncreatable.log(),
+            "***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED\n"
+            "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE\n");
   EXPECT_EQ(uncreatable.linesRead(), 1);
 
   ProgramRun bareLineFeeds;
-  bareLineFeeds.writeFile("DRIVERS3.TXT",
-                          HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + "\n");
-  EXPECT_EQ(bareLineFeeds.run(runTunepick, {""}), 0);
-  EXPECT_EQ(bareLineFeeds.log(), "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n");
+  bareLineFeeds.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + "\n");
+  EXPECT_EQ(bareLineFeeds.run(runTunepick, {""}), EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(bareLineFeeds.log(),
+            "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
+            "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n");
   EXPECT_FALSE(bareLineFeeds.exists("TUNEPICK.TXT"));
+
+  ProgramRun unreadable;
+  std::filesystem::create_directory(unreadable.folder() / "DRIVERS3.TXT");
+  unreadable.writeFile("TUNEPICK.TXT", "old settings");
+  EXPECT_EQ(unreadable.run(runTunepick, {""}), EXIT_NOTHING_WRITTEN);
+  EXPECT_EQ(unreadable.log(),
+            "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED\n"
+            "*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT\n");
+  EXPECT_EQ(unreadable.readFile("TUNEPICK.TXT"), "old settings");
 }
+
+#ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
+TEST(Tunepick, SettingsThatCannotBeWrittenKeepTheOldFile) {
+  ProgramRun run;
+  std::string roster = HEADER;
+  std::vector<std::string> answers;
+  for (int car = 10; car < 20; ++car) {
+    roster += driverLine(std::to_string(car), VALUES, "Dusty", LINE) + CRLF;
+    answers.insert(answers.end(), {"1", "10", "B"});
+  }
+  answers.push_back("");  // the wait after the message
+  run.writeFile("DRIVERS3.TXT", roster);
+  run.writeFile("TUNEPICK.TXT", "old settings");
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;  // fewer bytes than ten settings lines
+  setrlimit(RLIMIT_FSIZE, &small);
+  int exitCode = run.run(runTunepick, answers);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
+  std::string last =
+      "***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN\n"
+      "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED\n";
+  ASSERT_GE(run.log().size(), last.size());
+  EXPECT_EQ(run.log().substr(run.log().size() - last.size()), last);
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "old settings");
+  EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
+}
+#endif
 
 TEST(Tunepick, EndOfInputMidwayKeepsTheOldSettingsFile) {
   ProgramRun run;
   run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, "Dusty", LINE) + CRLF +
                                     driverLine("14", VALUES, "Rusty", LINE) + CRLF);
   run.writeFile("TUNEPICK.TXT", "old settings");
-  EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "1"}), 1);
+  EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "1"}), EXIT_NOTHING_WRITTEN);
   EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "old settings");
   EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
 }

@@ -9,4 +9,7 @@ namespace rosterprep {
 
 void runAdjuster(Runtime& runtime);
 
+// What --help and --version say about it.
+extern const ProgramUsage ADJUSTER_USAGE;
+
 }  // namespace rosterprep

@@ -13,13 +13,16 @@ namespace rosterprep {
 inline constexpr std::string_view SOURCE_ROSTER_NAME = "DRIVERS3.TXT";
 inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
 
-// Each line printed and ended, a wait for Enter without a prompt, then the end (exit code 0).
-// Output not yet closed is discarded.
+// Each line printed and ended, a wait for Enter without a prompt, then the end with exit code
+// 1: nothing was written. Output not yet closed is discarded.
 [[noreturn]] void stopAfterMessage(Runtime& runtime, std::initializer_list<std::string_view> lines);
 
 // True when the last open failed because the file is missing (status 2) or no handle was
 // free (status 4): the programs treat both as a missing file.
-bool openFoundNoFile(const Runtime& runtime);
+bool openCountsAsMissing(const Runtime& runtime);
+
+// The errors of the file steps below are printed as "***ERROR - NAME" and what went wrong,
+// followed by a line that says what to do about it.
 
 // After a successful open of an input file: a file whose lines do not end with CR LF is
 // refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops.
@@ -28,6 +31,10 @@ void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName);
 // Opens the source roster on SLOT_ROSTER: stops with `missingLines` when it is missing, with
 // "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED" on any other failure, and refuses bare LFs.
 void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines);
+
+// openSourceRoster for TUNEPICK and adjuster, whose missing-roster message sends the user on
+// to TUNEPICK.EXE.
+void openSourceRosterForTunepickSettings(Runtime& runtime);
 
 // Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing and
 // refuses bare LFs when it opened; any other failure goes on, every read then giving "".

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/arguments.h"
 #include "common/console.h"
 #include "common/line_files.h"
 #include "common/random.h"
@@ -17,8 +18,11 @@ struct ProgramEnded {
   int exitCode = 0;
 };
 
-// Ends the program with exit code 0.
+// Ends the program with exit code 0: its output file was written.
 [[noreturn]] void endProgram();
+
+// Ends the program with exit code 1: it stopped without writing its output.
+[[noreturn]] void endProgramUnwritten();
 
 struct Runtime {
   Runtime(ConsoleDriver& driver, TickSource& clock, std::string directory = ".")
@@ -32,7 +36,8 @@ struct Runtime {
 
 using ProgramBody = void (*)(Runtime&);
 
-// Runs a program to its end: the exit code (0, or 1 at end of input, 130 at an interrupt).
+// Runs a program to its end: the exit code (0 when its output was written; 1 after an error
+// message or at the end of input; 130 at an interrupt).
 // The driver is finished once on every way out; any other exception goes on after that, and
 // output files not closed by the program are discarded when the Runtime goes.
 int runProgram(Runtime& runtime, ProgramBody program);
@@ -42,10 +47,15 @@ int runProgram(Runtime& runtime, ProgramBody program);
 // reported on standard error with exit code 1.
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program);
 
-// The process's main: picks the console driver (a terminal when standard input and output
-// both are one, else the scripted driver), the system clock and the working directory. A
-// terminal smaller than 80 x 25 gets a message on standard error and exit code 1; a signal
-// that ends the program restores the terminal and discards unfinished output.
-int runMain(ProgramBody program);
+// The part of the process's main that comes before anything else: when there are arguments,
+// the reply to them is written to standard output or error and true is returned with the exit
+// code; no file and no screen is touched.
+bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode);
+
+// The process's main: answers the arguments as above, or picks the console driver (a terminal when
+// standard input and output both are one, else the scripted driver), the system clock and the
+// working directory. A terminal smaller than 80 x 25 gets a message on standard error and exit code
+// 1; a signal that ends the program restores the terminal and discards unfinished output.
+int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** argv);
 
 }  // namespace rosterprep

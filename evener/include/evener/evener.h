@@ -9,4 +9,7 @@ namespace rosterprep {
 // The whole run; it always ends the program.
 void runEvener(Runtime& runtime);
 
+// What --help and --version say about it.
+extern const ProgramUsage EVENER_USAGE;
+
 }  // namespace rosterprep

@@ -8,4 +8,7 @@ namespace rosterprep {
 
 void runTunepick(Runtime& runtime);
 
+// What --help and --version say about it.
+extern const ProgramUsage TUNEPICK_USAGE;
+
 }  // namespace rosterprep

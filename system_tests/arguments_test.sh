@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Command-line arguments against the built programs: --help, --version and a bad argument each
+# answer on the right stream with the right exit code, and leave the folder exactly as it was:
+# no file opened (checked with strace), created, changed or touched.
+# Usage: arguments_test.sh TUNEPICK adjuster evener
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/cases.sh"
+need_tool strace strace
+
+make_scratch
+install_programs "$@"
+
+# Everything that would show a change: names, sizes, times to the nanosecond, contents.
+folder_state() {
+  (cd "$1" && ls -lAR --time-style=full-iso && cat -- * 2>/dev/null | cksum)
+}
+
+# $1 program, $2 exit code, $3 "out" or "err" for the stream that must hold the answer (the
+# other stays empty), $4 a line the answer must hold, then the arguments.
+check_arguments() {
+  local program=$1 want_exit=$2 stream=$3 want_line=$4 run code label
+  shift 4
+  label="$program $*"
+  run=$(mktemp -d "$scratch/run-XXXXXX")
+  (cd "$run" && default_files "$program" && printf 'N\n\n\n' >answers)
+  folder_state "$run" >"$run.before"
+  (cd "$run" && strace -f -qq -e trace=%file -o "$run.trace" \
+    "$(program_path "$program")" "$@" <answers >"$run.out" 2>"$run.err")
+  code=$?
+  folder_state "$run" >"$run.after"
+  [ "$code" -eq "$want_exit" ] || fail "$label: exit code $code, expected $want_exit"
+  cmp -s "$run.before" "$run.after" || fail "$label: the folder changed: $(diff "$run.before" "$run.after" | head -5)"
+  # The program's own files are named without a folder; the rest are the system's libraries.
+  if grep -E '"(DRIVERS|TUNEPICK|PITPREP|\.)' "$run.trace" | grep -v '"/' >"$run.opened"; then
+    fail "$label: opened $(head -3 "$run.opened")"
+  fi
+  local other=err
+  [ "$stream" = err ] && other=out
+  [ -s "$run.$other" ] && fail "$label: standard $other: $(head -c 200 "$run.$other")"
+  grep -qxF -- "$want_line" "$run.$stream" || fail "$label: no line '$want_line' on standard $stream: $(head -c 300 "$run.$stream")"
+  if [ "$stream" = err ] && [ "$(wc -l <"$run.err")" -ne 1 ]; then
+    fail "$label: the error takes $(wc -l <"$run.err") lines"
+  fi
+}
+
+# The control: a run without arguments does open its files and write its output.
+(cd "$scratch" && mkdir control && cd control && default_files adjuster &&
+  "$ADJUSTER" </dev/null >/dev/null 2>&1)
+grep -q '^OLD WORKING ROSTER' "$scratch/control/DRIVERS2.TXT" &&
+  fail "control: adjuster without arguments left the working roster as it was"
+
+version=$(sed -n 's/^project(rosterprep VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+for program in TUNEPICK adjuster evener; do
+  for help in -h --help '/?'; do
+    check_arguments "$program" 0 out "Usage: $program [--help | --version]" "$help"
+  done
+  check_arguments "$program" 0 out "$program (rosterprep) $version" --version
+  check_arguments "$program" 2 err "$program: unknown argument 'DRIVERS2.TXT'; see $program --help" DRIVERS2.TXT
+  check_arguments "$program" 2 err "$program: unknown argument '-x'; see $program --help" --help -x
+  check_arguments "$program" 2 err "$program: unknown argument ''; see $program --help" ''
+done
+
+finish "arguments"
