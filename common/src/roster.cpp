@@ -44,11 +44,11 @@ TextValue columns(const TextValue& piece) {
 RosterRecord splitRosterRecord(const TextValue& rosterPiece) {
   // Each field made in place from its columns: the record is built once, not cleared first.
   const TextValue& p = rosterPiece;
-  return RosterRecord{columns<1, 7>(p),   columns<8, 2>(p),   columns<11, 1>(p),
-                      columns<13, 1>(p),  columns<15, 1>(p),  columns<17, 3>(p),
-                      columns<21, 3>(p),  columns<25, 3>(p),  columns<29, 3>(p),
-                      columns<33, 3>(p),  columns<37, 3>(p),  columns<41, 3>(p),
-                      columns<45, 3>(p),  subText(p, 49, TEXT_MAX)};
+  return RosterRecord{columns<1, 7>(p),  columns<8, 2>(p),        columns<11, 1>(p),
+                      columns<13, 1>(p), columns<15, 1>(p),       columns<17, 3>(p),
+                      columns<21, 3>(p), columns<25, 3>(p),       columns<29, 3>(p),
+                      columns<33, 3>(p), columns<37, 3>(p),       columns<41, 3>(p),
+                      columns<45, 3>(p), subText(p, 49, TEXT_MAX)};
 }
 
 Integer parseFieldNumber(const TextValue& text) {

@@ -146,7 +146,8 @@ TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
   EXPECT_EQ(uncreatable.linesRead(), 1);
 
   ProgramRun bareLineFeeds;
-  bareLineFeeds.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + "\n");
+  bareLineFeeds.writeFile("DRIVERS3.TXT",
+                          HEADER + driverLine("12", VALUES, "Dusty Carburetti", LINE) + "\n");
   EXPECT_EQ(bareLineFeeds.run(runTunepick, {""}), EXIT_NOTHING_WRITTEN);
   EXPECT_EQ(bareLineFeeds.log(),
             "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"

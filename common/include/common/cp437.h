@@ -1,5 +1,6 @@
 // The character set of the screen: the glyph every byte stands for (code page 437), as
-// a character for a console, as UTF-8 for a terminal or a log, and the way back from a typed character to its byte.
+// a character for a console, as UTF-8 for a terminal or a log, and the way back from a typed
+// character to its byte.
 #pragma once
 
 #include <string_view>

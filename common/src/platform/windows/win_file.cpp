@@ -48,8 +48,9 @@ OpStatus statusForError(DWORD error) {
     case ERROR_ALREADY_EXISTS:
       return STATUS_FILE_EXISTS;
     default:
-      return error >= STATUS_FILE_NOT_FOUND && error <= STATUS_SYSTEM_ERROR_MAX ? static_cast<OpStatus>(error)
-                                                           : STATUS_OTHER_SYSTEM_ERROR;
+      return error >= STATUS_FILE_NOT_FOUND && error <= STATUS_SYSTEM_ERROR_MAX
+                 ? static_cast<OpStatus>(error)
+                 : STATUS_OTHER_SYSTEM_ERROR;
   }
 }
 
