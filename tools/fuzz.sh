@@ -24,15 +24,9 @@ fuzzer_runtime_links() {
     -o build-fuzz/runtime_check >/dev/null 2>&1
 }
 if ! fuzzer_runtime_links; then
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing libclang-rt-14-dev ..."
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libclang-rt-14-dev >/dev/null ||
-      { echo "error: could not install libclang-rt-14-dev" >&2; exit 1; }
-  fi
+  install_packages libclang-rt-14-dev || exit 1
   fuzzer_runtime_links || {
-    echo "error: clang++ cannot link libFuzzer: missing Debian package libclang-rt-14-dev" \
-      "(install it with apt-get as root)" >&2
+    echo "error: clang++ cannot link libFuzzer even with libclang-rt-14-dev installed" >&2
     exit 1
   }
 fi

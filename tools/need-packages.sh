@@ -1,20 +1,32 @@
-# Sourced by the tools: `need_packages CMD:PACKAGE ...` makes sure each command is there,
-# installing its Debian package when running as root, else saying which package is missing.
-need_packages() {
-  local missing=() pair cmd pkg
-  for pair in "$@"; do
-    cmd=${pair%%:*}
-    pkg=${pair#*:}
-    command -v "$cmd" >/dev/null 2>&1 || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
+# Sourced by the tools. `need_packages CMD:PACKAGE ...` makes sure each command is there,
+# `need_files FILE:PACKAGE ...` that each file is; a missing one has its Debian package
+# installed when running as root, else the message names the package.
+
+# Installs the Debian PACKAGEs when running as root, else says which ones are missing.
+install_packages() {
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing ${missing[*]} ..."
+    echo "Installing $* ..."
     DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null ||
-      { echo "error: could not install ${missing[*]}" >&2; return 1; }
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null ||
+      { echo "error: could not install $*" >&2; return 1; }
     return 0
   fi
-  echo "error: missing Debian package(s): ${missing[*]} (install them with apt-get as root)" >&2
+  echo "error: missing Debian package(s): $* (install them with apt-get as root)" >&2
   return 1
+}
+
+need_packages() {
+  local missing=() pair
+  for pair in "$@"; do
+    command -v "${pair%%:*}" >/dev/null 2>&1 || missing+=("${pair#*:}")
+  done
+  [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
+}
+
+need_files() {
+  local missing=() pair
+  for pair in "$@"; do
+    [ -e "${pair%%:*}" ] || missing+=("${pair#*:}")
+  done
+  [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
 }

@@ -12,17 +12,7 @@ cd "$(dirname "$0")/.."
 
 need_packages cmake:cmake x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 wine:wine \
   /usr/lib/wine/wine64:wine64 tmux:tmux g++:g++
-googletest=/usr/src/googletest/CMakeLists.txt
-if [ ! -f "$googletest" ]; then
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing googletest ..."
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq googletest >/dev/null
-  else
-    echo "error: missing Debian package(s): googletest (install them with apt-get as root)" >&2
-    exit 1
-  fi
-fi
+need_files /usr/src/googletest/CMakeLists.txt:googletest
 jobs=$(nproc)
 
 linux_build=${1:-build}

@@ -7,7 +7,6 @@ namespace rosterprep {
 namespace {
 
 constexpr Cell UNTOUCHED_CELL{' ', UNTOUCHED_ATTRIBUTE};
-constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
 
 }  // namespace
 

@@ -8,8 +8,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
-
 void appendNumber(std::string& out, int n) {
   char digits[12];
   int length = 0;

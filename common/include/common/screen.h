@@ -26,6 +26,9 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// What a cleared or scrolled-in cell holds.
+inline constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
+
 using ScreenRow = std::array<Cell, SCREEN_COLUMNS>;
 using ScreenCells = std::array<ScreenRow, SCREEN_ROWS>;
 
