@@ -31,8 +31,13 @@ function(rosterprep_link_like_programs target)
   endif()
 endfunction()
 
-# One of the suite's programs: linked as above and installed.
+# One of the suite's programs: linked as above and installed (on Windows at the top of the
+# package, beside the user guide).
 function(rosterprep_program target)
   rosterprep_link_like_programs(${target})
-  install(TARGETS ${target})
+  if(WIN32)
+    install(TARGETS ${target} RUNTIME DESTINATION .)
+  else()
+    install(TARGETS ${target})
+  endif()
 endfunction()
