@@ -1,5 +1,6 @@
 # What a user installs: the three programs, the user guide made from the README and the
-# example files.
+# example files; packed by CPack as a Debian package and a .tar.gz on Linux and as a zip for
+# Windows (`cmake --build BUILD --target package`).
 include(GNUInstallDirs)
 
 set(ROSTERPREP_GUIDE ${CMAKE_BINARY_DIR}/USERGUIDE.TXT)
@@ -38,3 +39,24 @@ else()
   file(CREATE_LINK TUNEPICK ${CMAKE_BINARY_DIR}/links/tunepick SYMBOLIC)
   install(FILES ${CMAKE_BINARY_DIR}/links/tunepick DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+
+set(CPACK_PACKAGE_NAME rosterprep)
+set(CPACK_PACKAGE_VENDOR "The rosterprep developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "Prepares the driver roster of a racing simulation before each race")
+set(CPACK_PACKAGE_CONTACT "The rosterprep developers <rosterprep@localhost>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_VERBATIM_VARIABLES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_SYSTEM_NAME linux)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "TUNEPICK asks how each car of the roster may change, adjuster changes the cars at random by those settings, and evener can also even the field out for a superspeedway race. See /usr/share/doc/rosterprep/USERGUIDE.TXT.")
+endif()
+include(CPack)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the unit, program, terminal and system tests; the same
 # again under AddressSanitizer and UndefinedBehaviorSanitizer; a short run of each fuzzer; and
-# the Windows build with its tests under wine.
+# the Windows build with its tests under wine; and the packages, unpacked and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/need-packages.sh
@@ -22,4 +22,7 @@ tools/fuzz.sh
 
 echo "== Windows build and its tests under wine (build-windows/)"
 tools/windows-test.sh
+
+echo "== the packages: Debian, .tar.gz and the Windows zip, unpacked and run"
+tools/package-test.sh build build-windows
 echo "all test stages passed"
