@@ -18,6 +18,11 @@ add_custom_command(OUTPUT ${ROSTERPREP_GUIDE}
   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/user_guide.cmake
   COMMENT "Making the user guide from README.md")
 add_custom_target(user_guide ALL DEPENDS ${ROSTERPREP_GUIDE})
+if(ROSTERPREP_TESTS)
+  add_test(NAME user_guide_test COMMAND ${CMAKE_COMMAND}
+    -DGUIDE_SCRIPT=${PROJECT_SOURCE_DIR}/cmake/user_guide.cmake
+    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/user_guide_test -P ${PROJECT_SOURCE_DIR}/cmake/user_guide_test.cmake)
+endif()
 
 install(FILES ${ROSTERPREP_GUIDE} DESTINATION ${ROSTERPREP_DOC_DIR})
 set(example_files DRIVERS3.TXT TUNEPICK.TXT PITPREP2.TXT)
