@@ -28,6 +28,11 @@ void appendCursorMove(std::string& out, int row, int column) {
   out += 'H';
 }
 
+void appendEndMove(std::string& out, int row) {
+  appendCursorMove(out, std::min(row, SCREEN_ROWS - 1), 0);
+  if (row >= SCREEN_ROWS) out += '\n';
+}
+
 void appendScreenScroll(std::string& out, int rows) {
   out += "\x1b[1;25r\x1b[25;1H";
   out.append(static_cast<std::size_t>(rows), '\n');

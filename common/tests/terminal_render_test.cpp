@@ -134,9 +134,13 @@ TEST(EndRow, TheCursorsRowWhenBlankElseTheRowBelow) {
     int row;
     bool text;
     int expected;
+    const char* move;  // what the terminal gets for it
   };
-  const Case cases[] = {
-      {0, false, 0}, {0, true, 1}, {12, true, 13}, {24, false, 24}, {24, true, 25}};
+  const Case cases[] = {{0, false, 0, "\x1b[1;1H"},
+                        {0, true, 1, "\x1b[2;1H"},
+                        {12, true, 13, "\x1b[14;1H"},
+                        {24, false, 24, "\x1b[25;1H"},
+                        {24, true, 25, "\x1b[25;1H\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     Screen screen;
@@ -144,6 +148,9 @@ TEST(EndRow, TheCursorsRowWhenBlankElseTheRowBelow) {
     if (c.text) print(screen, "X");
     screen.setCursor({c.row, 0});
     EXPECT_EQ(endRow(screen), c.expected);
+    std::string move;
+    appendEndMove(move, endRow(screen));
+    EXPECT_EQ(move, c.move);
   }
 }
 

@@ -26,6 +26,10 @@ void renderTerminal(const Screen& screen, ShownFrame& shown, std::string& out);
 // Appends the move of the cursor to `row`, `column` (counted from 0).
 void appendCursorMove(std::string& out, int row, int column);
 
+// Appends the move of the cursor to column 0 of `row`, the row the end of a run gives
+// (endRow): SCREEN_ROWS is the last row and a line feed, which scrolls the terminal there.
+void appendEndMove(std::string& out, int row);
+
 // Appends the scroll of the screen's 25 rows up by `rows`; the cursor is left on row 25.
 void appendScreenScroll(std::string& out, int rows);
 

@@ -33,6 +33,14 @@ struct termios savedSettings;
 volatile std::sig_atomic_t rawModeOn = 0;
 volatile std::sig_atomic_t sizeChanged = 0;
 void (*discardOnSignal)() = nullptr;
+// The bytes that place the cursor where the end of a run puts it, for the signal handler:
+// two copies, so that a signal never sees one half written; -1 while none is ready.
+struct EndMove {
+  char bytes[16];
+  std::size_t size;
+};
+EndMove endMoves[2];
+volatile std::sig_atomic_t readyEndMove = -1;
 struct sigaction previousResizeAction;
 
 extern "C" void onResize(int) {
@@ -42,7 +50,10 @@ extern "C" void onResize(int) {
 extern "C" void onEndingSignal(int signalNumber) {
   if (rawModeOn) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
-    [[maybe_unused]] ssize_t ignored = ::write(STDOUT_FILENO, "\r\n", 2);
+    int ready = readyEndMove;
+    [[maybe_unused]] ssize_t ignored =
+        ready < 0 ? ::write(STDOUT_FILENO, "\r\n", 2)
+                  : ::write(STDOUT_FILENO, endMoves[ready].bytes, endMoves[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
   ::_exit(128 + signalNumber);
@@ -283,6 +294,7 @@ void TerminalDriver::checkSize() {
   if (tooSmall(columns, terminalRows_)) {
     shown_.tooSmall = true;
     shown_.sizeMessage = '\n' + sizeMessage(columns, terminalRows_);
+    readyEndMove = -1;
     return;
   }
   // The terminal may have moved or lost what it showed: every cell the program set is
@@ -297,6 +309,14 @@ void TerminalDriver::show(const Screen& screen) {
   out_.clear();
   renderTerminal(screen, shown_, out_);
   writeOut();
+  // A signal from now on leaves the cursor where the end of the run would.
+  std::string move;
+  appendEndMove(move, endRow(screen));
+  int next = readyEndMove == 0 ? 1 : 0;
+  EndMove& end = endMoves[next];
+  end.size = std::min(move.size(), sizeof end.bytes);
+  std::copy_n(move.data(), end.size, end.bytes);
+  readyEndMove = next;
 }
 
 void TerminalDriver::writeOut() {
@@ -309,9 +329,7 @@ void TerminalDriver::finish(const Screen& screen) {
   show(screen);
   if (!shown_.tooSmall) {
     // The shell's prompt comes on a fresh row; below the last one the terminal scrolls.
-    int row = endRow(screen);
-    appendCursorMove(out_, std::min(row, SCREEN_ROWS - 1), 0);
-    if (row == SCREEN_ROWS) out_ += '\n';
+    appendEndMove(out_, endRow(screen));
     writeOut();
   }
   restoreTerminal();
@@ -321,6 +339,7 @@ void TerminalDriver::restoreTerminal() {
   if (!rawModeOn) return;
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
   rawModeOn = 0;
+  readyEndMove = -1;
   ::sigaction(SIGWINCH, &previousResizeAction, nullptr);
 }
 

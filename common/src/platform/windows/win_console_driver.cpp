@@ -2,11 +2,12 @@
 //   GetConsoleScreenBufferInfo   the cursor at start, the sizes of the buffer and the window
 //   Get/SetConsoleMode           key events without line input, echo or Ctrl-C processing;
 //                                size changes reported as events
-//   Get/SetConsole(Output)CP     code page 437 in both directions, so that a byte is shown as
-//                                the console shows that character natively and a typed
-//                                character comes in as its byte
-//   WriteConsoleOutputA          the cells that changed, with attribute 7
-//   ScrollConsoleScreenBufferA   the screen's rows up when no buffer row is left below them
+//   Get/SetConsoleCP             code page 437 for input, so that a typed character comes in
+//                                as its byte
+//   WriteConsoleOutputW          the cells that changed, with attribute 7, each as the Unicode
+//                                character of its byte's glyph: no byte reaches the console
+//                                host as a control character, whatever the host does with them
+//   ScrollConsoleScreenBufferW   the screen's rows up when no buffer row is left below them
 //   SetConsoleCursorPosition     the cursor
 //   ReadConsoleInputA            key events, one at a time; GetNumberOfConsoleInputEvents
 //                                with it to take in the type-ahead without waiting
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "common/cp437.h"
 #include "common/key_decoder.h"
 #include "common/shown_frame.h"
 
@@ -43,27 +45,37 @@ struct SavedConsole {
   HANDLE output = nullptr;
   DWORD inputMode = 0;
   UINT inputCodePage = 0;
-  UINT outputCodePage = 0;
 };
 SavedConsole saved;
 std::atomic<bool> consoleChanged{false};
+// Where the cursor goes when an ending event ends the program: the buffer row (-1 while
+// none is known) and whether the screen's rows move up one row first.
+std::atomic<int> endBufferRow{-1};
+std::atomic<bool> endBelowScreen{false};
 void (*discardOnEnd)() = nullptr;
 
 void restoreSavedConsole() {
   if (!consoleChanged.exchange(false)) return;
   ::SetConsoleMode(saved.input, saved.inputMode);
   ::SetConsoleCP(saved.inputCodePage);
-  ::SetConsoleOutputCP(saved.outputCodePage);
 }
 
 BOOL WINAPI onEndingEvent(DWORD event) {
   // Runs on a thread of its own while the program goes on: the console back, the unfinished
   // output removed, and the process ended at once, as a signal ends it on a POSIX system.
+  // The cursor goes where the end of a run puts it, so that what comes after starts on a
+  // fresh row; a line feed from the screen's last row moves it down the buffer.
   bool wasChanged = consoleChanged.load();
   restoreSavedConsole();
   if (wasChanged) {
     DWORD written = 0;
-    ::WriteConsoleA(saved.output, "\r\n", 2, &written, nullptr);
+    int row = endBufferRow.load();
+    if (row < 0) {
+      ::WriteConsoleA(saved.output, "\r\n", 2, &written, nullptr);
+    } else {
+      ::SetConsoleCursorPosition(saved.output, COORD{0, static_cast<SHORT>(row)});
+      if (endBelowScreen.load()) ::WriteConsoleA(saved.output, "\r\n", 2, &written, nullptr);
+    }
   }
   if (discardOnEnd != nullptr) discardOnEnd();
   UINT exitCode = 130;
@@ -138,7 +150,7 @@ bool WinConsoleDriver::start(std::string& problem) {
     problem = sizeMessage(info);
     return false;
   }
-  saved = SavedConsole{input_, output_, inputMode, ::GetConsoleCP(), ::GetConsoleOutputCP()};
+  saved = SavedConsole{input_, output_, inputMode, ::GetConsoleCP()};
   DWORD keysOnly = (inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                     ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT |
                                                     ENABLE_VIRTUAL_TERMINAL_INPUT)) |
@@ -150,7 +162,6 @@ bool WinConsoleDriver::start(std::string& problem) {
     return false;
   }
   ::SetConsoleCP(SCREEN_CODE_PAGE);
-  ::SetConsoleOutputCP(SCREEN_CODE_PAGE);
   started_ = true;
 
   bufferColumns_ = info.dwSize.X;
@@ -239,6 +250,7 @@ void WinConsoleDriver::checkSize() {
   if (tooSmall(info)) {
     shown_.tooSmall = true;
     shown_.sizeMessage = "\n" + sizeMessage(info);
+    endBufferRow = -1;
     return;
   }
   // The console may have moved or rewrapped what it showed: every cell the program set is
@@ -260,9 +272,9 @@ void WinConsoleDriver::scrollUp(int rows) {
     SMALL_RECT from{0, static_cast<SHORT>(top + std::min(left, SCREEN_ROWS - 1)), right, bottom};
     SMALL_RECT clip{0, top, right, bottom};
     CHAR_INFO fill{};
-    fill.Char.AsciiChar = ' ';
+    fill.Char.UnicodeChar = L' ';
     fill.Attributes = TEXT_ATTRIBUTE;
-    ::ScrollConsoleScreenBufferA(output_, &from, &clip, COORD{0, top}, &fill);
+    ::ScrollConsoleScreenBufferW(output_, &from, &clip, COORD{0, top}, &fill);
   }
   // Rows moved down the buffer show whatever the buffer held there.
   shown_.scrollUp(rows, UNKNOWN_CELL);
@@ -273,6 +285,9 @@ void WinConsoleDriver::show(const Screen& screen) {
   if (sizeChanged_) checkSize();
   if (shown_.tooSmall) return;
   render(screen);
+  int row = endRow(screen);
+  endBufferRow = origin_ + std::min(row, SCREEN_ROWS - 1);
+  endBelowScreen = row == SCREEN_ROWS;
 }
 
 void WinConsoleDriver::render(const Screen& screen) {
@@ -289,7 +304,8 @@ void WinConsoleDriver::render(const Screen& screen) {
     bool gap = false;  // an unset cell between changed ones
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
       const Cell& cell = cells[row][column];
-      frame_[row * SCREEN_COLUMNS + column] = ConsoleCell{cell.character, cell.attribute};
+      frame_[row * SCREEN_COLUMNS + column] =
+          ConsoleCell{glyphCharacter(cell.character), cell.attribute};
       if (cell.attribute == UNTOUCHED_ATTRIBUTE) {
         if (first >= 0) gap = true;
         continue;
@@ -322,7 +338,7 @@ void WinConsoleDriver::render(const Screen& screen) {
 void WinConsoleDriver::writeCells(int row, int firstColumn, int lastRow, int endColumn) {
   SMALL_RECT region{static_cast<SHORT>(firstColumn), static_cast<SHORT>(origin_ + row),
                     static_cast<SHORT>(endColumn - 1), static_cast<SHORT>(origin_ + lastRow)};
-  ::WriteConsoleOutputA(output_, asCharInfo(frame_.data()), COORD{SCREEN_COLUMNS, SCREEN_ROWS},
+  ::WriteConsoleOutputW(output_, asCharInfo(frame_.data()), COORD{SCREEN_COLUMNS, SCREEN_ROWS},
                         COORD{static_cast<SHORT>(firstColumn), static_cast<SHORT>(row)}, &region);
 }
 
@@ -353,6 +369,7 @@ void WinConsoleDriver::finish(const Screen& screen) {
 void WinConsoleDriver::restoreConsole() {
   if (!started_) return;
   restoreSavedConsole();
+  endBufferRow = -1;
   started_ = false;
 }
 

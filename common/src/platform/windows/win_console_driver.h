@@ -1,6 +1,6 @@
 // The console driver for a Windows console: key events read from the console's input, the
-// screen drawn in 80 x 25 cells of its screen buffer as code page 437 characters, the
-// console's modes and code pages restored at the end; and the process-wide pieces around it.
+// screen drawn in 80 x 25 cells of its screen buffer as the glyphs of code page 437, the
+// console's modes and input code page restored at the end; and the process-wide pieces around it.
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@ namespace rosterprep {
 
 // One cell as the console's screen buffer holds it (the layout of CHAR_INFO).
 struct ConsoleCell {
-  std::uint16_t character = 0;  // the byte, in the low half
+  char16_t character = 0;  // the glyph of the byte
   std::uint16_t attributes = 0;
   friend bool operator==(const ConsoleCell&, const ConsoleCell&) = default;
 };
@@ -27,7 +27,7 @@ class WinConsoleDriver : public ScreenDriver {
   WinConsoleDriver(const WinConsoleDriver&) = delete;
   WinConsoleDriver& operator=(const WinConsoleDriver&) = delete;
 
-  // Key input without echo or line editing, code page 437, the screen's place in the buffer.
+  // Key input without echo or line editing in code page 437, the screen's place in the buffer.
   // False with `problem` set, and nothing changed, when the console window is smaller than
   // 80 x 25 or its settings cannot be read.
   bool start(std::string& problem) override;
