@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "common/runtime.h"
@@ -252,7 +253,7 @@ TEST_F(WinConsole, ScrollingMovesTheScreenDownTheBufferUntilItsEnd) {
   }
 }
 
-TEST_F(WinConsole, BytesAreShownAndTypedAsCodePage437) {
+TEST_F(WinConsole, EveryByteIsShownAsItsGlyphAndTypedAsCodePage437) {
   ::SetConsoleOutputCP(850);  // a console set to another code page
   ::SetConsoleCP(850);
   WinConsoleDriver driver(in_, out_);
@@ -272,16 +273,26 @@ TEST_F(WinConsole, BytesAreShownAndTypedAsCodePage437) {
     ::WriteConsoleInputW(keys_, &record, 1, &done);
     type("\r");
   });
-  console.printText("\x9B\xE1");
+  // Control bytes reach the console as glyphs, never as the control characters themselves.
+  const std::string_view shown =
+      "\x9B\xE1\x01\x1B[2J\x1B"
+      "7\x07\x0C\x7F\x9B";  // the last one typed
+  console.printText(TextValue(shown.substr(0, shown.size() - 1)));
   TextValue typed;
   console.inputTextQuiet(typed);
   later.join();
   EXPECT_EQ(typed.view(), "\x9B");
-  CHAR_INFO cells[2];
-  SMALL_RECT region{0, 0, 1, 0};
-  ::ReadConsoleOutputW(out_, cells, COORD{2, 1}, COORD{0, 0}, &region);
-  EXPECT_EQ(cells[0].Char.UnicodeChar, L'\u00A2');
-  EXPECT_EQ(cells[1].Char.UnicodeChar, L'\u00DF');
+  CHAR_INFO cells[13];
+  SMALL_RECT region{0, 0, 12, 0};
+  ::ReadConsoleOutputW(out_, cells, COORD{13, 1}, COORD{0, 0}, &region);
+  const std::wstring_view glyphs =
+      L"\u00A2\u00DF\u263A\u2190[2J\u2190"
+      L"7\u2022\u2640\u2302\u00A2";
+  ASSERT_EQ(glyphs.size(), shown.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_EQ(cells[i].Char.UnicodeChar, glyphs[i])
+        << "byte " << static_cast<int>(static_cast<unsigned char>(shown[i]));
+  }
   driver.finish(console.screen());
   EXPECT_EQ(::GetConsoleOutputCP(), 850u);
   EXPECT_EQ(::GetConsoleCP(), 850u);
