@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# TUNEPICK on a console: the Linux program on a terminal and TUNEPICK.EXE in the Win32 console
-# that wine gives a program started on a terminal, each in tmux at 80 x 25, get the same keys,
-# each typed once the program waits for it. The screens (capture-pane) and the cursor are
-# compared at every step, and so are the settings files written.
+# TUNEPICK and the adjuster on a console: the Linux program on a terminal and the .EXE in the
+# Win32 console that wine gives a program started on a terminal, each in tmux at 80 x 25, get
+# the same keys, each typed once the program waits for it. The screens (capture-pane) and the
+# cursor are compared at every step, and so are the settings files written.
 # Usage: windows-console-test.sh LINUX_BUILD WINDOWS_BUILD   (wine prefix: WINDOWS_BUILD/wine)
 set -u
 cd "$(dirname "$0")/.."
@@ -10,8 +10,10 @@ linux_build=$(realpath "${1:?usage: windows-console-test.sh LINUX_BUILD WINDOWS_
 windows_build=$(realpath "${2:?usage: windows-console-test.sh LINUX_BUILD WINDOWS_BUILD}")
 linux_tunepick=$linux_build/tunepick/TUNEPICK
 windows_tunepick=$windows_build/tunepick/TUNEPICK.EXE
+linux_adjuster=$linux_build/adjuster/adjuster
+windows_adjuster=$windows_build/adjuster/ADJUSTER.EXE
 wine_run="$PWD/tools/wine-run.sh $windows_build/wine"
-for file in "$linux_tunepick" "$windows_tunepick"; do
+for file in "$linux_tunepick" "$windows_tunepick" "$linux_adjuster" "$windows_adjuster"; do
   if [ ! -x "$file" ]; then
     echo "FAIL: $file is not built"
     exit 1
@@ -134,6 +136,87 @@ for side in linux windows; do
     fail "interrupt-$side: the old settings file was changed"
 done
 
+# --- Control bytes in the roster: every byte shows as its glyph, none acts on the console. ---
+# An invented roster whose car numbers and names hold the bytes 1 to 31 (but for LF and CR,
+# which end a line), 127, bytes above 127 and escape sequences that would clear the screen,
+# home or save the cursor, colour or reset the terminal if they reached it as controls.
+control_record() {
+  printf 'DINFO  %s 0 0 0 500 550 600 650 400 450 300 400 ' "$1"
+  printf "$2"
+  printf '%*sInvented Team  KESTROX\r\n' 40 ''
+}
+mkdir -p "$work/control"
+{
+  printf '; CONTROL BYTES IN CAR NUMBERS AND NAMES - NO REAL DRIVER IS MEANT\r\n'
+  control_record $'\x1b7' 'Esc\x1b7Sv\x1b[2J\x1b[HClr\x1bc\x1b[31mRed'
+  control_record 18 '\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14'
+  control_record 19 '\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f\x80\x9b\xb0\xdb\xe1\xfe\xff'
+  printf '; END OF FIELD\r\n'
+} >"$work/control/DRIVERS3.TXT"
+
+# Starts program $3 (TUNEPICK or adjuster) on side $2 in a new session $1 at 80 x 25, in a
+# folder of its own holding the control roster and a TUNEPICK.TXT: empty for TUNEPICK; for the
+# adjuster two lines of car "<ESC>7", the second of which does not match the roster's car 18.
+start_on_control_roster() {
+  local session=$1 side=$2 program=$3 command
+  mkdir -p "$work/$session"
+  cp "$work/control/DRIVERS3.TXT" "$work/$session/"
+  : >"$work/$session/TUNEPICK.TXT"
+  if [ "$program" = adjuster ]; then
+    printf 'CARNO \x1b7     0     0B\r\n%.0s' 1 2 >"$work/$session/TUNEPICK.TXT"
+  fi
+  case "$side-$program" in
+    linux-TUNEPICK) command=$linux_tunepick ;;
+    linux-adjuster) command=$linux_adjuster ;;
+    windows-TUNEPICK) command="$wine_run $windows_tunepick" ;;
+    windows-adjuster) command="$wine_run $windows_adjuster" ;;
+  esac
+  tm new-session -d -s "$session" -x 80 -y 25 \
+    "cd $work/$session && $command; echo \"EXIT \$?\"; exec sleep 600"
+}
+
+pair=control
+start_on_control_roster control-linux linux TUNEPICK
+start_on_control_roster control-windows windows TUNEPICK
+# Each car's first row as it must show, the glyphs themselves: a byte lost or turned into a
+# control on both sides would not pass the comparison alone.
+car_rows=(
+  'CAR NUMBER: ←7  DRIVER: Esc←7Sv←[2J←[HClr←c←[31mRed'
+  'CAR NUMBER: 18  DRIVER: ☺☻♥♦♣♠•◘○♂♀♫☼►◄↕‼¶'
+  'CAR NUMBER: 19  DRIVER: §▬↨↑↓→←∟↔▲▼⌂Ç¢░█ß■'
+)
+for car_row in "${car_rows[@]}"; do
+  same_screens control "$car_row" "${car_row%%  DRIVER*}" || break
+  type_both 0
+  same_screens control "$PERCENT" "the percentage of ${car_row%%  DRIVER*}" || break
+  type_both 0
+  same_screens control "$DIRECTION" "the direction of ${car_row%%  DRIVER*}" || break
+  type_both B
+done
+same_screens control "EXIT 0" "the end"
+cmp -s "$work/control-linux/TUNEPICK.TXT" "$work/control-windows/TUNEPICK.TXT" ||
+  fail "control: the settings files differ"
+
+# --- Ctrl-C at a pause: the cursor, at column 0 of a blank row, stays on that row. ---------
+# The adjuster shows the mismatch of car "←7" with car 18 and waits at its pause.
+pair=pause
+start_on_control_roster pause-linux linux adjuster
+start_on_control_roster pause-windows windows adjuster
+MISMATCH="CAR NUMBER ←7 IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 18 IN DRIVERS3.TXT."
+for side in linux windows; do wait_for "pause-$side" "$MISMATCH"; done
+if same_screens pause "PRESS <ENTER> TO CONTINUE" "the pause"; then
+  paused_at=$(cursor pause-linux)
+  [ "${paused_at% *}" = 0 ] || fail "pause-linux: the pause's cursor is at $paused_at, not column 0"
+  keys_both C-c
+  same_screens pause "EXIT 130" "after Ctrl-C at the pause"
+  # The shell's next line starts where the program left the cursor: on the pause's row.
+  for side in linux windows; do
+    exit_row=$(($(screen "pause-$side" | grep -n "^EXIT 130" | cut -d: -f1) - 1))
+    [ "$exit_row" = "${paused_at#* }" ] ||
+      fail "pause-$side: the cursor left the pause's row ${paused_at#* } for row $exit_row"
+  done
+fi
+
 # --- A console smaller than 80 x 25: a message, exit code 1, nothing asked. -----------------
 start small-windows windows 70 20
 if wait_for small-windows "EXIT"; then
@@ -149,4 +232,4 @@ if [ "$failures" -gt 0 ]; then
   echo "windows console test: $failures failed"
   exit 1
 fi
-echo "windows console test: the Windows TUNEPICK showed what the Linux one showed at every step"
+echo "windows console test: the Windows programs showed what the Linux ones showed at every step"
