@@ -1,6 +1,6 @@
 // A small dialogue over every console operation, for the end-to-end test on a terminal.
 // "console_demo" runs the whole dialogue; "console_demo short" asks one question and waits;
-// "console_demo rows" prints 30 numbered rows first.
+// "console_demo rows" prints 30 numbered rows first; "console_demo pause" waits at a pause.
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -94,6 +94,10 @@ void shortDialogue(Runtime& r) {
   line(r, "NOT INTERRUPTED");
 }
 
+void pauseOnly(Runtime& r) {
+  pause(r);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +105,7 @@ int main(int argc, char** argv) {
   bool isShort = numberedRows || (argc > 1 && std::strcmp(argv[1], "short") == 0);
   // Its own arguments are taken above; the program run sees none.
   static const rosterprep::ProgramUsage usage = {"console_demo", "A dialogue for the tests.\n"};
-  return rosterprep::runMain(isShort ? shortDialogue : dialogue, usage, 1, argv);
+  rosterprep::ProgramBody body = isShort ? shortDialogue : dialogue;
+  if (argc > 1 && std::strcmp(argv[1], "pause") == 0) body = pauseOnly;
+  return rosterprep::runMain(body, usage, 1, argv);
 }

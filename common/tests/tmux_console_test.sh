@@ -203,6 +203,21 @@ if wait_for tall "INTERRUPT ME?" && wait_cursor tall "13 24"; then
   fi
 fi
 
+# --- A termination signal at a pause (column 0 of a blank row): the cursor stays on that row,
+# where the end of a run leaves it. -----------------------------------------------------------
+tm new-session -d -s term -x 80 -y 25 \
+  "sh -c 'echo \$\$ >\"$work/term.pid\"; exec \"$demo\" pause'; echo \$? >\"$work/term.exit\"; exec sleep 600"
+if wait_for term "PRESS <ENTER> TO CONTINUE" && wait_cursor term "0 1"; then
+  kill -TERM "$(cat "$work/term.pid")"
+  for _ in $(seq 100); do
+    [ -s "$work/term.exit" ] && break
+    sleep 0.05
+  done
+  [ "$(cat "$work/term.exit" 2>/dev/null)" = 143 ] ||
+    fail "session term: exit code '$(cat "$work/term.exit" 2>/dev/null)', expected 143"
+  wait_cursor term "0 1"
+fi
+
 # --- Scrolling moves only the screen's 25 rows: the rows below it keep what they showed. ----
 tm new-session -d -s below -x 80 -y 30 \
   "sh -c 'seq -f \"OLD %g\" 30 | head -c -1; printf \"\\033[H\"; \"$demo\" rows 2>&1; echo EXIT \$?; exec sleep 600'"
