@@ -134,16 +134,24 @@ for side in linux windows; do
     fail "interrupt-$side: the old settings file was changed"
 done
 
-# --- A console smaller than 80 x 25: a message, exit code 1, nothing asked. -----------------
+# --- A console smaller than 80 x 25 at start: the notice, nothing of the keys typed meanwhile
+# shown, and Ctrl-C still ends the program with nothing written. (Wine's console on a terminal keeps the size it had at
+# start, so a window made larger again is tested in the console driver's own tests.) --------
+pair=small
+start small-linux linux 70 20
 start small-windows windows 70 20
-if wait_for small-windows "EXIT"; then
-  # The console breaks the message at its 70 columns: the rows are read as one text, blanks
-  # left out.
-  message="***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS"
-  message+=" ARE NEEDED.EXIT 1"
-  [ "$(screen small-windows | tr -d '\n ')" = "${message// /}" ] ||
-    fail "small-windows: not the expected message; the screen was: $(screen small-windows)"
-fi
+same_screens small "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)" "the notice"
+type_both 5
+sleep 0.3
+same_screens small "MAKE THE WINDOW" "keys typed while the notice shows"
+keys_both C-c
+same_screens small "EXIT 130" "after Ctrl-C"
+for side in linux windows; do
+  [ "$(ls -A "$work/small-$side")" = "$(printf 'DRIVERS3.TXT\nTUNEPICK.TXT')" ] ||
+    fail "small-$side: the folder holds $(ls -A "$work/small-$side" | tr '\n' ' ')"
+  printf 'OLD SETTINGS\r\n' | cmp -s - "$work/small-$side/TUNEPICK.TXT" ||
+    fail "small-$side: the old settings file was changed"
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "windows console test: $failures failed"

@@ -401,6 +401,13 @@ void WinConsoleDriver::finish(const Screen& screen) {
     }
     shown_.cursorKnown = false;
     placeCursor(ConsoleCursor{row, 0});
+  } else {
+    // The notice stays: the prompt comes on the row below it.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(output_, &info) && info.dwCursorPosition.Y + 1 < bufferRows_) {
+      ::SetConsoleCursorPosition(output_,
+                                 COORD{0, static_cast<SHORT>(info.dwCursorPosition.Y + 1)});
+    }
   }
   restoreConsole();
 }
