@@ -153,6 +153,34 @@ for side in linux windows; do
     fail "small-$side: the old settings file was changed"
 done
 
+# --- EVENER.EXE typed with its output to a file: the question in the console, the screen's log
+# in the file, and the rows the console shows at the end the log's last lines. --------------
+mkdir -p "$work/logged"
+cp examples/DRIVERS3.TXT examples/PITPREP2.TXT "$work/logged/"
+tm new-session -d -s logged -x 80 -y 25 "cd $work/logged && $wine_run \
+  $windows_build/evener/EVENER.EXE >run.log; echo \$? >exit; exec sleep 600"
+if wait_for logged "SUPER SPEEDWAY RACE? (Y/N)?"; then
+  tm send-keys -t logged -l -- N
+  tm send-keys -t logged Enter
+  for _ in $(seq 200); do
+    [ -s "$work/logged/exit" ] && break
+    sleep 0.05
+  done
+  [ "$(cat "$work/logged/exit" 2>/dev/null)" = 0 ] ||
+    fail "logged: exit code '$(cat "$work/logged/exit" 2>/dev/null)'"
+  [ "$(sed -n 2p "$work/logged/run.log")" = \
+    "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)?N" ] ||
+    fail "logged: the log does not hold the answered question: $(head -c 300 "$work/logged/run.log")"
+  screen logged | sed '/^$/d' >"$work/logged.screen"
+  tail -n "$(wc -l <"$work/logged.screen")" "$work/logged/run.log" |
+    diff -u - "$work/logged.screen" >"$work/diff" ||
+    {
+      fail "logged: the console's rows are not the log's last lines (- log, + console):"
+      cat "$work/diff"
+    }
+  grep -q $'\e' "$work/logged/run.log" && fail "logged: the log holds escape sequences"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "windows console test: $failures failed"
   exit 1
