@@ -2,7 +2,8 @@
 # A terminal made too small while a program runs, and a typed run whose standard output is a
 # file. In tmux: TUNEPICK shrunk below 80 x 25 in the middle of its cars shows the notice,
 # ignores the keys typed meanwhile, draws the screen again as it stood once the window is large
-# enough, and writes every answer; `evener > run.log` shows each question on the terminal and
+# enough, and writes every answer; started too small it waits, and Ctrl-C during the notice
+# ends it as ever; `evener > run.log` shows each question on the terminal and
 # writes the same log as a scripted run with the same answers.
 load helper
 
@@ -72,11 +73,15 @@ SCRIPT
 $(cat -A "$run/TUNEPICK.TXT")"
 }
 
-@test "TUNEPICK started in a window too small waits for it and then asks from the top" {
+@test "TUNEPICK started in a window too small waits for it; Ctrl-C ends it during the notice" {
   run="$scratch/run"
   mkdir "$run"
   cp "$fixtures/small/DRIVERS3.TXT" "$run/"
-  run_in_session "\"$(program_path TUNEPICK)\"" 60 30
+  run_in_session "stty -g >\"$scratch/stty.before\"
+\"$(program_path TUNEPICK)\"
+code=\$?
+stty -g >\"$scratch/stty.after\"
+(exit \$code)" 60 30
   wait_for main "(NOW 60 X 30)"
   type_text main "5"
   send main Enter
@@ -85,10 +90,15 @@ $(cat -A "$run/TUNEPICK.TXT")"
   assert_equal "$(screen main | head -n 3)" "CAR NUMBER:  1  DRIVER: Wendel
 ZERO (0) MEANS NO CHANCE
 1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?"
-  # Ctrl-C ends it as on any screen: code 130, nothing written.
+  # Too small again: Ctrl-C ends it at once, code 130, the terminal as it was, nothing written.
+  tm resize-window -t main -x 80 -y 20
+  wait_for main "(NOW 80 X 20)"
   send main C-c
   wait_file "$scratch/exit"
   assert_equal "$(cat "$scratch/exit")" 130
+  cmp -s "$scratch/stty.before" "$scratch/stty.after" ||
+    fail "terminal settings at the end '$(cat "$scratch/stty.after")'," \
+      "at start '$(cat "$scratch/stty.before")'"
   assert_equal "$(ls -A "$run")" DRIVERS3.TXT
 }
 
