@@ -255,8 +255,7 @@ void WinConsoleDriver::checkSize() {
     }
     return;
   }
-  bool noticeShown = shown_.tooSmall;
-  if (noticeShown) {
+  if (shown_.tooSmall) {
     // The notice goes: its cells blank, whatever the screen then draws over them.
     DWORD done = 0;
     auto length = static_cast<DWORD>(shown_.sizeMessage.size());
@@ -272,7 +271,7 @@ void WinConsoleDriver::checkSize() {
   bufferRows_ = info.dwSize.Y;
   origin_ = std::min(origin_, bufferRows_ - SCREEN_ROWS);
   shown_.forget();
-  if (noticeShown && lastScreen_ != nullptr) render(*lastScreen_);
+  if (lastScreen_ != nullptr) render(*lastScreen_);
 }
 
 void WinConsoleDriver::showSizeNotice(const CONSOLE_SCREEN_BUFFER_INFO& info) {
