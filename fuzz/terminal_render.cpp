@@ -1,13 +1,16 @@
 // Fuzz target: the terminal renderer. A random sequence of screen operations, drawn at random
 // points; the bytes of every drawing go to a plain model terminal (cursor moves, scroll
-// region, line feed, UTF-8 text, nothing else allowed), which must then show every set cell
-// of the screen as its glyph, keep what it showed in every cell never set, keep its rows
-// below the screen as they were, and have its cursor where the screen's is.
+// region, clearing, line feed, UTF-8 text, nothing else allowed), which must then show every
+// set cell of the screen as its glyph, keep what it showed in every cell never set, keep its
+// rows below the screen as they were, and have its cursor where the screen's is. After the
+// size notice (the terminal cleared, the notice alone at the top left), what it showed is
+// blank.
 //
 // The first byte gives the terminal's rows (25 to 30). Then each byte is an operation:
 //   0 putCharacter of the next byte    1 putCharacter of the next n bytes (n the next byte % 90)
 //   2 newLine   3 clear   4 eraseBack   5 setCursor (next two bytes: row % 25, column % 80)
 //   6 draw      7 the terminal loses what it showed (a resize): forget, then draw
+//   8 the terminal too small: the size notice (next byte: its columns % 80), checked alone
 #include "common/terminal_render.h"
 
 #include <array>
@@ -61,6 +64,11 @@ class ModelTerminal {
     }
   }
 
+  // Every cell blank, as ESC [ 2 J leaves it.
+  void clear() {
+    for (auto& row : cells_) row.fill(' ');
+  }
+
   // Every cell of the screen's rows lost: it shows something no glyph is.
   void scramble() {
     for (int row = 0; row < SCREEN_ROWS; ++row) {
@@ -108,7 +116,10 @@ class ModelTerminal {
     FUZZ_CHECK(params.size() <= 2);
     int first = params[0];
     int second = params.size() > 1 ? params[1] : 0;
-    if (final == 'H') {
+    if (final == 'J') {
+      FUZZ_CHECK(params.size() == 1 && first == 2);
+      clear();
+    } else if (final == 'H') {
       row_ = std::min(std::max(first, 1), rows_) - 1;
       column_ = std::min(std::max(second, 1), 80) - 1;
     } else {
@@ -157,8 +168,11 @@ const std::array<std::uint32_t, 256>& glyphCodes() {
   return codes;
 }
 
+// What the terminal showed in the cells the program did not draw.
+enum class Before { start, lost, cleared };
+
 void checkTerminal(const Screen& screen, const ShownFrame& shown, const ModelTerminal& terminal,
-                   bool scrambled) {
+                   Before before, bool cleared) {
   std::uint64_t scrolled = screen.scrolledRows();
   for (int row = 0; row < SCREEN_ROWS; ++row) {
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
@@ -166,10 +180,12 @@ void checkTerminal(const Screen& screen, const ShownFrame& shown, const ModelTer
       if (cell.attribute == UNTOUCHED_ATTRIBUTE) {
         // Never set, so never scrolled in: it still shows what was there at the start.
         FUZZ_CHECK(row + scrolled < SCREEN_ROWS);
-        std::uint32_t before =
-            scrambled ? ModelTerminal::LOST
-                      : ModelTerminal::startContent(row + static_cast<int>(scrolled), column);
-        FUZZ_CHECK(terminal.cell(row, column) == before);
+        std::uint32_t shownBefore =
+            before == Before::lost ? ModelTerminal::LOST
+            : before == Before::cleared
+                ? ' '
+                : ModelTerminal::startContent(row + static_cast<int>(scrolled), column);
+        FUZZ_CHECK(terminal.cell(row, column) == shownBefore);
       } else {
         FUZZ_CHECK(terminal.cell(row, column) == glyphCodes()[cell.character]);
         FUZZ_CHECK(shown.cells[row][column] == cell);
@@ -178,7 +194,8 @@ void checkTerminal(const Screen& screen, const ShownFrame& shown, const ModelTer
   }
   for (int row = SCREEN_ROWS; row < terminal.rows(); ++row) {
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-      FUZZ_CHECK(terminal.cell(row, column) == ModelTerminal::startContent(row, column));
+      FUZZ_CHECK(terminal.cell(row, column) ==
+                 (cleared ? ' ' : ModelTerminal::startContent(row, column)));
     }
   }
   FUZZ_CHECK(terminal.row() == screen.cursor().row);
@@ -194,17 +211,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Screen screen;
   ShownFrame shown;
   std::string out;
-  bool scrambled = false;
+  Before before = Before::start;
+  bool cleared = false;  // rows below the screen blank since a notice
   auto draw = [&] {
+    bool afterNotice = shown.tooSmall;
     out.clear();
     renderTerminal(screen, shown, out);
     terminal.apply(out);
-    checkTerminal(screen, shown, terminal, scrambled);
+    if (afterNotice) before = Before::cleared;
+    FUZZ_CHECK(!shown.tooSmall);
+    checkTerminal(screen, shown, terminal, before, cleared);
   };
   std::size_t at = 1;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
   while (at < size) {
-    switch (next() % 8) {
+    switch (next() % 9) {
       case 0:
         screen.putCharacter(next());
         break;
@@ -231,9 +252,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 7:
         shown.forget();
         terminal.scramble();
-        scrambled = true;
+        before = Before::lost;
         draw();
         break;
+      case 8: {
+        out.clear();
+        renderSizeNotice(next() % SCREEN_COLUMNS, SCREEN_ROWS - 1, shown, out);
+        terminal.apply(out);
+        cleared = true;
+        FUZZ_CHECK(shown.tooSmall);
+        for (int row = 0; row < terminal.rows(); ++row) {
+          for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            std::uint32_t expected = ' ';
+            if (row == 0 && column < static_cast<int>(shown.sizeMessage.size())) {
+              expected = static_cast<unsigned char>(shown.sizeMessage[column]);
+            }
+            FUZZ_CHECK(terminal.cell(row, column) == expected);
+          }
+        }
+        break;
+      }
     }
   }
   draw();

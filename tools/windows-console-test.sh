@@ -217,15 +217,51 @@ if same_screens pause "PRESS <ENTER> TO CONTINUE" "the pause"; then
   done
 fi
 
-# --- A console smaller than 80 x 25: a message, exit code 1, nothing asked. -----------------
+# --- A console smaller than 80 x 25 at start: the notice, nothing of the keys typed meanwhile
+# shown, and Ctrl-C still ends the program with nothing written. (Wine's console on a
+# terminal keeps the size it had at start, so a window made larger again is tested in the console driver's own tests.) --------
+pair=small
+start small-linux linux 70 20
 start small-windows windows 70 20
-if wait_for small-windows "EXIT"; then
-  # The console breaks the message at its 70 columns: the rows are read as one text, blanks
-  # left out.
-  message="***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS"
-  message+=" ARE NEEDED.EXIT 1"
-  [ "$(screen small-windows | tr -d '\n ')" = "${message// /}" ] ||
-    fail "small-windows: not the expected message; the screen was: $(screen small-windows)"
+same_screens small "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)" "the notice"
+type_both 5
+sleep 0.3
+same_screens small "MAKE THE WINDOW" "keys typed while the notice shows"
+keys_both C-c
+same_screens small "EXIT 130" "after Ctrl-C"
+for side in linux windows; do
+  [ "$(ls -A "$work/small-$side")" = "$(printf 'DRIVERS3.TXT\nTUNEPICK.TXT')" ] ||
+    fail "small-$side: the folder holds $(ls -A "$work/small-$side" | tr '\n' ' ')"
+  printf 'OLD SETTINGS\r\n' | cmp -s - "$work/small-$side/TUNEPICK.TXT" ||
+    fail "small-$side: the old settings file was changed"
+done
+
+# --- EVENER.EXE typed with its output to a file: the question in the console, the screen's log
+# in the file, and the rows the console shows at the end the log's last lines. --------------
+mkdir -p "$work/logged"
+cp examples/DRIVERS3.TXT examples/PITPREP2.TXT "$work/logged/"
+tm new-session -d -s logged -x 80 -y 25 "cd $work/logged && $wine_run \
+  $windows_build/evener/EVENER.EXE >run.log; echo \$? >exit; exec sleep 600"
+if wait_for logged "SUPER SPEEDWAY RACE? (Y/N)?"; then
+  tm send-keys -t logged -l -- N
+  tm send-keys -t logged Enter
+  for _ in $(seq 200); do
+    [ -s "$work/logged/exit" ] && break
+    sleep 0.05
+  done
+  [ "$(cat "$work/logged/exit" 2>/dev/null)" = 0 ] ||
+    fail "logged: exit code '$(cat "$work/logged/exit" 2>/dev/null)'"
+  [ "$(sed -n 2p "$work/logged/run.log")" = \
+    "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)?N" ] ||
+    fail "logged: the log does not hold the answered question: $(head -c 300 "$work/logged/run.log")"
+  screen logged | sed '/^$/d' >"$work/logged.screen"
+  tail -n "$(wc -l <"$work/logged.screen")" "$work/logged/run.log" |
+    diff -u - "$work/logged.screen" >"$work/diff" ||
+    {
+      fail "logged: the console's rows are not the log's last lines (- log, + console):"
+      cat "$work/diff"
+    }
+  grep -q $'\e' "$work/logged/run.log" && fail "logged: the log holds escape sequences"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/logged_driver.h"
 #include "common/scripted_driver.h"
 
 namespace rosterprep {
@@ -60,7 +61,7 @@ int runProgram(Runtime& runtime, ProgramBody program) {
   return EXIT_OUTPUT_WRITTEN;
 }
 
-int runOnStandardStreams(ScreenDriver* screen, ProgramBody program) {
+int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log) {
   try {
     if (screen == nullptr) {
       ScriptedDriver driver(stdin, stdout);
@@ -71,9 +72,9 @@ int runOnStandardStreams(ScreenDriver* screen, ProgramBody program) {
       std::fputs(problem.c_str(), stderr);
       return 1;
     }
-    int exitCode = runWith(*screen, program);
-    if (!screen->endMessage().empty()) std::fputs(screen->endMessage().c_str(), stderr);
-    return exitCode;
+    if (log == nullptr) return runWith(*screen, program);
+    LoggedDriver logged(*screen, log);
+    return runWith(logged, program);
   } catch (const std::exception& failure) {
     // The screen is restored and unfinished output discarded by the time this is reached.
     std::fprintf(stderr, "***ERROR: %s\n", failure.what());

@@ -22,6 +22,15 @@ int ShownFrame::rowsToScroll(const Screen& screen) {
   return static_cast<int>(std::min<std::uint64_t>(behind, SCREEN_ROWS));
 }
 
+bool displayTooSmall(int columns, int rows) {
+  return columns > 0 && rows > 0 && (columns < SCREEN_COLUMNS || rows < SCREEN_ROWS);
+}
+
+std::string sizeNotice(int columns, int rows) {
+  return "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW " + std::to_string(columns) + " X " +
+         std::to_string(rows) + ")";
+}
+
 int endRow(const Screen& screen) {
   int row = screen.cursor().row;
   return screen.rowIsBlank(row) ? row : row + 1;

@@ -39,7 +39,26 @@ void appendScreenScroll(std::string& out, int rows) {
   out += "\x1b[r";
 }
 
+void renderSizeNotice(int columns, int rows, ShownFrame& shown, std::string& out) {
+  shown.tooSmall = true;
+  shown.sizeMessage = sizeNotice(columns, rows);
+  out += "\x1b[H\x1b[2J";
+  out += shown.sizeMessage;
+  shown.forget();
+}
+
 void renderTerminal(const Screen& screen, ShownFrame& shown, std::string& out) {
+  if (shown.tooSmall) {
+    // The notice goes with everything else the terminal showed: it shows blanks, scrolled as
+    // far as the screen.
+    out += "\x1b[H\x1b[2J";
+    for (ScreenRow& row : shown.cells) row.fill(BLANK_CELL);
+    shown.scrolledRows = screen.scrolledRows();
+    shown.cursor = ConsoleCursor{0, 0};
+    shown.cursorKnown = true;
+    shown.tooSmall = false;
+    shown.sizeMessage.clear();
+  }
   if (int rows = shown.rowsToScroll(screen); rows > 0) {
     appendScreenScroll(out, rows);
     shown.scrollUp(rows, BLANK_CELL);

@@ -129,6 +129,65 @@ TEST_F(DrawnScreen, AfterForgettingEverySetCellIsDrawnAgain) {
   EXPECT_EQ(render(screen, shown), "\x1b[2;3HAB\x1b[5;1HC");
 }
 
+TEST(SizeNotice, SaysTheSizeNeededAndTheSizeNow) {
+  EXPECT_EQ(sizeNotice(70, 20), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(sizeNotice(132, 9), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 132 X 9)");
+  struct Case {
+    int columns;
+    int rows;
+    bool tooSmall;
+  };
+  // A size of 0 could not be read: drawn on as if it fitted.
+  const Case cases[] = {{80, 25, false}, {200, 60, false}, {79, 25, true}, {80, 24, true},
+                        {10, 100, true}, {0, 0, false},    {0, 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    EXPECT_EQ(displayTooSmall(c.columns, c.rows), c.tooSmall);
+  }
+}
+
+TEST_F(DrawnScreen, TheNoticeClearsTheTerminalAndNothingIsDrawnUnderIt) {
+  print(screen, "QUESTION?");
+  render(screen, shown);
+  std::string out;
+  renderSizeNotice(70, 20, shown, out);
+  EXPECT_EQ(out, "\x1b[H\x1b[2JMAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_TRUE(shown.tooSmall);
+  EXPECT_EQ(shown.sizeMessage, "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  // Another size while still too small: the notice again, over the first.
+  out.clear();
+  renderSizeNotice(60, 30, shown, out);
+  EXPECT_EQ(out, "\x1b[H\x1b[2JMAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 60 X 30)");
+}
+
+TEST_F(DrawnScreen, AfterTheNoticeTheWholeScreenIsDrawnAsItStands) {
+  // Rows scrolled, a cell in the last column, a blank printed over text and cells never set,
+  // some before and some while the notice showed.
+  screen.setCursor({0, 0});
+  print(screen, "TOP");
+  screen.setCursor({24, 0});
+  print(screen, "LAST");
+  render(screen, shown);
+  std::string ignored;
+  renderSizeNotice(70, 20, shown, ignored);
+  screen.newLine();
+  print(screen, "A B");
+  screen.setCursor({10, 79});
+  print(screen, "\x82");
+  screen.setCursor({12, 5});
+  // The terminal is cleared and every set cell that is not blank is written; no scroll, as the
+  // rows stand where the screen has them.
+  EXPECT_EQ(render(screen, shown),
+            "\x1b[H\x1b[2J\x1b[11;80H\u00E9\x1b[24;1HLAST\x1b[25;1HA\x1b[25;3HB\x1b[13;6H");
+  EXPECT_FALSE(shown.tooSmall);
+  EXPECT_EQ(shown.sizeMessage, "");
+  // From then on only what changes is drawn again.
+  EXPECT_EQ(render(screen, shown), "");
+  screen.setCursor({24, 3});
+  screen.newLine();
+  EXPECT_EQ(render(screen, shown), "\x1b[1;25r\x1b[25;1H\n\x1b[r\x1b[25;1H");
+}
+
 TEST(EndRow, TheCursorsRowWhenBlankElseTheRowBelow) {
   struct Case {
     int row;

@@ -165,13 +165,23 @@ cmp -s "$work/stty.before" "$work/stty.after-interrupt" ||
   fail "terminal settings after Ctrl-C: '$(cat "$work/stty.after-interrupt" 2>/dev/null)'," \
     "at start: '$(cat "$work/stty.before")'"
 
-# --- A terminal smaller than 80 x 25: a message, exit code 1, nothing drawn. ---------------
-tm new-session -d -s small -x 70 -y 20 "sh -c '\"$demo\"; echo \"EXIT \$?\"; exec sleep 600'"
-if wait_for small "EXIT"; then
-  tm capture-pane -p -J -t small | sed '/^$/d' >"$work/small"
-  printf '%s\n' \
-    "***ERROR: THE TERMINAL HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED." \
-    "EXIT 1" | diff -u - "$work/small" || fail "session small: not the expected message"
+# --- A terminal smaller than 80 x 25 at start: the notice alone, keys typed meanwhile ignored;
+# once it is 80 x 25 the dialogue starts at the top left. -----------------------------------
+tm new-session -d -s small -x 70 -y 20 "sh -c '\"$demo\" short; echo \"EXIT \$?\"; exec sleep 600'"
+if wait_for small "MAKE THE WINDOW"; then
+  { echo "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)"; blank_rows 19; } >"$work/expected"
+  expect_screen small "the notice at start"
+  type_text small "IGNORED"
+  send small Enter
+  tm resize-window -t small -x 75 -y 22
+  wait_for small "(NOW 75 X 22)"
+  tm resize-window -t small -x 80 -y 25
+  if wait_for small "INTERRUPT ME?" && wait_cursor small "13 0"; then
+    { echo "INTERRUPT ME?"; blank_rows 24; } >"$work/expected"
+    expect_screen small "the dialogue once the terminal is large enough"
+    send small C-c
+    wait_for small "EXIT 130"
+  fi
 fi
 
 # --- A taller terminal with the cursor below row 25: the terminal scrolls up until the
@@ -228,12 +238,28 @@ if wait_for below "INTERRUPT ME?" && wait_cursor below "13 24"; then
     for i in $(seq 26 30); do echo "OLD $i"; done
   } >"$work/expected"
   expect_screen below "scrolled with rows below the screen"
-  # Made smaller while the program runs: it ends with the message rather than draw badly.
+  # Made smaller while the program waits: the notice; keys typed meanwhile are ignored, and
+  # once the terminal is large enough the screen is drawn again as it stood, the rows that were
+  # below it cleared with the notice.
   tm resize-window -t below -x 60 -y 30
-  if wait_for below "EXIT 1"; then
-    tm capture-pane -p -J -t below | grep -qF -- \
-      "***ERROR: THE TERMINAL HAS 60 COLUMNS AND 30 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED." ||
-      fail "session below: no message after the terminal became too small"
+  if wait_for below "(NOW 60 X 30)"; then
+    { echo "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 60 X 30)"; blank_rows 29; } \
+      >"$work/expected"
+    expect_screen below "the notice while the program runs"
+    type_text below "LOST"
+    tm resize-window -t below -x 80 -y 30
+    if wait_for below "INTERRUPT ME?" && wait_cursor below "13 24"; then
+      {
+        for i in $(seq 7 30); do printf 'NEW %02d\n' "$i"; done
+        echo "INTERRUPT ME?"
+        blank_rows 5
+      } >"$work/expected"
+      expect_screen below "drawn again after the notice"
+      type_text below "KEPT"
+      wait_cursor below "17 24"
+      send below C-c
+      wait_for below "EXIT 130"
+    fi
   fi
 fi
 

@@ -75,6 +75,31 @@ class WinConsole : public ::testing::Test {
     ::SetConsoleOutputCP(437);
   }
 
+  // Makes the window `columns` x `rows`, the buffer as large, keeping what it shows and the
+  // keys waiting.
+  void resize(int columns, int rows) {
+    ::SetConsoleScreenBufferSize(out_, COORD{static_cast<SHORT>(std::max(columns, 80)),
+                                             static_cast<SHORT>(std::max(rows, 25))});
+    SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    ::SetConsoleWindowInfo(out_, TRUE, &window);
+    ::SetConsoleScreenBufferSize(out_,
+                                 COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+  }
+  void setCursor(int row, int column) {
+    ::SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)});
+  }
+  // Waits (at most 5 seconds) until buffer row `row` shows `text`.
+  void waitForRow(int row, const std::string& text) {
+    for (int i = 0; i < 1000 && this->row(row) != text; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  DWORD pendingKeys() {
+    DWORD pending = 0;
+    ::GetNumberOfConsoleInputEvents(keys_, &pending);
+    return pending;
+  }
+
   // Shows `text` at `row`, `column` as something that was there before the program.
   void putBefore(int row, int column, const std::string& text) {
     DWORD done = 0;
@@ -86,6 +111,7 @@ class WinConsole : public ::testing::Test {
   // The characters of buffer row `row`, columns 0 to 79, trailing blanks dropped.
   std::string row(int row) {
     CHAR_INFO cells[80];
+    for (CHAR_INFO& cell : cells) cell.Char.AsciiChar = ' ';  // past a narrower buffer's end
     SMALL_RECT region{0, static_cast<SHORT>(row), 79, static_cast<SHORT>(row)};
     ::ReadConsoleOutputA(out_, cells, COORD{80, 1}, COORD{0, 0}, &region);
     std::string text;
@@ -358,40 +384,65 @@ TEST_F(WinConsole, AnInterruptAmongTheTypeAheadEndsTheProgram) {
   expectConsoleRestored();
 }
 
-TEST_F(WinConsole, AConsoleMadeTooSmallWhileTheProgramRunsEndsIt) {
+TEST_F(WinConsole, AWindowMadeTooSmallShowsTheNoticeThenTheScreenAsItStood) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
   OpStatus status = 0;
   Console console(driver, status);
-  std::thread later([this] {
+  console.printText("LINE ONE");
+  console.newLine();
+  std::thread user([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    setBuffer(70, 20);
+    resize(70, 20);
+    waitForRow(0, "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+    // Typed while the notice shows: not taken.
+    type("LOST\r");
+    while (pendingKeys() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    resize(80, 25);
+    waitForRow(0, "LINE ONE");
+    type("BOB\r");
   });
+  TextValue name;
+  console.printText("NAME");
+  console.inputText(name);
+  user.join();
+  EXPECT_EQ(name.view(), "BOB");
+  // The notice is gone and every row shows what the screen holds.
+  EXPECT_EQ(row(0), "LINE ONE");
+  EXPECT_EQ(row(1), "NAME?BOB");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(driver.notice(), "");
+  driver.finish(console.screen());
+  expectConsoleRestored();
+}
+
+TEST_F(WinConsole, AWindowTooSmallAtStartShowsOnlyTheNoticeAndCtrlCStillEnds) {
+  putBefore(2, 0, "C:\\>");
+  setCursor(2, 4);
+  resize(70, 20);
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  EXPECT_EQ(driver.notice(), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(row(2), "");  // the window is cleared for the notice
+  OpStatus status = 0;
+  Console console(driver, status);
+  std::thread later = typeWhenTaken("AB\003");
   TextValue line;
   int exitCode = 0;
   try {
+    console.printText("QUESTION");
     console.inputText(line);
   } catch (const ProgramEnded& ended) {
     exitCode = ended.exitCode;
   }
   later.join();
-  EXPECT_EQ(exitCode, 1);
-  EXPECT_EQ(driver.endMessage(),
-            "\n***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS "
-            "ARE NEEDED.\n");
+  EXPECT_EQ(exitCode, 130);
+  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
   driver.finish(console.screen());
-  expectConsoleRestored();
-}
-
-TEST_F(WinConsole, AWindowSmallerThanTheScreenIsRefused) {
-  setBuffer(70, 20);
-  WinConsoleDriver driver(in_, out_);
-  std::string problem;
-  EXPECT_FALSE(driver.start(problem));
-  EXPECT_EQ(problem,
-            "***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE "
-            "NEEDED.\n");
   expectConsoleRestored();
 }
 

@@ -44,10 +44,9 @@ class ConsoleDriver {
 class ScreenDriver : public ConsoleDriver {
  public:
   // Takes over the screen and keyboard. False with `problem` set, and nothing changed, when
-  // the screen is smaller than 80 x 25 or cannot be driven.
+  // the screen cannot be driven. While the screen is smaller than 80 x 25 the driver shows a
+  // notice instead and waits for it to grow before it reads a key.
   virtual bool start(std::string& problem) = 0;
-  // Why the driver ended the program (the screen became too small), or empty.
-  virtual const std::string& endMessage() const = 0;
 };
 
 // The dialogue operations. Each brings the display up to date when it is done, and so does

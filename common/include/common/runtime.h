@@ -3,6 +3,7 @@
 // clock. And how a run ends.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "common/arguments.h"
@@ -43,19 +44,21 @@ using ProgramBody = void (*)(Runtime&);
 int runProgram(Runtime& runtime, ProgramBody program);
 
 // The part of the process's main that every system shares: the program on `screen` when it is
-// given, else on the scripted driver over standard input and output; an unexpected failure is
-// reported on standard error with exit code 1.
-int runOnStandardStreams(ScreenDriver* screen, ProgramBody program);
+// given (with the screen's log written to `log` when that is given too), else on the scripted
+// driver over standard input and output; an unexpected failure is reported on standard error
+// with exit code 1.
+int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr);
 
 // The part of the process's main that comes before anything else: when there are arguments,
 // the reply to them is written to standard output or error and true is returned with the exit
 // code; no file and no screen is touched.
 bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode);
 
-// The process's main: answers the arguments as above, or picks the console driver (a terminal when
-// standard input and output both are one, else the scripted driver), the system clock and the
-// working directory. A terminal smaller than 80 x 25 gets a message on standard error and exit code
-// 1; a signal that ends the program restores the terminal and discards unfinished output.
+// The process's main: answers the arguments as above, or picks the console driver, the system
+// clock and the working directory. The driver: a terminal when standard input and output both
+// are one; when only standard input is, the terminal drawn on as the controlling terminal (the
+// console on Windows) and the screen's log written to standard output; else the scripted driver.
+// A signal that ends the program restores the terminal and discards unfinished output.
 int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** argv);
 
 }  // namespace rosterprep

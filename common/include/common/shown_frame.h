@@ -1,6 +1,6 @@
 // What a display shows of the 80 x 25 screen, as its driver last drew it: the cells, the rows
-// scrolled so far, the cursor, and whether the display is too small to draw on. Both the
-// terminal and the console driver draw only what differs from it.
+// scrolled so far, the cursor, and whether the display is too small and shows the notice that
+// says so instead. Both the terminal and the console driver draw only what differs from it.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,16 @@ struct ShownFrame {
   ConsoleCursor cursor;
   bool cursorKnown = false;
   bool tooSmall = false;
-  std::string sizeMessage;  // why the display cannot be drawn on, or empty
+  std::string sizeMessage;  // the notice shown while the display is too small, or empty
 };
+
+// Whether a display of `columns` x `rows` cells cannot show the screen. A size of 0 is one that
+// could not be read: the screen is drawn as if it fitted.
+bool displayTooSmall(int columns, int rows);
+
+// The notice a display of `columns` x `rows` cells shows instead of the screen while it is too
+// small; the program waits until it is large enough.
+std::string sizeNotice(int columns, int rows);
 
 // The row the cursor goes to when the program ends, column 0, so that what comes after starts
 // on a fresh row: the cursor's row when it is blank, else the row below. SCREEN_ROWS when that

@@ -1,6 +1,8 @@
-// The process's main on a POSIX system: arguments answered before anything else, then a terminal
-// driver when standard input and output both are a terminal, else the scripted driver; signals that
-// end the program restore the terminal.
+// The process's main on a POSIX system: arguments answered before anything else, then the
+// driver that fits the standard streams (a terminal, a terminal with the log on standard output,
+// or the scripted driver); signals that end the program restore the terminal.
+#include <unistd.h>
+
 #include "common/runtime.h"
 #include "terminal_driver.h"
 
@@ -10,9 +12,18 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
   int exitCode = 0;
   if (answerArguments(usage, argc, argv, exitCode)) return exitCode;
   installEndingSignals(&LineFiles::discardPendingOutputs);
-  if (!standardStreamsAreTerminals()) return runOnStandardStreams(nullptr, program);
-  TerminalDriver driver;
-  return runOnStandardStreams(&driver, program);
+  StreamsMode mode = standardStreamsMode();
+  if (mode == StreamsMode::terminal) {
+    TerminalDriver driver;
+    return runOnStandardStreams(&driver, program);
+  }
+  // Keys typed on a terminal whose program has no controlling terminal to draw on: scripted.
+  int terminal = mode == StreamsMode::terminalAndLog ? openControllingTerminal() : -1;
+  if (terminal < 0) return runOnStandardStreams(nullptr, program);
+  TerminalDriver driver(TerminalDriver::STANDARD_INPUT, terminal);
+  exitCode = runOnStandardStreams(&driver, program, stdout);
+  ::close(terminal);
+  return exitCode;
 }
 
 }  // namespace rosterprep

@@ -7,6 +7,7 @@
 // Keys arrive as raw bytes (echo, line editing and signal keys off) and go through KeyDecoder.
 #include "terminal_driver.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -31,7 +32,8 @@ constexpr unsigned char CTRL_C = 0x03;
 // The settings the terminal had at start, for every way out, signal handlers included.
 struct termios savedSettings;
 volatile std::sig_atomic_t rawModeOn = 0;
-volatile std::sig_atomic_t sizeChanged = 0;
+volatile std::sig_atomic_t terminalInput = STDIN_FILENO;
+volatile std::sig_atomic_t terminalOutput = STDOUT_FILENO;
 void (*discardOnSignal)() = nullptr;
 // The bytes that place the cursor where the end of a run puts it, for the signal handler:
 // two copies, so that a signal never sees one half written; -1 while none is ready.
@@ -42,18 +44,25 @@ struct EndMove {
 EndMove endMoves[2];
 volatile std::sig_atomic_t readyEndMove = -1;
 struct sigaction previousResizeAction;
+// A change of the terminal's size writes a byte here, so that a wait for keys ends at once
+// however the signal falls.
+int resizePipe[2] = {-1, -1};
 
 extern "C" void onResize(int) {
-  sizeChanged = 1;
+  int savedErrno = errno;
+  [[maybe_unused]] ssize_t ignored = ::write(resizePipe[1], "", 1);
+  errno = savedErrno;
 }
 
 extern "C" void onEndingSignal(int signalNumber) {
   if (rawModeOn) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    ::tcsetattr(terminalInput, TCSANOW, &savedSettings);
     int ready = readyEndMove;
     [[maybe_unused]] ssize_t ignored =
-        ready < 0 ? ::write(STDOUT_FILENO, "\r\n", 2)
-                  : ::write(STDOUT_FILENO, endMoves[ready].bytes, endMoves[ready].size);
+        ready < 0 ? ::write(terminalOutput,
+                            "
+                            ", 2)
+                            : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
   ::_exit(128 + signalNumber);
@@ -61,30 +70,29 @@ extern "C" void onEndingSignal(int signalNumber) {
 
 // A program that calls exit() leaves without unwinding: the settings go back here too.
 extern "C" void restoreAtExit() {
-  if (rawModeOn) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+  if (rawModeOn) ::tcsetattr(terminalInput, TCSADRAIN, &savedSettings);
   rawModeOn = 0;
 }
 
 // 0 when the size cannot be read.
-void terminalSize(int& columns, int& rows) {
+void terminalSize(int terminal, int& columns, int& rows) {
   struct winsize size {};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+  if (::ioctl(terminal, TIOCGWINSZ, &size) != 0) size = winsize{};
   columns = size.ws_col;
   rows = size.ws_row;
 }
 
-bool tooSmall(int columns, int rows) {
-  return columns > 0 && rows > 0 && (columns < SCREEN_COLUMNS || rows < SCREEN_ROWS);
+// Takes in every byte the resize signal wrote: true when there was one.
+bool takeResizes() {
+  bool resized = false;
+  char bytes[16];
+  while (::read(resizePipe[0], bytes, sizeof bytes) > 0) resized = true;
+  return resized;
 }
 
-std::string sizeMessage(int columns, int rows) {
-  return "***ERROR: THE TERMINAL HAS " + std::to_string(columns) + " COLUMNS AND " +
-         std::to_string(rows) + " ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED.\n";
-}
-
-void writeAll(const char* bytes, std::size_t size) {
+void writeAll(int output, const char* bytes, std::size_t size) {
   while (size > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    ssize_t written = ::write(output, bytes, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       return;
@@ -96,7 +104,7 @@ void writeAll(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-TerminalDriver::TerminalDriver() {
+TerminalDriver::TerminalDriver(int input, int output) : input_(input), output_(output) {
   out_.reserve(4 * SCREEN_ROWS * SCREEN_COLUMNS);
 }
 
@@ -105,13 +113,7 @@ TerminalDriver::~TerminalDriver() {
 }
 
 bool TerminalDriver::start(std::string& problem) {
-  int columns = 0;
-  terminalSize(columns, terminalRows_);
-  if (tooSmall(columns, terminalRows_)) {
-    problem = sizeMessage(columns, terminalRows_);
-    return false;
-  }
-  if (::tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
+  if (::tcgetattr(input_, &savedSettings) != 0) {
     problem = "***ERROR: THE TERMINAL'S SETTINGS CANNOT BE READ.\n";
     return false;
   }
@@ -122,7 +124,13 @@ bool TerminalDriver::start(std::string& problem) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+  if (resizePipe[0] < 0 && ::pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    problem = "***ERROR: THE TERMINAL'S SIZE CANNOT BE FOLLOWED.\n";
+    return false;
+  }
+  terminalInput = input_;
+  terminalOutput = output_;
+  if (::tcsetattr(input_, TCSAFLUSH, &raw) != 0) {
     problem = "***ERROR: THE TERMINAL'S SETTINGS CANNOT BE CHANGED.\n";
     return false;
   }
@@ -133,12 +141,23 @@ bool TerminalDriver::start(std::string& problem) {
   struct sigaction resize {};
   resize.sa_handler = onResize;
   sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &resize, &previousResizeAction);
 
-  writeAll("\x1b[6n", 4);
+  out_ = "\x1b[0m";
+  int columns = 0;
+  terminalSize(output_, columns, terminalRows_);
+  if (displayTooSmall(columns, terminalRows_)) {
+    // The screen starts at the top left once the terminal is large enough: the notice
+    // clears it.
+    start_ = ConsoleCursor{0, 0};
+    renderSizeNotice(columns, terminalRows_, shown_, out_);
+    writeOut();
+    return true;
+  }
+  writeAll(output_, "\x1b[6n", 4);
   int row = 0;
   int column = 0;
-  out_ = "\x1b[0m";
   if (readCursorReport(row, column)) {
     // The screen is the top 25 rows: a cursor further down has the terminal scrolled up
     // until its row is the screen's last; a cursor past column 80 starts on the next row.
@@ -175,12 +194,12 @@ bool TerminalDriver::readCursorReport(int& row, int& column) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    pollfd ready{input_, POLLIN, 0};
     int result = ::poll(&ready, 1, static_cast<int>(left.count()));
     if (result < 0 && errno == EINTR) continue;
     if (result <= 0) return false;
     unsigned char byte = 0;
-    ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    ssize_t got = ::read(input_, &byte, 1);
     if (got <= 0) {
       if (got < 0 && errno == EINTR) continue;
       inputEnded_ = true;
@@ -220,22 +239,22 @@ bool TerminalDriver::readCursorReport(int& row, int& column) {
 
 void TerminalDriver::drainInput() {
   for (int i = inputStart_; i < inputEnd_; ++i) {
-    if (input_[i] == CTRL_C) interruptPending_ = true;
+    if (bytes_[i] == CTRL_C) interruptPending_ = true;
   }
   inputStart_ = inputEnd_ = 0;
   while (!inputEnded_) {
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    pollfd ready{input_, POLLIN, 0};
     int result = ::poll(&ready, 1, 0);
     if (result < 0 && errno == EINTR) continue;
     if (result <= 0) return;
-    ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+    ssize_t got = ::read(input_, bytes_.data(), bytes_.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       inputEnded_ = true;
       return;
     }
     for (ssize_t i = 0; i < got; ++i) {
-      if (input_[static_cast<std::size_t>(i)] == CTRL_C) interruptPending_ = true;
+      if (bytes_[static_cast<std::size_t>(i)] == CTRL_C) interruptPending_ = true;
     }
   }
 }
@@ -245,34 +264,53 @@ void TerminalDriver::discardTypeAhead() {
   decoder_.timeOut();
 }
 
+TerminalDriver::Wait TerminalDriver::waitForInput(int timeoutMs) {
+  for (;;) {
+    pollfd ready[2] = {{input_, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+    int result = ::poll(ready, 2, timeoutMs);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) inputEnded_ = true;
+    if (result <= 0) return Wait::timedOut;
+    if (takeResizes()) {
+      checkSize();
+      return Wait::resized;
+    }
+    if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return Wait::keys;
+  }
+}
+
+void TerminalDriver::waitUntilLargeEnough() {
+  while (shown_.tooSmall && !interruptPending_ && !inputEnded_) {
+    // The keys typed meanwhile go unseen: only an interrupt counts.
+    drainInput();
+    decoder_.timeOut();
+    if (interruptPending_ || inputEnded_) return;
+    waitForInput(-1);
+  }
+}
+
 Key TerminalDriver::readKey() {
   for (;;) {
+    if (takeResizes()) checkSize();
+    if (shown_.tooSmall) waitUntilLargeEnough();
     if (interruptPending_) {
       interruptPending_ = false;
+      programEnding_ = true;
       return Key{KeyKind::interrupt, 0};
     }
-    if (shown_.tooSmall) return Key{KeyKind::endOfInput, 0};
     if (inputStart_ < inputEnd_) {
       Key key;
-      if (decoder_.feed(input_[inputStart_++], key)) return key;
+      if (decoder_.feed(bytes_[inputStart_++], key)) return key;
       continue;
     }
-    if (inputEnded_) return Key{KeyKind::endOfInput, 0};
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    int result = ::poll(&ready, 1, decoder_.pending() ? ESCAPE_WAIT_MS : -1);
-    if (result < 0) {
-      if (errno != EINTR) {
-        inputEnded_ = true;
-      } else if (sizeChanged && lastScreen_ != nullptr) {
-        show(*lastScreen_);
-      }
-      continue;
+    if (inputEnded_) {
+      programEnding_ = true;
+      return Key{KeyKind::endOfInput, 0};
     }
-    if (result == 0) {
-      decoder_.timeOut();
-      continue;
-    }
-    ssize_t got = ::read(STDIN_FILENO, input_.data(), input_.size());
+    Wait wait = waitForInput(decoder_.pending() ? ESCAPE_WAIT_MS : -1);
+    if (wait == Wait::timedOut) decoder_.timeOut();
+    if (wait != Wait::keys) continue;
+    ssize_t got = ::read(input_, bytes_.data(), bytes_.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       inputEnded_ = true;
@@ -284,32 +322,44 @@ Key TerminalDriver::readKey() {
 }
 
 void TerminalDriver::bell() {
-  writeAll("\a", 1);
+  if (!shown_.tooSmall) writeAll(output_, "\a", 1);
 }
 
 void TerminalDriver::checkSize() {
-  sizeChanged = 0;
   int columns = 0;
-  terminalSize(columns, terminalRows_);
-  if (tooSmall(columns, terminalRows_)) {
-    shown_.tooSmall = true;
-    shown_.sizeMessage = '\n' + sizeMessage(columns, terminalRows_);
+  terminalSize(output_, columns, terminalRows_);
+  out_.clear();
+  if (displayTooSmall(columns, terminalRows_)) {
+    // The notice stays on the screen at a signal: the shell's prompt comes below it.
     readyEndMove = -1;
-    return;
+    if (shown_.sizeMessage != sizeNotice(columns, terminalRows_)) {
+      renderSizeNotice(columns, terminalRows_, shown_, out_);
+    }
+  } else {
+    // Large enough again, the notice goes and the screen is drawn whole, as it stood; else
+    // the terminal may have moved or lost what it showed: every cell the program set is drawn
+    // again.
+    if (!shown_.tooSmall) shown_.forget();
+    static const Screen nothingShownYet;
+    const Screen& screen = lastScreen_ != nullptr ? *lastScreen_ : nothingShownYet;
+    renderTerminal(screen, shown_, out_);
+    if (lastScreen_ != nullptr) prepareEndMove(screen);
   }
-  // The terminal may have moved or lost what it showed: every cell the program set is
-  // drawn again.
-  shown_.forget();
+  writeOut();
 }
 
 void TerminalDriver::show(const Screen& screen) {
   lastScreen_ = &screen;
-  if (sizeChanged) checkSize();
+  if (takeResizes()) checkSize();
   if (shown_.tooSmall) return;
   out_.clear();
   renderTerminal(screen, shown_, out_);
   writeOut();
-  // A signal from now on leaves the cursor where the end of the run would.
+  prepareEndMove(screen);
+}
+
+// A signal from now on leaves the cursor where the end of the run would.
+void TerminalDriver::prepareEndMove(const Screen& screen) {
   std::string move;
   appendEndMove(move, endRow(screen));
   int next = readyEndMove == 0 ? 1 : 0;
@@ -320,14 +370,21 @@ void TerminalDriver::show(const Screen& screen) {
 }
 
 void TerminalDriver::writeOut() {
-  if (!out_.empty()) writeAll(out_.data(), out_.size());
+  if (!out_.empty()) writeAll(output_, out_.data(), out_.size());
   out_.clear();
 }
 
 void TerminalDriver::finish(const Screen& screen) {
   if (!rawModeOn) return;
-  show(screen);
-  if (!shown_.tooSmall) {
+  lastScreen_ = &screen;
+  // The last screen is shown before the program leaves, unless it ends at the user's
+  // interrupt or at the end of input.
+  if (!programEnding_) waitUntilLargeEnough();
+  if (shown_.tooSmall) {
+    // The notice stays: the prompt comes below it.
+    writeAll(output_, "\r\n", 2);
+  } else {
+    show(screen);
     // The shell's prompt comes on a fresh row; below the last one the terminal scrolls.
     appendEndMove(out_, endRow(screen));
     writeOut();
@@ -337,14 +394,19 @@ void TerminalDriver::finish(const Screen& screen) {
 
 void TerminalDriver::restoreTerminal() {
   if (!rawModeOn) return;
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+  ::tcsetattr(input_, TCSADRAIN, &savedSettings);
   rawModeOn = 0;
   readyEndMove = -1;
   ::sigaction(SIGWINCH, &previousResizeAction, nullptr);
 }
 
-bool standardStreamsAreTerminals() {
-  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+StreamsMode standardStreamsMode() {
+  if (::isatty(STDIN_FILENO) != 1) return StreamsMode::scripted;
+  return ::isatty(STDOUT_FILENO) == 1 ? StreamsMode::terminal : StreamsMode::terminalAndLog;
+}
+
+int openControllingTerminal() {
+  return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 void installEndingSignals(void (*discard)()) {

@@ -98,12 +98,7 @@ int windowRows(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 }
 
 bool tooSmall(const CONSOLE_SCREEN_BUFFER_INFO& info) {
-  return windowColumns(info) < SCREEN_COLUMNS || windowRows(info) < SCREEN_ROWS;
-}
-
-std::string sizeMessage(const CONSOLE_SCREEN_BUFFER_INFO& info) {
-  return "***ERROR: THE CONSOLE HAS " + std::to_string(windowColumns(info)) + " COLUMNS AND " +
-         std::to_string(windowRows(info)) + " ROWS; AT LEAST 80 COLUMNS AND 25 ROWS ARE NEEDED.\n";
+  return displayTooSmall(windowColumns(info), windowRows(info));
 }
 
 // The key of a key event and how many times it came: false for events that give no key
@@ -146,10 +141,6 @@ bool WinConsoleDriver::start(std::string& problem) {
     problem = "***ERROR: THE CONSOLE'S SETTINGS CANNOT BE READ.\n";
     return false;
   }
-  if (tooSmall(info)) {
-    problem = sizeMessage(info);
-    return false;
-  }
   saved = SavedConsole{input_, output_, inputMode, ::GetConsoleCP()};
   DWORD keysOnly = (inputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                     ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT |
@@ -181,7 +172,11 @@ bool WinConsoleDriver::start(std::string& problem) {
     row = origin_ + SCREEN_ROWS - 1;
   }
   start_ = ConsoleCursor{row - origin_, column};
-  placeCursor(start_);
+  if (tooSmall(info)) {
+    showSizeNotice(info);
+  } else {
+    placeCursor(start_);
+  }
   return true;
 }
 
@@ -208,39 +203,57 @@ void WinConsoleDriver::discardTypeAhead() {
   }
 }
 
+bool WinConsoleDriver::readEvent(Key& key, int& repeats) {
+  INPUT_RECORD record{};
+  DWORD got = 0;
+  if (!::ReadConsoleInputA(input_, &record, 1, &got) || got == 0) {
+    inputEnded_ = true;
+    return false;
+  }
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+    checkSize();
+    return false;
+  }
+  return record.EventType == KEY_EVENT && keyFrom(record.Event.KeyEvent, key, repeats);
+}
+
+void WinConsoleDriver::waitUntilLargeEnough() {
+  if (sizeChanged_) checkSize();
+  while (shown_.tooSmall && !interruptPending_ && !inputEnded_) {
+    // The keys typed meanwhile go unseen: only an interrupt counts.
+    repeatsLeft_ = 0;
+    Key key;
+    int repeats = 0;
+    if (readEvent(key, repeats) && key.kind == KeyKind::interrupt) interruptPending_ = true;
+  }
+}
+
 Key WinConsoleDriver::readKey() {
   for (;;) {
-    if (interruptPending_) {
+    waitUntilLargeEnough();
+    if (interruptPending_ || inputEnded_) {
+      programEnding_ = true;
+      bool interrupted = interruptPending_;
       interruptPending_ = false;
-      return Key{KeyKind::interrupt, 0};
+      return Key{interrupted ? KeyKind::interrupt : KeyKind::endOfInput, 0};
     }
-    if (shown_.tooSmall || inputEnded_) return Key{KeyKind::endOfInput, 0};
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
       return repeatedKey_;
     }
-    INPUT_RECORD record{};
-    DWORD got = 0;
-    if (!::ReadConsoleInputA(input_, &record, 1, &got) || got == 0) {
-      inputEnded_ = true;
-      continue;
-    }
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      sizeChanged_ = true;
-      if (lastScreen_ != nullptr) show(*lastScreen_);
-      continue;
-    }
     int repeats = 0;
-    if (record.EventType != KEY_EVENT || !keyFrom(record.Event.KeyEvent, repeatedKey_, repeats)) {
+    if (!readEvent(repeatedKey_, repeats) || shown_.tooSmall) continue;
+    if (repeatedKey_.kind == KeyKind::interrupt) {
+      interruptPending_ = true;
       continue;
     }
-    repeatsLeft_ = repeatedKey_.kind == KeyKind::interrupt ? 0 : repeats - 1;
+    repeatsLeft_ = repeats - 1;
     return repeatedKey_;
   }
 }
 
 void WinConsoleDriver::bell() {
-  ::Beep(BELL_HERTZ, BELL_MILLISECONDS);
+  if (!shown_.tooSmall) ::Beep(BELL_HERTZ, BELL_MILLISECONDS);
 }
 
 void WinConsoleDriver::checkSize() {
@@ -248,16 +261,56 @@ void WinConsoleDriver::checkSize() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
   if (tooSmall(info)) {
-    shown_.tooSmall = true;
-    shown_.sizeMessage = "\n" + sizeMessage(info);
     endBufferRow = -1;
+    if (shown_.sizeMessage != sizeNotice(windowColumns(info), windowRows(info))) {
+      showSizeNotice(info);
+    }
     return;
+  }
+  if (shown_.tooSmall) {
+    // The notice goes: its cells blank, whatever the screen then draws over them.
+    DWORD done = 0;
+    auto length = static_cast<DWORD>(shown_.sizeMessage.size());
+    COORD at{static_cast<SHORT>(noticeColumn_), static_cast<SHORT>(noticeRow_)};
+    ::FillConsoleOutputCharacterA(output_, ' ', length, at, &done);
+    ::FillConsoleOutputAttribute(output_, TEXT_ATTRIBUTE, length, at, &done);
+    shown_.tooSmall = false;
+    shown_.sizeMessage.clear();
   }
   // The console may have moved or rewrapped what it showed: every cell the program set is
   // drawn again, in the same buffer rows where they still fit.
   bufferColumns_ = info.dwSize.X;
   bufferRows_ = info.dwSize.Y;
   origin_ = std::min(origin_, bufferRows_ - SCREEN_ROWS);
+  shown_.forget();
+  if (lastScreen_ != nullptr) {
+    render(*lastScreen_);
+    prepareEndRow(*lastScreen_);
+  }
+}
+
+void WinConsoleDriver::showSizeNotice(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  // The window is cleared and the notice written at its top left; nothing else is drawn
+  // until the window is large enough again.
+  shown_.tooSmall = true;
+  shown_.sizeMessage = sizeNotice(windowColumns(info), windowRows(info));
+  DWORD done = 0;
+  for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+    COORD from{info.srWindow.Left, row};
+    auto width = static_cast<DWORD>(windowColumns(info));
+    ::FillConsoleOutputCharacterA(output_, ' ', width, from, &done);
+    ::FillConsoleOutputAttribute(output_, TEXT_ATTRIBUTE, width, from, &done);
+  }
+  noticeColumn_ = info.srWindow.Left;
+  noticeRow_ = info.srWindow.Top;
+  auto length = static_cast<DWORD>(shown_.sizeMessage.size());
+  ::WriteConsoleOutputCharacterA(output_, shown_.sizeMessage.data(), length,
+                                 COORD{info.srWindow.Left, info.srWindow.Top}, &done);
+  // The cursor behind the notice, where the console's writing wraps it.
+  DWORD end = static_cast<DWORD>(noticeColumn_) + length;
+  ::SetConsoleCursorPosition(
+      output_, COORD{static_cast<SHORT>(end % static_cast<DWORD>(info.dwSize.X)),
+                     static_cast<SHORT>(noticeRow_ + end / static_cast<DWORD>(info.dwSize.X))});
   shown_.forget();
 }
 
@@ -285,6 +338,11 @@ void WinConsoleDriver::show(const Screen& screen) {
   if (sizeChanged_) checkSize();
   if (shown_.tooSmall) return;
   render(screen);
+  prepareEndRow(screen);
+}
+
+// An ending event from now on leaves the cursor where the end of the run would.
+void WinConsoleDriver::prepareEndRow(const Screen& screen) {
   int row = endRow(screen);
   endBufferRow = origin_ + std::min(row, SCREEN_ROWS - 1);
   endBelowScreen = row == SCREEN_ROWS;
@@ -352,6 +410,10 @@ void WinConsoleDriver::placeCursor(ConsoleCursor cursor) {
 
 void WinConsoleDriver::finish(const Screen& screen) {
   if (!started_) return;
+  lastScreen_ = &screen;
+  // The last screen is shown before the program leaves, unless it ends at the user's
+  // interrupt or at the end of input.
+  if (!programEnding_) waitUntilLargeEnough();
   show(screen);
   if (!shown_.tooSmall) {
     // The prompt comes on a fresh row; below the last one the screen's rows scroll.
@@ -362,6 +424,13 @@ void WinConsoleDriver::finish(const Screen& screen) {
     }
     shown_.cursorKnown = false;
     placeCursor(ConsoleCursor{row, 0});
+  } else {
+    // The notice stays: the prompt comes on the row below it.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(output_, &info) && info.dwCursorPosition.Y + 1 < bufferRows_) {
+      ::SetConsoleCursorPosition(output_,
+                                 COORD{0, static_cast<SHORT>(info.dwCursorPosition.Y + 1)});
+    }
   }
   restoreConsole();
 }
@@ -373,10 +442,18 @@ void WinConsoleDriver::restoreConsole() {
   started_ = false;
 }
 
-bool standardStreamsAreConsole() {
+StreamsMode standardStreamsMode() {
   DWORD mode = 0;
-  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+  if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) return StreamsMode::scripted;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ? StreamsMode::console
+                                                                    : StreamsMode::consoleAndLog;
+}
+
+void* openConsoleOutput() {
+  HANDLE console =
+      ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  return console == INVALID_HANDLE_VALUE ? nullptr : console;
 }
 
 void installEndingHandler(void (*discard)()) {

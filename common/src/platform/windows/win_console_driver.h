@@ -10,6 +10,8 @@
 #include "common/console.h"
 #include "common/shown_frame.h"
 
+struct _CONSOLE_SCREEN_BUFFER_INFO;
+
 namespace rosterprep {
 
 // One cell as the console's screen buffer holds it (the layout of CHAR_INFO).
@@ -27,28 +29,40 @@ class WinConsoleDriver : public ScreenDriver {
   WinConsoleDriver(const WinConsoleDriver&) = delete;
   WinConsoleDriver& operator=(const WinConsoleDriver&) = delete;
 
-  // Key input without echo or line editing in code page 437, the screen's place in the buffer.
-  // False with `problem` set, and nothing changed, when the console window is smaller than
-  // 80 x 25 or its settings cannot be read.
+  // Key input without echo or line editing in code page 437, the screen's place in the buffer;
+  // the size notice when the console window is smaller than 80 x 25. False with `problem` set,
+  // and nothing changed, when the console's settings cannot be read.
   bool start(std::string& problem) override;
 
   ConsoleCursor startCursor() override { return start_; }
   void discardTypeAhead() override;
   Key readKey() override;
   void bell() override;
+  // Draws the screen, or leaves it to be drawn once the window is large enough again.
   void show(const Screen& screen) override;
+  // The last drawing, waiting for a window large enough to show it.
   void finish(const Screen& screen) override;
 
-  // Why the driver ended the program (the console became too small), or empty.
-  const std::string& endMessage() const override { return shown_.sizeMessage; }
+  // The notice the window shows while it is too small, or empty.
+  const std::string& notice() const { return shown_.sizeMessage; }
   // The row of the console's screen buffer that shows the screen's row 0.
   int originRow() const { return origin_; }
 
  private:
+  // Reads the window's size after a change: the notice when it is too small, else everything
+  // drawn again.
   void checkSize();
+  // Clears the window (too small, as `info` says) and writes the notice at its top left.
+  void showSizeNotice(const _CONSOLE_SCREEN_BUFFER_INFO& info);
+  // Waits, ignoring every key but the interrupt, while the window is too small.
+  void waitUntilLargeEnough();
+  // Reads one input event: true with `key` and its count for a key, false for anything else
+  // (a change of size is taken in here).
+  bool readEvent(Key& key, int& repeats);
   // Moves the screen's rows up by `rows` in the buffer, as printing past the last row does.
   void scrollUp(int rows);
   void render(const Screen& screen);
+  void prepareEndRow(const Screen& screen);
   // Writes the cells of rows `row` to `lastRow`, columns `firstColumn` to `endColumn` - 1.
   void writeCells(int row, int firstColumn, int lastRow, int endColumn);
   void placeCursor(ConsoleCursor cursor);
@@ -68,11 +82,23 @@ class WinConsoleDriver : public ScreenDriver {
   bool interruptPending_ = false;
   bool inputEnded_ = false;
   bool sizeChanged_ = false;
+  bool programEnding_ = false;  // an interrupt or the end of input was handed out
   ConsoleCursor start_;
+  int noticeColumn_ = 0;  // where the size notice starts in the buffer
+  int noticeRow_ = 0;
 };
 
-// Whether standard input and standard output both are a console.
-bool standardStreamsAreConsole();
+// How a program meets its user, from what its standard streams are.
+enum class StreamsMode {
+  scripted,       // answers from standard input, the screen log to standard output
+  console,        // both are the console: keys and the drawing
+  consoleAndLog,  // keys from the console on standard input, the drawing on the process's
+                  // console (CONOUT$), the screen log to standard output
+};
+StreamsMode standardStreamsMode();
+
+// The process's console output opened for reading and writing (a HANDLE), or null.
+void* openConsoleOutput();
 
 // On Ctrl-C, Ctrl-Break, the console window closed or the session ending: the console's
 // settings back, `discard` called, exit code 130 (129 when closed, 143 at the session's end).

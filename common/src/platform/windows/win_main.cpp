@@ -1,6 +1,7 @@
-// The process's main on Windows: arguments answered before anything else, then the console driver
-// when standard input and output both are a console, else the scripted driver on binary streams;
-// Ctrl-C and the console window closing restore the console and discard unfinished output.
+// The process's main on Windows: arguments answered before anything else, then the driver that
+// fits the standard streams (the console, the console with the log on standard output, or the
+// scripted driver on binary streams); Ctrl-C and the console window closing restore the console
+// and discard unfinished output.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -20,9 +21,19 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
   // Answers, the screen log and messages byte for byte, as on other systems: no CR LF
   // translation and no end of input at a Ctrl-Z.
   for (std::FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
-  if (!standardStreamsAreConsole()) return runOnStandardStreams(nullptr, program);
-  WinConsoleDriver driver(::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE));
-  return runOnStandardStreams(&driver, program);
+  StreamsMode mode = standardStreamsMode();
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (mode == StreamsMode::console) {
+    WinConsoleDriver driver(input, ::GetStdHandle(STD_OUTPUT_HANDLE));
+    return runOnStandardStreams(&driver, program);
+  }
+  // Keys typed on a console whose screen cannot be opened: scripted.
+  HANDLE console = mode == StreamsMode::consoleAndLog ? openConsoleOutput() : nullptr;
+  if (console == nullptr) return runOnStandardStreams(nullptr, program);
+  WinConsoleDriver driver(input, console);
+  exitCode = runOnStandardStreams(&driver, program, stdout);
+  ::CloseHandle(console);
+  return exitCode;
 }
 
 }  // namespace rosterprep
