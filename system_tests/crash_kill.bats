@@ -1,0 +1,192 @@
+#!/usr/bin/env bats
+# The adjuster and the evener killed with SIGKILL at random moments of rewriting a roster of a
+# few MB: after each kill DRIVERS2.TXT is byte for byte the old file or the complete output of
+# an unkilled run at the same frozen clock, the inputs are unchanged, and the next run leaves no
+# hidden file behind. Then the hidden files the next run removes, and those it keeps.
+
+load /usr/lib/bats/bats-support/load
+load /usr/lib/bats/bats-assert/load
+
+drivers=40000       # about 4 MB of roster
+kills=60            # per program, or as many as fit in the time below
+kill_seconds=60
+frozen_time="2026-01-01 12:00:00"
+
+program_file() {
+  local build=${ROSTERPREP_BUILD:-$BATS_TEST_DIRNAME/../build}
+  case $1 in
+    adjuster) echo "$build/adjuster/adjuster" ;;
+    evener) echo "$build/evener/evener" ;;
+  esac
+}
+
+faketime_library() {
+  local library
+  for library in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -f "$library" ] && echo "$library" && return 0
+  done
+  return 1
+}
+
+# Writes into folder $1 a roster of $drivers invented drivers and the two settings files with
+# a line for each of them, so that no car-number mismatch stops a run to wait for a key.
+make_roster() {
+  awk -v drivers="$drivers" -v folder="$1" 'BEGIN {
+    srand(7)
+    split("Dusty Rusty Axel Clutch Piston Sparky Gasket Lugnut", first, " ")
+    split("Carburetti Grindlewick Smogbottom Torqueley McGee Sprocketson Throttleby Camberwell",
+          last, " ")
+    roster = folder "/DRIVERS3.TXT"
+    printf "; KILL TEST ROSTER - INVENTED DRIVERS\r\n" >roster
+    for (i = 0; i < drivers; i++) {
+      car = 1 + i % 99
+      a = 550 + int(rand() * 350); b = 550 + int(rand() * 350); c = 550 + int(rand() * 350)
+      g = 300 + int(rand() * 400)
+      printf "DINFO  %2d 1 0 A %3d %3d %3d %3d %3d %3d %3d %3d %-31s KILL TEST RACING\r\n",
+        car, a, a + 20 + int(rand() * 40), b, b + 20 + int(rand() * 40), c,
+        c + 20 + int(rand() * 40), g, g + 50 + int(rand() * 200),
+        first[1 + i % 8] " " last[1 + int(i / 8) % 8] >roster
+      for (f = 0; f < 2; f++) {
+        printf "CARNO %2d%6d%6d%s\r\n", car, int(rand() * 10), 2 + int(rand() * 14),
+          substr("BWE", 1 + int(rand() * 3), 1) >(folder (f ? "/PITPREP2.TXT" : "/TUNEPICK.TXT"))
+      }
+      if (i % 1000 == 999) printf "; PIT ROAD NOTE\r\n" >roster
+    }
+  }'
+}
+
+# Starts program $1 in the folder $run with the answers $answers_file and the clock frozen, in
+# the background; $! is the program itself (the subshell execs it), so a kill reaches it.
+start_frozen() {
+  (
+    cd "$run" || exit 1
+    export TZ=UTC FAKETIME="$frozen_time" FAKETIME_DONT_FAKE_MONOTONIC=1
+    export LD_PRELOAD="$library${LD_PRELOAD:+:$LD_PRELOAD}"
+    exec "$1" <"$answers_file" >/dev/null 2>&1 3>&-
+  ) &
+}
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+setup_file() {
+  export scratch library
+  library=$(faketime_library) ||
+    fail "libfaketime is not installed; install the Debian package 'libfaketime'"
+  scratch=$(mktemp -d)
+  mkdir "$scratch/inputs"
+  make_roster "$scratch/inputs"
+  printf 'OLD WORKING ROSTER\r\n; KEPT AS IT WAS UNLESS A RUN ENDS\r\n' >"$scratch/inputs/old"
+}
+
+teardown_file() {
+  rm -rf "$scratch"
+}
+
+# Kills program $1 (answers $2, printf %b) at random moments and checks what each kill leaves.
+kill_at_random() {
+  local name=$1 program code started took pid delay left deadline
+  local count=0 mid_rewrite=0 finished=0
+  program=$(program_file "$name")
+  [ -x "$program" ] || fail "$program is not built (ROSTERPREP_BUILD names the build folder)"
+  run="$scratch/$name"
+  answers_file="$scratch/$name.answers"
+  printf '%b' "$2" >"$answers_file"
+  mkdir "$run"
+  cp "$scratch/inputs/DRIVERS3.TXT" "$scratch/inputs/TUNEPICK.TXT" \
+    "$scratch/inputs/PITPREP2.TXT" "$run/"
+  cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
+
+  # The unkilled run: its output is the one complete new file, its time the span of the kills.
+  started=$(now_us)
+  start_frozen "$program"
+  code=0
+  wait $! || code=$?
+  took=$(($(now_us) - started))
+  assert_equal "unkilled run's exit code $code" "unkilled run's exit code 0"
+  cp "$run/DRIVERS2.TXT" "$scratch/$name.new"
+  if cmp -s "$scratch/$name.new" "$scratch/inputs/old"; then
+    fail "the unkilled run left DRIVERS2.TXT as it was"
+  fi
+
+  deadline=$((SECONDS + kill_seconds))
+  while [ "$count" -lt "$kills" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    count=$((count + 1))
+    cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
+    # Anywhere in the span of an unkilled run; starting sleep takes a little time of its own.
+    delay=$(((RANDOM * 32768 + RANDOM) % (took + 1)))
+    start_frozen "$program"
+    pid=$!
+    sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
+    kill -KILL "$pid" 2>/dev/null || true
+    code=0
+    wait "$pid" || code=$?
+    [ "$code" -eq 0 ] && finished=$((finished + 1))
+    [ "$code" -eq 0 ] || [ "$code" -eq 137 ] ||
+      fail "kill $count after ${delay} us: exit code $code"
+
+    if ! cmp -s "$run/DRIVERS2.TXT" "$scratch/inputs/old" &&
+      ! cmp -s "$run/DRIVERS2.TXT" "$scratch/$name.new"; then
+      fail "kill $count after ${delay} us: DRIVERS2.TXT ($(stat -c %s "$run/DRIVERS2.TXT") bytes)" \
+        "is neither the old file nor the complete output: $(cmp "$run/DRIVERS2.TXT" "$scratch/$name.new" 2>&1)"
+    fi
+    if [ "$code" -eq 0 ] && ! cmp -s "$run/DRIVERS2.TXT" "$scratch/$name.new"; then
+      fail "kill $count: the run ended by itself but left DRIVERS2.TXT as it was"
+    fi
+    for file in DRIVERS3.TXT TUNEPICK.TXT PITPREP2.TXT; do
+      cmp -s "$run/$file" "$scratch/inputs/$file" || fail "kill $count after ${delay} us: $file changed"
+    done
+    left=$(cd "$run" && ls -A | grep -c '^\.' || true)
+    [ "$left" -gt 0 ] && mid_rewrite=$((mid_rewrite + 1))
+
+    # The next run, unkilled: the complete output, and no hidden file left, the killed one's too.
+    start_frozen "$program"
+    code=0
+    wait $! || code=$?
+    [ "$code" -eq 0 ] || fail "the run after kill $count: exit code $code"
+    cmp -s "$run/DRIVERS2.TXT" "$scratch/$name.new" ||
+      fail "the run after kill $count did not write the complete output"
+    left=$(cd "$run" && ls -A | grep '^\.' | tr '\n' ' ' || true)
+    [ -z "$left" ] || fail "after the run that followed kill $count the folder holds $left"
+  done
+  echo "# $name: $count kills, $mid_rewrite during the rewrite, $finished after the run ended" >&3
+  # Kills that all fell before or after the rewrite would show nothing.
+  [ "$mid_rewrite" -gt 0 ] || fail "none of the $count kills fell while the hidden output was there"
+}
+
+@test "adjuster killed during its rewrite leaves the old roster or the complete one" {
+  kill_at_random adjuster ''
+}
+
+@test "evener killed during its rewrite leaves the old roster or the complete one" {
+  kill_at_random evener 'Y\n25\nY\n500\n'
+}
+
+@test "a run removes the hidden outputs of ended runs, and only those" {
+  local program ended kept removed name
+  program=$(program_file adjuster)
+  run="$scratch/stale"
+  mkdir "$run"
+  cp "$BATS_TEST_DIRNAME/fixtures/small/DRIVERS3.TXT" "$run/"
+  cp "$BATS_TEST_DIRNAME/fixtures/small/SETTINGS.TXT" "$run/TUNEPICK.TXT"
+  cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
+  sh -c : &
+  ended=$!
+  wait "$ended"
+  removed=".DRIVERS2.TXT.$ended.k1LLed"
+  kept=(
+    ".DRIVERS2.TXT.$$.runnin"      # of this test, still running
+    ".TUNEPICK.TXT.$ended.k1LLed"  # of another target
+    ".DRIVERS2.TXT.k1LLed"         # no process id
+    ".DRIVERS2.TXT.$ended.k1LLed~" # another pattern
+    ".drivers2.txt.$ended.k1LLed"  # another spelling
+  )
+  for name in "$removed" "${kept[@]}"; do echo "left as $name" >"$run/$name"; done
+
+  (cd "$run" && "$program" </dev/null >/dev/null 2>&1 3>&-)
+
+  [ ! -e "$run/$removed" ] || fail "$removed, of an ended run, is still there"
+  for name in "${kept[@]}"; do
+    assert_equal "$name: $(cat "$run/$name" 2>&1)" "$name: left as $name"
+  done
+  cmp -s "$run/DRIVERS2.TXT" "$run/DRIVERS3.TXT" || fail "the run did not write DRIVERS2.TXT"
+}
