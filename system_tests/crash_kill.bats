@@ -6,54 +6,12 @@
 
 load /usr/lib/bats/bats-support/load
 load /usr/lib/bats/bats-assert/load
+load roster_runs
 
 drivers=40000       # about 4 MB of roster
 kills=60            # per program, or as many as fit in the time below
 kill_seconds=60
 frozen_time="2026-01-01 12:00:00"
-
-program_file() {
-  local build=${ROSTERPREP_BUILD:-$BATS_TEST_DIRNAME/../build}
-  case $1 in
-    adjuster) echo "$build/adjuster/adjuster" ;;
-    evener) echo "$build/evener/evener" ;;
-  esac
-}
-
-faketime_library() {
-  local library
-  for library in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -f "$library" ] && echo "$library" && return 0
-  done
-  return 1
-}
-
-# Writes into folder $1 a roster of $drivers invented drivers and the two settings files with
-# a line for each of them, so that no car-number mismatch stops a run to wait for a key.
-make_roster() {
-  awk -v drivers="$drivers" -v folder="$1" 'BEGIN {
-    srand(7)
-    split("Dusty Rusty Axel Clutch Piston Sparky Gasket Lugnut", first, " ")
-    split("Carburetti Grindlewick Smogbottom Torqueley McGee Sprocketson Throttleby Camberwell",
-          last, " ")
-    roster = folder "/DRIVERS3.TXT"
-    printf "; KILL TEST ROSTER - INVENTED DRIVERS\r\n" >roster
-    for (i = 0; i < drivers; i++) {
-      car = 1 + i % 99
-      a = 550 + int(rand() * 350); b = 550 + int(rand() * 350); c = 550 + int(rand() * 350)
-      g = 300 + int(rand() * 400)
-      printf "DINFO  %2d 1 0 A %3d %3d %3d %3d %3d %3d %3d %3d %-31s KILL TEST RACING\r\n",
-        car, a, a + 20 + int(rand() * 40), b, b + 20 + int(rand() * 40), c,
-        c + 20 + int(rand() * 40), g, g + 50 + int(rand() * 200),
-        first[1 + i % 8] " " last[1 + int(i / 8) % 8] >roster
-      for (f = 0; f < 2; f++) {
-        printf "CARNO %2d%6d%6d%s\r\n", car, int(rand() * 10), 2 + int(rand() * 14),
-          substr("BWE", 1 + int(rand() * 3), 1) >(folder (f ? "/PITPREP2.TXT" : "/TUNEPICK.TXT"))
-      }
-      if (i % 1000 == 999) printf "; PIT ROAD NOTE\r\n" >roster
-    }
-  }'
-}
 
 # Starts program $1 in the folder $run with the answers $answers_file and the clock frozen, in
 # the background; $! is the program itself (the subshell execs it), so a kill reaches it.
@@ -74,7 +32,7 @@ setup_file() {
     fail "libfaketime is not installed; install the Debian package 'libfaketime'"
   scratch=$(mktemp -d)
   mkdir "$scratch/inputs"
-  make_roster "$scratch/inputs"
+  make_roster "$scratch/inputs" "$drivers"
   printf 'OLD WORKING ROSTER\r\n; KEPT AS IT WAS UNLESS A RUN ENDS\r\n' >"$scratch/inputs/old"
 }
 

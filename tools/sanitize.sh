@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/need-packages.sh
 
-need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime
+need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime strace:strace bats:bats
+need_files /usr/lib/bats/bats-support/load.bash:bats-support \
+  /usr/lib/bats/bats-assert/load.bash:bats-assert
 jobs=$(nproc)
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/need-packages.sh
 
-need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime setpriv:util-linux
+need_packages cmake:cmake g++:g++ tmux:tmux faketime:faketime setpriv:util-linux strace:strace bats:bats
+need_files /usr/lib/bats/bats-support/load.bash:bats-support \
+  /usr/lib/bats/bats-assert/load.bash:bats-assert
 jobs=$(nproc)
 
 echo "== build and test (build/)"
