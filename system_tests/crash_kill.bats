@@ -4,8 +4,7 @@
 # an unkilled run at the same frozen clock, the inputs are unchanged, and the next run leaves no
 # hidden file behind. Then the hidden files the next run removes, and those it keeps.
 
-load /usr/lib/bats/bats-support/load
-load /usr/lib/bats/bats-assert/load
+load helper
 load roster_runs
 
 drivers=40000       # about 4 MB of roster
@@ -19,7 +18,7 @@ start_frozen() {
   (
     cd "$run" || exit 1
     export TZ=UTC FAKETIME="$frozen_time" FAKETIME_DONT_FAKE_MONOTONIC=1
-    export LD_PRELOAD="$library${LD_PRELOAD:+:$LD_PRELOAD}"
+    export LD_PRELOAD="$faketime_lib${LD_PRELOAD:+:$LD_PRELOAD}"
     exec "$1" <"$answers_file" >/dev/null 2>&1 3>&-
   ) &
 }
@@ -27,17 +26,17 @@ start_frozen() {
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
 setup_file() {
-  export scratch library
-  library=$(faketime_library) ||
-    fail "libfaketime is not installed; install the Debian package 'libfaketime'"
-  scratch=$(mktemp -d)
+  export scratch faketime_lib
+  need_programs
+  faketime_lib=$(faketime_library)
+  make_scratch
   mkdir "$scratch/inputs"
   make_roster "$scratch/inputs" "$drivers"
   printf 'OLD WORKING ROSTER\r\n; KEPT AS IT WAS UNLESS A RUN ENDS\r\n' >"$scratch/inputs/old"
 }
 
 teardown_file() {
-  rm -rf "$scratch"
+  remove_scratch
 }
 
 # Kills program $1 (answers $2, printf %b) at random moments and checks what each kill leaves.
@@ -45,7 +44,6 @@ kill_at_random() {
   local name=$1 program code started took pid delay left deadline
   local count=0 mid_rewrite=0 finished=0
   program=$(program_file "$name")
-  [ -x "$program" ] || fail "$program is not built (ROSTERPREP_BUILD names the build folder)"
   run="$scratch/$name"
   answers_file="$scratch/$name.answers"
   printf '%b' "$2" >"$answers_file"
@@ -124,8 +122,8 @@ kill_at_random() {
   program=$(program_file adjuster)
   run="$scratch/stale"
   mkdir "$run"
-  cp "$BATS_TEST_DIRNAME/fixtures/small/DRIVERS3.TXT" "$run/"
-  cp "$BATS_TEST_DIRNAME/fixtures/small/SETTINGS.TXT" "$run/TUNEPICK.TXT"
+  cp "$fixtures/small/DRIVERS3.TXT" "$run/"
+  cp "$fixtures/small/SETTINGS.TXT" "$run/TUNEPICK.TXT"
   cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
   sh -c : &
   ended=$!

@@ -3,21 +3,23 @@
 # program (strace): all of the output's data written to its hidden file, that file flushed, the
 # rename over the target, then the folder flushed; never a write to the target's own name.
 
-load /usr/lib/bats/bats-support/load
-load /usr/lib/bats/bats-assert/load
+load helper
 load roster_runs
 
 setup() {
-  command -v strace >/dev/null || fail "strace is not installed; install the Debian package 'strace'"
-  run_dir=$(mktemp -d)
-  run_dir=$(realpath "$run_dir")
+  need_tool strace strace
+  need_programs
+  make_scratch
+  # The tracer shows each descriptor's path with the links resolved.
+  run_dir=$(realpath "$scratch")/run
+  mkdir "$run_dir"
   # Enough drivers for the output to take several writes.
   make_roster "$run_dir" 2000
   printf 'OLD OUTPUT\r\n' >"$run_dir/DRIVERS2.TXT"
 }
 
 teardown() {
-  rm -rf "$run_dir"
+  remove_scratch
 }
 
 # The durable steps in the trace $1 of a run in folder $2 that writes target $3, one word for
@@ -71,10 +73,9 @@ durable_steps() {
 # Runs program $1 in the folder under strace with the answers $2 (printf %b) and checks the
 # order of its durable steps.
 check_durable_order() {
-  local name=$1 target=DRIVERS2.TXT code
-  [ "$name" = TUNEPICK ] && target=TUNEPICK.TXT
+  local name=$1 target program code
+  target=$(target_of "$name")
   program=$(program_file "$name")
-  [ -x "$program" ] || fail "$program is not built (ROSTERPREP_BUILD names the build folder)"
   printf '%b' "$2" >"$run_dir.answers"
   cp "$run_dir/$target" "$run_dir.old"
   code=0
@@ -86,7 +87,6 @@ check_durable_order() {
   ! cmp -s "$run_dir/$target" "$run_dir.old" || fail "the run left $target as it was"
   assert_equal "$(durable_steps "$run_dir.trace" "$run_dir" "$target")" \
     "output-written output-flushed renamed folder-flushed "
-  rm -f "$run_dir.answers" "$run_dir.old" "$run_dir.trace" "$run_dir.err"
 }
 
 @test "adjuster: written, flushed, renamed, folder flushed" {

@@ -1,24 +1,5 @@
-# Loaded by the bats tests of interrupted and traced runs: the built programs, the frozen-clock
-# library, and a generated roster of any size.
-
-# The built program $1 (TUNEPICK, adjuster or evener) of the build folder ROSTERPREP_BUILD.
-program_file() {
-  local build=${ROSTERPREP_BUILD:-$BATS_TEST_DIRNAME/../build}
-  case $1 in
-    TUNEPICK) echo "$build/tunepick/TUNEPICK" ;;
-    adjuster) echo "$build/adjuster/adjuster" ;;
-    evener) echo "$build/evener/evener" ;;
-  esac
-}
-
-# The preload library that freezes the clock, or a failure when it is not installed.
-faketime_library() {
-  local library
-  for library in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -f "$library" ] && echo "$library" && return 0
-  done
-  return 1
-}
+# Loaded by the bats tests of killed and traced runs after helper.bash: a generated roster of
+# any size.
 
 # Writes into folder $1 a roster of $2 invented drivers and the two settings files with
 # a line for each of them, so that no car-number mismatch stops a run to wait for a key.
