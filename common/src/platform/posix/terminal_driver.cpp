@@ -59,10 +59,8 @@ extern "C" void onEndingSignal(int signalNumber) {
     ::tcsetattr(terminalInput, TCSANOW, &savedSettings);
     int ready = readyEndMove;
     [[maybe_unused]] ssize_t ignored =
-        ready < 0 ? ::write(terminalOutput,
-                            "
-                            ", 2)
-                            : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
+        ready < 0 ? ::write(terminalOutput, "\r\n", 2)
+                  : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
   ::_exit(128 + signalNumber);
