@@ -18,7 +18,8 @@ Console::Console(ConsoleDriver& driver, OpStatus& opStatus) : driver_(driver), o
 }
 
 void Console::printText(const TextValue& text) {
-  for (char byte : text.view()) screen_.putCharacter(static_cast<unsigned char>(byte));
+  std::string_view bytes = text.view();
+  screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   driver_.show(screen_);
 }
 

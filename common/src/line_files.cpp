@@ -302,27 +302,40 @@ void LineFiles::closeSlot(int slot) {
   opStatus_ = status;
 }
 
-bool LineFiles::lineEndsAreCrLf(int slot) {
-  const Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::reading) return false;
-  char before = 0;  // the byte in front of the block; no carriage return before the file
-  std::uint64_t offset = 0;
-  for (;;) {
-    std::size_t got = 0;
-    OpStatus status = platform::readAt(s->file, scanBuffer_.get(), bufferBytes_, offset, got);
-    // The end, or a read error: judged by what could be read.
-    if (status != STATUS_OK || got == 0) return true;
-    const char* block = scanBuffer_.get();
-    const char* blockEnd = block + got;
+namespace {
+
+// The line-end test over the blocks of a file: every line feed right after a carriage return,
+// also across the border of two blocks.
+struct LineEndScan {
+  char before = 0;  // the last byte of the block before; no carriage return before the file
+  bool crLf = true;
+
+  static bool visit(void* context, const char* block, std::size_t count) {
+    auto& scan = *static_cast<LineEndScan*>(context);
+    const char* blockEnd = block + count;
     const char* p = block;
     while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(blockEnd - p))) {
       p = static_cast<const char*>(found);
-      if ((p == block ? before : p[-1]) != '\r') return false;
+      if ((p == block ? scan.before : p[-1]) != '\r') {
+        scan.crLf = false;
+        return false;
+      }
       ++p;
     }
-    before = blockEnd[-1];
-    offset += got;
+    scan.before = blockEnd[-1];
+    return true;
   }
+};
+
+}  // namespace
+
+bool LineFiles::lineEndsAreCrLf(int slot) {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return false;
+  // The end, or a read error: judged by what could be read.
+  LineEndScan scan;
+  platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
+  return scan.crLf;
 }
 
 void LineFiles::discardPendingOutputs() {

@@ -8,6 +8,14 @@ namespace {
 
 constexpr Cell UNTOUCHED_CELL{' ', UNTOUCHED_ATTRIBUTE};
 
+// A whole screen of blank cells, copied in one go when the screen is cleared.
+constexpr ScreenCells blankScreen() {
+  ScreenCells cells{};
+  for (ScreenRow& row : cells) row.fill(BLANK_CELL);
+  return cells;
+}
+constexpr ScreenCells BLANK_SCREEN = blankScreen();
+
 }  // namespace
 
 Screen::Screen() {
@@ -19,6 +27,19 @@ void Screen::putCharacter(unsigned char character) {
   if (++cursor_.column == SCREEN_COLUMNS) moveToNextRow();
 }
 
+void Screen::putCharacters(const unsigned char* characters, std::size_t count) {
+  while (count > 0) {
+    auto room = static_cast<std::size_t>(SCREEN_COLUMNS - cursor_.column);
+    std::size_t run = count < room ? count : room;
+    Cell* cell = cells_[cursor_.row].data() + cursor_.column;
+    for (std::size_t i = 0; i < run; ++i) cell[i] = Cell{characters[i], TEXT_ATTRIBUTE};
+    characters += run;
+    count -= run;
+    cursor_.column += static_cast<int>(run);
+    if (cursor_.column == SCREEN_COLUMNS) moveToNextRow();
+  }
+}
+
 void Screen::newLine() {
   moveToNextRow();
 }
@@ -28,7 +49,7 @@ void Screen::clear() {
     if (!rowIsBlank(cursor_.row)) observer_->rowLeft(cells_[cursor_.row]);
     observer_->screenCleared();
   }
-  for (ScreenRow& row : cells_) row.fill(BLANK_CELL);
+  cells_ = BLANK_SCREEN;
   cursor_ = ConsoleCursor{};
 }
 

@@ -1,11 +1,24 @@
 #include "common/scripted_driver.h"
 
+#include <sys/stat.h>
+
 namespace rosterprep {
+
+bool ScriptedDriver::answersMayWait(std::FILE* input) {
+#ifdef _WIN32
+  int descriptor = _fileno(input);
+  struct _stat64 info;
+  return descriptor < 0 || _fstat64(descriptor, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG;
+#else
+  int descriptor = fileno(input);
+  struct stat info;
+  return descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
+#endif
+}
 
 Key ScriptedDriver::readKey() {
   if (!inLine_) {
-    // Whoever feeds the answers may be reading the log to decide them.
-    std::fflush(output_);
+    if (flushBeforeAnswers_) std::fflush(output_);
     if (!readLine()) return Key{KeyKind::endOfInput, 0};
     inLine_ = true;
     nextInLine_ = 0;

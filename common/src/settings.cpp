@@ -24,13 +24,16 @@ void readSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
 }
 
 SettingsFields splitSettingsLine(const TextValue& settingsLine) {
-  SettingsFields fields;
-  fields.tag = subText(settingsLine, 1, 5);
-  fields.carNumber = subText(settingsLine, 7, 2);
-  fields.chanceText = subText(settingsLine, 14, 1);
-  fields.changePercentText = subText(settingsLine, 19, 2);
-  fields.direction = subText(settingsLine, 21, 1);
-  return fields;
+  const TextValue& s = settingsLine;
+  if (s.length() >= 21) {
+    // The usual line holds every column: fixed-size copies.
+    return SettingsFields{
+        TextValue::copyOfExactly<5>(s.data()), TextValue::copyOfExactly<2>(s.data() + 6),
+        TextValue::copyOfExactly<1>(s.data() + 13), TextValue::copyOfExactly<2>(s.data() + 18),
+        TextValue::copyOfExactly<1>(s.data() + 20)};
+  }
+  return SettingsFields{subText(s, 1, 5), subText(s, 7, 2), subText(s, 14, 1), subText(s, 19, 2),
+                        subText(s, 21, 1)};
 }
 
 }  // namespace rosterprep

@@ -755,6 +755,26 @@ TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
   }
 }
 
+TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
+  // The file is looked at in blocks of a power of two; a CR LF (or a bare LF) may fall across
+  // the border of any of them.
+  for (std::size_t border :
+       {std::size_t{64 * 1024}, std::size_t{256 * 1024}, std::size_t{1024 * 1024}}) {
+    std::string bytes(border + 10, 'A');
+    bytes[border] = '\n';
+    TempFolder folder;
+    folder.put("BARE.TXT", bytes);
+    bytes[border - 1] = '\r';
+    folder.put("CRLF.TXT", bytes);
+    OpStatus opStatus = 0;
+    LineFiles files(opStatus, folder.path());
+    files.openForReading(1, "CRLF.TXT");
+    files.openForReading(3, "BARE.TXT");
+    EXPECT_TRUE(files.lineEndsAreCrLf(1)) << border;
+    EXPECT_FALSE(files.lineEndsAreCrLf(3)) << border;
+  }
+}
+
 TEST(LineEndsAreCrLf, LooksAtTheWholeFileAndLeavesTheReadPosition) {
   std::string lines;
   for (int i = 0; i < 3000; ++i) lines += letters(i % 90) + "\r\n";  // past a full buffer

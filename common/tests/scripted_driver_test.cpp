@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +100,35 @@ TEST_F(ScriptedRun, OutputIsTheScreenLog) {
             "PRESS <ENTER> TO CONTINUE\n"
             "A?\n");
 }
+
+#ifndef _WIN32
+TEST_F(ScriptedRun, TheLogIsOutBeforeAnAnswerThatMayWaitIsRead) {
+  // Answers from a pipe may come from whoever reads the log: what the screen showed must be in
+  // the output by the time the driver waits for the next answer. Answers from a file are all
+  // there, so the log may wait for its buffer to fill.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "7\n", 2), 2);
+  std::FILE* piped = fdopen(ends[0], "r");
+  ASSERT_NE(piped, nullptr);
+  EXPECT_TRUE(ScriptedDriver::answersMayWait(piped));
+  EXPECT_FALSE(ScriptedDriver::answersMayWait(input_));
+  {
+    ScriptedDriver driver(piped, output_);
+    FixedClock clock;
+    Runtime runtime(driver, clock);
+    runtime.console.printText("QUESTION");
+    runtime.console.newLine();
+    Key key = driver.readKey();
+    EXPECT_EQ(key.character, '7');
+    struct stat written;
+    ASSERT_EQ(fstat(fileno(output_), &written), 0);
+    EXPECT_EQ(written.st_size, 9);  // "QUESTION\n" without a flush by the test
+  }
+  std::fclose(piped);
+  close(ends[1]);
+}
+#endif
 
 }  // namespace
 }  // namespace rosterprep

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,8 @@ class Screen {
   // Shows one byte at the cursor and moves right; at column 80 to column 0 of the next row,
   // scrolling the whole screen up when that would be row 25.
   void putCharacter(unsigned char character);
+  // putCharacter for each of the bytes in turn, a row's share at a time.
+  void putCharacters(const unsigned char* characters, std::size_t count);
   // Column 0 of the next row, scrolling on row 24.
   void newLine();
   // Every cell blank with attribute 7, cursor at the top left.

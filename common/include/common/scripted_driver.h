@@ -13,7 +13,12 @@ namespace rosterprep {
 class ScriptedDriver : public ConsoleDriver {
  public:
   // Reads answers from `input` and writes the log to `output`; both stay open.
-  ScriptedDriver(std::FILE* input, std::FILE* output) : input_(input), output_(output) {}
+  ScriptedDriver(std::FILE* input, std::FILE* output)
+      : input_(input), output_(output), flushBeforeAnswers_(answersMayWait(input)) {}
+
+  // Whether reading the next answer from `input` may wait for whoever writes it (a pipe, a
+  // terminal, a stream of unknown kind): all but a regular file, whose answers are all there.
+  static bool answersMayWait(std::FILE* input);
 
   ConsoleCursor startCursor() override { return ConsoleCursor{}; }
   void discardTypeAhead() override {}  // a script's lines are all answers
@@ -31,6 +36,9 @@ class ScriptedDriver : public ConsoleDriver {
 
   std::FILE* input_;
   std::FILE* output_;
+  // The log is flushed before each answer is read only when the reading may wait: whoever
+  // feeds the answers may be reading the log to decide them.
+  bool flushBeforeAnswers_;
   ScreenLog log_;
   std::array<unsigned char, INPUT_MAX> line_{};
   int lineLength_ = 0;
