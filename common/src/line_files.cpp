@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <utility>
 
 #include "platform/platform_file.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace rosterprep {
 
@@ -170,26 +175,52 @@ void LineFiles::readLinePiece(int slot, TextValue& target) {
   takePieceByteByByte(*s, target);
 }
 
+namespace {
+
+// Where the first CR, LF or NUL lies among the PIECE_MAX bytes at `p` (all of them readable);
+// PIECE_MAX when none is there.
+std::size_t firstLineByte(const char* p) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  static_assert(PIECE_MAX % 16 == 0);
+  for (int i = 0; i < PIECE_MAX; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                               _mm_cmpeq_epi8(v, nul));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) return static_cast<std::size_t>(i + std::countr_zero(mask));
+  }
+  return PIECE_MAX;
+#else
+  for (std::size_t i = 0; i < PIECE_MAX; ++i) {
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == 0) return i;
+  }
+  return PIECE_MAX;
+#endif
+}
+
+}  // namespace
+
 bool LineFiles::takeUsualPiece(Slot& s, TextValue& target) {
-  // The usual piece, found with whole-run searches over the buffer: the line feed of the
-  // previous line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A
-  // piece that may reach past the buffered bytes, or holds another line feed, is left to the
-  // byte-by-byte reading.
-  if (s.end - s.next < static_cast<std::size_t>(PIECE_MAX)) return false;
+  // The usual piece, found with one search over the buffer: the line feed of the previous
+  // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
+  // may reach past the buffered bytes, or holds another line feed, is left to the byte-by-byte
+  // reading. The search looks at PIECE_MAX bytes behind the leading line feed, so one more
+  // than the budget must be buffered.
+  if (s.end - s.next <= static_cast<std::size_t>(PIECE_MAX)) return false;
   const char* bytes = s.buffer.get() + s.next;
   std::size_t skip = bytes[0] == '\n' ? 1 : 0;
   std::size_t window = PIECE_MAX - skip;
   const char* start = bytes + skip;
-  const void* cr = std::memchr(start, '\r', window);
-  std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : window;
-  if (const void* nul = std::memchr(start, 0, end)) {
-    end = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-  }
-  if (std::memchr(start, '\n', end) != nullptr) return false;
-  target.assign(std::string_view(start, end));
+  std::size_t end = firstLineByte(start);
   if (end < window) {
+    if (start[end] == '\n') return false;
+    target.assign(std::string_view(start, end));
     s.next += skip + end + 1;
   } else {
+    target.assign(std::string_view(start, window));
     s.next += PIECE_MAX;
     opStatus_ = STATUS_LINE_FULL;
   }

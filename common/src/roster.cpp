@@ -63,6 +63,20 @@ TextValue formatFieldNumber(Integer n) {
   return TextValue::copyOfExactly<3>(digits + 3);
 }
 
+namespace {
+
+// Whether every field but the name has the width of its columns, as a record split from a
+// full piece has, its number fields rewritten or not.
+bool hasColumnWidths(const RosterRecord& r) {
+  return r.recordTag.length() == 7 && r.carNumber.length() == 2 && r.flagA.length() == 1 &&
+         r.flagB.length() == 1 && r.flagC.length() == 1 && r.perf1Low.length() == 3 &&
+         r.perf1High.length() == 3 && r.perf2Low.length() == 3 && r.perf2High.length() == 3 &&
+         r.perf3Low.length() == 3 && r.perf3High.length() == 3 && r.aggressionLow.length() == 3 &&
+         r.aggressionHigh.length() == 3;
+}
+
+}  // namespace
+
 void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
   // The fields joined first, then written in one go: the same bytes as one write per field.
   const TextValue* const spaced[] = {
@@ -71,15 +85,36 @@ void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
       &record.perf3High, &record.aggressionLow, &record.aggressionHigh, &record.driverName};
   char joined[14 * TEXT_MAX + 12];
   std::size_t used = 0;
-  auto add = [&joined, &used](const TextValue& text) {
-    std::memcpy(joined + used, text.data(), static_cast<std::size_t>(text.length()));
-    used += static_cast<std::size_t>(text.length());
-  };
-  add(record.recordTag);
-  add(record.carNumber);
-  for (const TextValue* field : spaced) {
-    joined[used++] = ' ';
-    add(*field);
+  if (hasColumnWidths(record)) {
+    // Every field at its own column: copies of fixed size.
+    char* line = joined;
+    std::memcpy(line, record.recordTag.data(), 7);
+    std::memcpy(line + 7, record.carNumber.data(), 2);
+    line[9] = line[11] = line[13] = ' ';
+    line[10] = record.flagA.data()[0];
+    line[12] = record.flagB.data()[0];
+    line[14] = record.flagC.data()[0];
+    for (int k = 0; k < 8; ++k) {
+      char* field = line + 15 + 4 * k;
+      field[0] = ' ';
+      std::memcpy(field + 1, spaced[3 + k]->data(), 3);
+    }
+    line[47] = ' ';
+    used = 48;
+    std::size_t nameLength = static_cast<std::size_t>(record.driverName.length());
+    std::memcpy(line + used, record.driverName.data(), nameLength);
+    used += nameLength;
+  } else {
+    auto add = [&joined, &used](const TextValue& text) {
+      std::memcpy(joined + used, text.data(), static_cast<std::size_t>(text.length()));
+      used += static_cast<std::size_t>(text.length());
+    };
+    add(record.recordTag);
+    add(record.carNumber);
+    for (const TextValue* field : spaced) {
+      joined[used++] = ' ';
+      add(*field);
+    }
   }
   files.writeBytes(slot, std::string_view(joined, used));
 }

@@ -62,6 +62,15 @@ Integer parseInteger(const TextValue& s) {
 Integer parseIntegerBytes(std::string_view bytes) {
   std::size_t length = bytes.size();
   if (length == 0 || length >= 7) return 0;
+  if (length <= 4 && bytes[0] != '-') {
+    // Up to four digits cannot pass 32767: read straight through.
+    int sum = 0;
+    for (char c : bytes) {
+      if (c < '0' || c > '9') return 0;
+      sum = sum * 10 + (c - '0');
+    }
+    return static_cast<Integer>(sum);
+  }
   if (length == 6 && bytes[0] != '-') return 0;
   bool negative = false;
   int sum = 0;

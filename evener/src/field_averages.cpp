@@ -18,13 +18,23 @@ struct FieldSums {
 };
 
 bool beginsWithDriverTag(const TextValue& rosterPiece) {
-  return textEquals(subText(rosterPiece, 1, 5), TextValue(DRIVER_TAG));
+  return rosterPiece.view().starts_with(DRIVER_TAG);
 }
 
 // A piece too short for a field gives it shorter or empty, and so it adds 0.
 void addDriverRecord(const TextValue& rosterPiece, FieldSums& sums) {
-  RosterRecord record = splitRosterRecord(rosterPiece);
   ++sums.driverCount;
+  constexpr int lastPerformanceColumn = 39;
+  if (rosterPiece.length() >= lastPerformanceColumn) {
+    // Every performance field there: read from its columns (17-19, 21-23, ... 37-39).
+    for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
+      std::string_view field(rosterPiece.data() + 16 + 4 * k, 3);
+      if (field[0] == ' ') field.remove_prefix(1);
+      sums.fieldSum[k] += parseIntegerBytes(field);
+    }
+    return;
+  }
+  RosterRecord record = splitRosterRecord(rosterPiece);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     sums.fieldSum[k - 1] += parseFieldNumber(valueField(record, k));
   }
