@@ -217,10 +217,10 @@ bool LineFiles::takeUsualPiece(Slot& s, TextValue& target) {
   std::size_t end = firstLineByte(start);
   if (end < window) {
     if (start[end] == '\n') return false;
-    target.assign(std::string_view(start, end));
+    target.assignFirst<PIECE_MAX>(start, end);
     s.next += skip + end + 1;
   } else {
-    target.assign(std::string_view(start, window));
+    target.assignFirst<PIECE_MAX>(start, window);
     s.next += PIECE_MAX;
     opStatus_ = STATUS_LINE_FULL;
   }

@@ -43,21 +43,30 @@ TextValue columns(const TextValue& piece) {
 
 RosterRecord splitRosterRecord(const TextValue& rosterPiece) {
   // Each field made in place from its columns: the record is built once, not cleared first.
+  // The name copies the rest of the 81-byte cell at once, however much of it is the piece's.
   const TextValue& p = rosterPiece;
-  return RosterRecord{columns<1, 7>(p),  columns<8, 2>(p),        columns<11, 1>(p),
-                      columns<13, 1>(p), columns<15, 1>(p),       columns<17, 3>(p),
-                      columns<21, 3>(p), columns<25, 3>(p),       columns<29, 3>(p),
-                      columns<33, 3>(p), columns<37, 3>(p),       columns<41, 3>(p),
-                      columns<45, 3>(p), subText(p, 49, TEXT_MAX)};
-}
-
-Integer parseFieldNumber(const TextValue& text) {
-  std::string_view bytes = text.view();
-  if (!bytes.empty() && bytes[0] == ' ') bytes.remove_prefix(1);
-  return parseIntegerBytes(bytes);
+  constexpr int nameStart = 48;
+  TextValue name = p.length() > nameStart
+                       ? TextValue::copyOfFirst<TEXT_MAX - nameStart>(
+                             p.data() + nameStart, static_cast<std::size_t>(p.length() - nameStart))
+                       : TextValue();
+  return RosterRecord{columns<1, 7>(p),  columns<8, 2>(p),
+                      columns<11, 1>(p), columns<13, 1>(p),
+                      columns<15, 1>(p), columns<17, 3>(p),
+                      columns<21, 3>(p), columns<25, 3>(p),
+                      columns<29, 3>(p), columns<33, 3>(p),
+                      columns<37, 3>(p), columns<41, 3>(p),
+                      columns<45, 3>(p), name};
 }
 
 TextValue formatFieldNumber(Integer n) {
+  if (n >= 0 && n <= 999) {
+    // The usual value: its digits right-aligned in three columns, blanks in front.
+    char field[3] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                     n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                     static_cast<char>('0' + n % 10)};
+    return TextValue::copyOfExactly<3>(field);
+  }
   char digits[6];
   writeIntegerText(n, digits);
   return TextValue::copyOfExactly<3>(digits + 3);

@@ -30,7 +30,7 @@ void addDriverRecord(const TextValue& rosterPiece, FieldSums& sums) {
     for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
       std::string_view field(rosterPiece.data() + 16 + 4 * k, 3);
       if (field[0] == ' ') field.remove_prefix(1);
-      sums.fieldSum[k] += parseIntegerBytes(field);
+      sums.fieldSum[k] += parseShortIntegerBytes(field);
     }
     return;
   }

@@ -46,7 +46,11 @@ inline bool isLowField(int k) {
 // Each field the substring of its columns; driverName from column 49 to the end of the piece.
 RosterRecord splitRosterRecord(const TextValue& rosterPiece);
 // One leading blank dropped, the rest read with parseInteger: "045" 45, " 45" 45, "  7" 0.
-Integer parseFieldNumber(const TextValue& text);
+inline Integer parseFieldNumber(const TextValue& text) {
+  std::string_view bytes = text.view();
+  if (!bytes.empty() && bytes[0] == ' ') bytes.remove_prefix(1);
+  return parseShortIntegerBytes(bytes);
+}
 // The last three characters of integerText(n): 7 "  7", 998 "998", 1234 "234".
 TextValue formatFieldNumber(Integer n);
 // The fields one after the other with a blank before each from flagA on, no line end.

@@ -47,6 +47,21 @@ class TextValue {
     text.setLength(static_cast<int>(N));
     return text;
   }
+  // The first n (at most N) of N readable bytes, which hold no 0 byte among the first n: one
+  // copy of fixed size, for a text taken from a buffer known to hold N bytes there.
+  template <std::size_t N>
+  static TextValue copyOfFirst(const char* bytes, std::size_t n) {
+    static_assert(N >= 1 && N <= TEXT_MAX);
+    TextValue text(Unfilled{});
+    text.assignFirst<N>(bytes, n);
+    return text;
+  }
+  template <std::size_t N>
+  void assignFirst(const char* bytes, std::size_t n) {
+    static_assert(N >= 1 && N <= TEXT_MAX);
+    std::memcpy(cell_.data(), bytes, N);
+    setLength(static_cast<int>(n < N ? n : N));
+  }
   // Becomes the first 80 bytes of `bytes`, which hold no 0 byte.
   void assign(std::string_view bytes) {
     std::size_t n = bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX;
@@ -101,6 +116,16 @@ bool textEquals(const TextValue& a, const TextValue& b);
 Integer parseInteger(const TextValue& s);
 // The same reading of the bytes of a text or of a part of one.
 Integer parseIntegerBytes(std::string_view bytes);
+// parseIntegerBytes for up to four bytes, inline: the number fields of a record.
+inline Integer parseShortIntegerBytes(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > 4 || bytes[0] == '-') return parseIntegerBytes(bytes);
+  int sum = 0;
+  for (char c : bytes) {
+    if (c < '0' || c > '9') return 0;
+    sum = sum * 10 + (c - '0');
+  }
+  return static_cast<Integer>(sum);
+}
 // Exactly six characters: blanks, then "-" or a blank, then the digits.
 TextValue integerText(Integer n);
 // The six characters of integerText(n) written to `out`.
