@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/cp437.h"
 #include "common/random.h"
 #include "common/runtime.h"
+#include "common/screen_log.h"
 #include "common/testing/test_console.h"
 
 namespace rosterprep {
@@ -200,6 +203,34 @@ TEST(ConsoleLog, RowsAsLeftClearedScreensAndTheLastRow) {
             "\f\n"
             "AGAIN?Y\n"
             "LAST\n");
+}
+
+// Rows of every kind of cell (blanks and 0 bytes inside and at the end, control and high
+// bytes, whole rows of either, the last column filled or not): each logged line is the row's
+// glyphs one by one up to its last cell that is neither a blank nor 0, then LF.
+TEST(ConsoleLog, ALoggedRowIsTheGlyphsUpToItsLastShownCell) {
+  std::mt19937 random(11);
+  const unsigned char kinds[] = {' ', ' ', 0, 'A', 'z', '~', 127, 1, 13, 31, 128, 200, 255};
+  for (int round = 0; round < 2000; ++round) {
+    ScreenRow row;
+    for (Cell& cell : row) {
+      cell.character =
+          round % 5 == 0 ? static_cast<unsigned char>(random()) : kinds[random() % sizeof kinds];
+      cell.attribute = round % 2 == 0 ? TEXT_ATTRIBUTE : UNTOUCHED_ATTRIBUTE;
+    }
+    const int blankFrom = static_cast<int>(random() % (SCREEN_COLUMNS + 1));
+    for (int column = blankFrom; column < SCREEN_COLUMNS; ++column) {
+      row[column].character = random() % 3 == 0 ? 0 : ' ';
+    }
+    int end = SCREEN_COLUMNS;
+    while (end > 0 && (row[end - 1].character == ' ' || row[end - 1].character == 0)) --end;
+    std::string expected;
+    for (int column = 0; column < end; ++column) expected += glyphUtf8(row[column].character);
+    expected += '\n';
+    ScreenLog log;
+    log.rowLeft(row);
+    ASSERT_EQ(log.text(), expected) << "round " << round;
+  }
 }
 
 TEST(RunProgram, ExitCodesAndOneFinishOnEveryPath) {
