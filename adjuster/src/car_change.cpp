@@ -41,12 +41,14 @@ void drawChange(CarChangePlan& plan, RandomDraws& random) {
 
 CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random) {
   SettingsFields fields = splitSettingsLine(settingsLine);
-  CarChangePlan plan;
-  plan.settingsCarNumber = fields.carNumber;
-  plan.chance = parseInteger(fields.chanceText);
-  plan.changePercentText = fields.changePercentText;
-  plan.changePercent = parseFieldNumber(fields.changePercentText);
-  plan.direction = fields.direction;
+  CarChangePlan plan{.settingsCarNumber = fields.carNumber,
+                     .chance = parseInteger(fields.chanceText),
+                     .changePercentText = fields.changePercentText,
+                     .changePercent = parseFieldNumber(fields.changePercentText),
+                     .direction = fields.direction,
+                     .stepFraction = {},
+                     .scaleFactor = {},
+                     .changeFlag = FLAG_NO};
   resolveEitherDirection(plan, random);
   computeFactors(plan);
   drawChange(plan, random);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "common/console.h"
 
@@ -90,8 +91,9 @@ void Screen::moveToNextRow() {
     ++cursor_.row;
     return;
   }
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(BLANK_CELL);
+  // The rows lie one after the other: the scroll is one move of all but the top one.
+  std::memmove(cells_.data(), cells_.data() + 1, sizeof(ScreenRow) * (SCREEN_ROWS - 1));
+  cells_.back() = BLANK_SCREEN.back();
   ++scrolledRows_;
 }
 
