@@ -18,7 +18,10 @@ bool ScriptedDriver::answersMayWait(std::FILE* input) {
 
 Key ScriptedDriver::readKey() {
   if (!inLine_) {
-    if (flushBeforeAnswers_) std::fflush(output_);
+    if (flushBeforeAnswers_) {
+      writeLog();
+      std::fflush(output_);
+    }
     if (!readLine()) return Key{KeyKind::endOfInput, 0};
     inLine_ = true;
     nextInLine_ = 0;
@@ -50,7 +53,8 @@ bool ScriptedDriver::readLine() {
 }
 
 void ScriptedDriver::show(const Screen&) {
-  writeLog();
+  // The log goes out in batches: every byte the same, far fewer writes when nobody waits on it.
+  if (log_.text().size() >= LOG_BATCH_BYTES) writeLog();
 }
 
 void ScriptedDriver::finish(const Screen& screen) {

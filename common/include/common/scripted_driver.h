@@ -29,6 +29,9 @@ class ScriptedDriver : public ConsoleDriver {
   RowObserver* rowObserver() override { return &log_; }
 
  private:
+  // Log bytes gathered before they are handed to the output stream.
+  static constexpr std::size_t LOG_BATCH_BYTES = 16 * 1024;
+
   // Reads the next line: LF ends it, a CR before the LF is dropped, so are 0 bytes and
   // everything past 79 characters. False at end of input with nothing read.
   bool readLine();
@@ -36,8 +39,8 @@ class ScriptedDriver : public ConsoleDriver {
 
   std::FILE* input_;
   std::FILE* output_;
-  // The log is flushed before each answer is read only when the reading may wait: whoever
-  // feeds the answers may be reading the log to decide them.
+  // The log is written out and flushed before each answer is read only when the reading may
+  // wait: whoever feeds the answers may be reading the log to decide them.
   bool flushBeforeAnswers_;
   ScreenLog log_;
   std::array<unsigned char, INPUT_MAX> line_{};
