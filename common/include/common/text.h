@@ -111,6 +111,14 @@ TextValue rightText(const TextValue& s, Integer n);
 Integer findText(const TextValue& s, const TextValue& pattern);
 // Same length and same bytes.
 bool textEquals(const TextValue& a, const TextValue& b);
+// The same against the text of a literal or a constant (at most 80 bytes, no 0 byte), without
+// making a text of it first.
+inline bool textEquals(const TextValue& a, std::string_view b) {
+  return a.view() == b;
+}
+inline bool textEquals(const TextValue& a, const char* b) {
+  return a.view() == std::string_view(b);
+}
 
 // One to five digits, optionally after one "-", magnitude at most 32767; anything else reads 0.
 Integer parseInteger(const TextValue& s);
