@@ -1,7 +1,9 @@
-// Runs one command several times after a warm-up and prints the median wall time in seconds
-// and the largest maximum resident set of the runs in KiB:  "<median> <max-rss-kib>".
-//   measure RUNS DIR STDIN STDOUT COMMAND [ARGS...]
-// STDIN and STDOUT are files (or /dev/null); the command runs in DIR.
+// Runs commands several times after a warm-up and prints, for each, the median wall time in
+// seconds and the largest maximum resident set of its runs in KiB:  "<median> <max-rss-kib>",
+// one line a command in the order given. The commands take turns, one run each per round, so
+// that a change in the machine's load falls on all of them alike.
+//   measure RUNS DIR STDIN STDOUT COMMAND [ARGS...] [-- DIR STDIN STDOUT COMMAND [ARGS...]]...
+// STDIN and STDOUT are files (or /dev/null); each command runs in its DIR.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,16 +23,25 @@ struct Sample {
   long maxRssKib;
 };
 
-Sample runOnce(char** command, const char* dir, const char* in, const char* out) {
+struct Command {
+  const char* dir;
+  const char* in;
+  const char* out;
+  std::vector<char*> argv;  // ends with a null pointer
+  std::vector<double> times;
+  long maxRss = 0;
+};
+
+Sample runOnce(Command& c) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    int input = open(in, O_RDONLY);
-    int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (input < 0 || output < 0 || chdir(dir) != 0) _exit(126);
+    int input = open(c.in, O_RDONLY);
+    int output = open(c.out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input < 0 || output < 0 || chdir(c.dir) != 0) _exit(126);
     dup2(input, 0);
     dup2(output, 1);
-    execv(command[0], command);
+    execv(c.argv[0], c.argv.data());
     _exit(127);
   }
   int status = 0;
@@ -37,7 +49,7 @@ Sample runOnce(char** command, const char* dir, const char* in, const char* out)
   wait4(pid, &status, 0, &usage);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "measure: %s ended with status %d\n", command[0], status);
+    std::fprintf(stderr, "measure: %s ended with status %d\n", c.argv[0], status);
     std::exit(1);
   }
   return {seconds, usage.ru_maxrss};
@@ -46,20 +58,35 @@ Sample runOnce(char** command, const char* dir, const char* in, const char* out)
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* usage = "usage: measure RUNS DIR STDIN STDOUT COMMAND [ARGS...] [-- DIR ...]...\n";
   if (argc < 6) {
-    std::fprintf(stderr, "usage: measure RUNS DIR STDIN STDOUT COMMAND [ARGS...]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   int runs = std::atoi(argv[1]);
-  runOnce(argv + 5, argv[2], argv[3], argv[4]);  // warm-up: page cache, dynamic loader
-  std::vector<double> times;
-  long maxRss = 0;
-  for (int i = 0; i < runs; ++i) {
-    Sample sample = runOnce(argv + 5, argv[2], argv[3], argv[4]);
-    times.push_back(sample.seconds);
-    maxRss = std::max(maxRss, sample.maxRssKib);
+  std::vector<Command> commands;
+  for (int i = 2; i < argc;) {
+    if (argc - i < 4) {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    Command c{argv[i], argv[i + 1], argv[i + 2], {}, {}, 0};
+    for (i += 3; i < argc && std::strcmp(argv[i], "--") != 0; ++i) c.argv.push_back(argv[i]);
+    c.argv.push_back(nullptr);
+    if (i < argc) ++i;  // the "--"
+    commands.push_back(std::move(c));
   }
-  std::sort(times.begin(), times.end());
-  std::printf("%.6f %ld\n", times[times.size() / 2], maxRss);
+  for (Command& c : commands) runOnce(c);  // warm-up: page cache, dynamic loader
+  for (int round = 0; round < runs; ++round) {
+    for (Command& c : commands) {
+      Sample sample = runOnce(c);
+      c.times.push_back(sample.seconds);
+      c.maxRss = std::max(c.maxRss, sample.maxRssKib);
+    }
+  }
+  for (Command& c : commands) {
+    std::sort(c.times.begin(), c.times.end());
+    std::printf("%.6f %ld\n", c.times[c.times.size() / 2], c.maxRss);
+  }
   return 0;
 }

@@ -32,12 +32,12 @@ mkdir -p "$data/small" "$data/large"
 printf 'Y\n25\nY\n500\n' >"$data/evener-answers.txt"
 
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-measure() { "$bin/bench/measure" "$runs" "$@"; }
 row() {  # label seconds rss-kib [notes]
   printf '%-42s %10.2f ms %7.0f KiB  %s\n' "$1" "$(calc "$2 * 1000")" "$3" "${4:-}"
 }
 
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), runs: $runs"
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+  "runs: $((runs * 5)) small, $runs large, every command of a roster in turn"
 echo
 for size in small large; do
   dir=$data/$size
@@ -45,40 +45,55 @@ for size in small large; do
   mb=$(calc "$bytes / 1000000")
   echo "roster: $size ($(grep -c '^DINFO' "$dir/DRIVERS3.TXT") drivers, $(printf '%.1f' "$mb") MB)"
   speed() { printf '%5.0f MB/s' "$(calc "$mb / $1")"; }
-  if [ "$size" = small ]; then
-    read -r empty r < <(measure "$dir" /dev/null /dev/null "$bin/bench/empty_program")
-    row "empty program" "$empty" "$r"
-  else
-    read -r cat r < <(measure "$dir" "$dir/DRIVERS3.TXT" "$dir/cat-copy.txt" /bin/cat)
-    row "cat roster > file" "$cat" "$r" "$(speed "$cat")"
-  fi
-  read -r durable r < <(measure "$dir" /dev/null /dev/null "$bin/bench/durable_program" \
-    DRIVERS2.TXT DRIVERS3.TXT TUNEPICK.TXT)
-  row "durable program (read, write, fsync, rename)" "$durable" "$r" "$(speed "$durable")"
-  notes() {  # seconds: how far from each baseline
-    if [ "$size" = small ]; then
-      printf '%5.2f x empty  %5.2f x durable' "$(calc "$1 / $empty")" "$(calc "$1 / $durable")"
-    else
-      printf '%5.3f x cat speed  %5.2f x durable  %s' "$(calc "$cat / $1")" \
-        "$(calc "$1 / $durable")" "$(speed "$1")"
-    fi
+  # The commands of this roster, measured in turn by one measure: baselines first.
+  labels=() specs=()
+  add() {  # label stdin command...
+    labels+=("$1")
+    local in=$2
+    shift 2
+    specs+=(-- "$dir" "$in" /dev/null "$@")
   }
+  if [ "$size" = small ]; then
+    add "empty program" /dev/null "$bin/bench/empty_program"
+    n=$((runs * 5))
+  else
+    labels+=("cat roster > file")
+    specs+=(-- "$dir" "$dir/DRIVERS3.TXT" "$dir/cat-copy.txt" /bin/cat)
+    n=$runs
+  fi
+  add "durable program (read, write, fsync, rename)" /dev/null "$bin/bench/durable_program" \
+    DRIVERS2.TXT DRIVERS3.TXT TUNEPICK.TXT
   for case in adjuster evener tunepick; do
     for tree in "${trees[@]}"; do
       p=${programs[$tree]}
-      label_tree=""
-      [ ${#trees[@]} -gt 1 ] && label_tree=" [$tree]"
+      suffix=""
+      [ ${#trees[@]} -gt 1 ] && suffix=" [$tree]"
       case $case in
-        adjuster)
-          label="adjuster" in=/dev/null cmd=$p/adjuster/adjuster ;;
-        evener)
-          label="evener (Y, 25, Y, 500)" in=$data/evener-answers.txt cmd=$p/evener/evener ;;
-        tunepick)
-          label="TUNEPICK (answers for every car)" in=$dir/answers.txt cmd=$p/tunepick/TUNEPICK ;;
+        adjuster) add "adjuster$suffix" /dev/null "$p/adjuster/adjuster" ;;
+        evener) add "evener (Y, 25, Y, 500)$suffix" "$data/evener-answers.txt" "$p/evener/evener" ;;
+        tunepick) add "TUNEPICK (answers for every car)$suffix" "$dir/answers.txt" \
+          "$p/tunepick/TUNEPICK" ;;
       esac
-      read -r t r < <(measure "$dir" "$in" /dev/null "$cmd")
-      row "$label$label_tree" "$t" "$r" "$(notes "$t")"
     done
+  done
+  mapfile -t results < <("$bin/bench/measure" "$n" "${specs[@]:1}")
+  read -r base r <<<"${results[0]}"
+  read -r durable r2 <<<"${results[1]}"
+  if [ "$size" = small ]; then
+    row "${labels[0]}" "$base" "$r"
+  else
+    row "${labels[0]}" "$base" "$r" "$(speed "$base")"
+  fi
+  row "${labels[1]}" "$durable" "$r2" "$(speed "$durable")"
+  for ((i = 2; i < ${#labels[@]}; ++i)); do
+    read -r t r <<<"${results[$i]}"
+    if [ "$size" = small ]; then
+      notes=$(printf '%5.2f x empty  %5.2f x durable' "$(calc "$t / $base")" "$(calc "$t / $durable")")
+    else
+      notes=$(printf '%5.3f x cat speed  %5.2f x durable  %s' "$(calc "$base / $t")" \
+        "$(calc "$t / $durable")" "$(speed "$t")")
+    fi
+    row "${labels[$i]}" "$t" "$r" "$notes"
   done
   echo
 done
