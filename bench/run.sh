@@ -33,7 +33,7 @@ printf 'Y\n25\nY\n500\n' >"$data/evener-answers.txt"
 
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 row() {  # label seconds rss-kib [notes]
-  printf '%-42s %10.2f ms %7.0f KiB  %s\n' "$1" "$(calc "$2 * 1000")" "$3" "${4:-}"
+  printf '%-42s %10.2f ms %7.0f KiB%s\n' "$1" "$(calc "$2 * 1000")" "$3" "${4:+  $4}"
 }
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
