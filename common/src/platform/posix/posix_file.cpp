@@ -298,9 +298,11 @@ bool visitViews(int fd, std::uint64_t size, std::uint64_t& offset, BlockVisitor 
   if (::sigaction(SIGBUS, &guard, &faultDefault) != 0) return true;
   static void* volatile mapped = nullptr;
   static volatile std::size_t mappedBytes = 0;
-  bool readOn = false;
-  if (sigsetjmp(viewFault, 1) == 0) {
-    readOn = true;
+  // Set before the jump point and kept in memory: a fault comes back to it.
+  volatile bool readOn = true;
+  if (sigsetjmp(viewFault, 1) != 0) {
+    readOn = false;  // the file was cut short under a view
+  } else {
     while (offset < size) {
       std::size_t length =
           static_cast<std::size_t>(std::min<std::uint64_t>(VIEW_BYTES, size - offset));
