@@ -1,0 +1,106 @@
+# Loaded by the table tests after the helper: one case is one run of a program in a folder of
+# its own, with the checks that every case makes. Call case_setup and case_teardown from the
+# file's setup and teardown.
+small="$fixtures/small"
+
+case_setup() {
+  make_scratch
+  install_programs
+  case_dir="$scratch/case"
+}
+# A failed case shows the start of its screen log.
+case_teardown() {
+  if [ -z "${BATS_TEST_COMPLETED:-}" ] && [ -f "${case_dir:-}/log" ]; then
+    echo "the screen log of the case:"
+    head -c 2000 "$case_dir/log" | cat -v | sed 's/^/  | /' | head -n 30
+  fi
+  remove_scratch
+}
+
+# The files every case starts with: the small roster, the settings files, an old working
+# roster and, for TUNEPICK, an old settings file. The small roster's records change on no run,
+# so a complete output is the master roster itself, or for TUNEPICK answered 0, 0 and B for
+# each car the small settings file; a set-up that expects another output writes it to
+# $case_dir/expected.
+default_files() {
+  cp "$small/DRIVERS3.TXT" .
+  cp "$small/SETTINGS.TXT" TUNEPICK.TXT
+  cp "$small/SETTINGS.TXT" PITPREP2.TXT
+  printf 'OLD WORKING ROSTER\r\n' >DRIVERS2.TXT
+  if [ "$1" = TUNEPICK ]; then printf 'OLD SETTINGS\r\n' >TUNEPICK.TXT; fi
+}
+
+# The program runs as an unprivileged user: root passes every permission check. A test run
+# by another user is that user already.
+as_other_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    need_tool setpriv util-linux
+    run_as=other
+  fi
+}
+
+# One case: $1 program, $2 set-up (the function setup_$2, run in the case's folder with the
+# program's name), $3 answers (printf %b; "many:TEXT" is TEXT 300 times), $4 exit code,
+# $5 output "unchanged" or "complete", $6 message lines expected in the screen log, "|"
+# between them (empty: no line may begin with "***ERROR"). Checks too that standard error is
+# empty, that no file appeared or went away (no hidden output file is left) and that no file
+# but the output changed. The run's folder is made in $run_root (default the case's folder).
+run_case() {
+  local program=$1 setup=$2 answers=$3 want_exit=$4 want_output=$5 want_message=$6
+  case_dir="$scratch/case"
+  local run="${run_root:-$case_dir}/run" target line code=0 names runner=()
+  target=$(target_of "$program")
+  mkdir -p "$case_dir" "$run"
+  chmod 755 "$case_dir" "$run"
+  run_as=self
+  pushd "$run" >/dev/null
+  default_files "$program"
+  "setup_$setup" "$program"
+  popd >/dev/null
+  if [ ! -e "$case_dir/expected" ]; then
+    if [ "$program" = TUNEPICK ]; then
+      cp "$small/SETTINGS.TXT" "$case_dir/expected"
+    elif [ -f "$run/DRIVERS3.TXT" ] && [ -r "$run/DRIVERS3.TXT" ]; then
+      cp "$run/DRIVERS3.TXT" "$case_dir/expected"
+    fi
+  fi
+  if [ "${answers#many:}" != "$answers" ]; then
+    answers=$(for _ in $(seq 300); do printf '%s' "${answers#many:}"; done)
+  fi
+  if [ "$run_as" = other ]; then runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+
+  snapshot "$run" "$case_dir/before"
+  (cd "$run" && printf '%b' "$answers" |
+    timeout 30 "${runner[@]}" "$(program_path "$program")" >"$case_dir/log" 2>"$case_dir/err") ||
+    code=$?
+  snapshot "$run" "$case_dir/after"
+
+  [ "$code" -ne 124 ] || fail "the run did not end within 30 seconds"
+  [ "$code" -eq "$want_exit" ] || fail "exit code $code, expected $want_exit"
+  [ ! -s "$case_dir/err" ] || fail "standard error: $(head -c 300 "$case_dir/err")"
+  if [ -n "$want_message" ]; then
+    while IFS= read -r line; do
+      grep -qxF -- "$line" "$case_dir/log" || fail "no line '$line' in the log"
+    done < <(printf '%s\n' "$want_message" | tr '|' '\n')
+  elif grep -q '^\*\*\*ERROR' "$case_dir/log"; then
+    fail "unexpected message '$(grep -m1 '^\*\*\*ERROR' "$case_dir/log")'"
+  fi
+  names=$(changed_names "$case_dir/before" "$case_dir/after")
+  [ -z "$names" ] || fail "files appeared or went away: $names"
+  [ "$(sums_without "$case_dir/before" "$target")" = \
+    "$(sums_without "$case_dir/after" "$target")" ] ||
+    fail "a file other than $target changed (the master roster is one of them)"
+  case "$want_output" in
+    unchanged)
+      [ "$(grep -E " $target\$|^folder $target:" "$case_dir/before/sums")" = \
+        "$(grep -E " $target\$|^folder $target:" "$case_dir/after/sums")" ] ||
+        fail "$target changed"
+      ;;
+    complete)
+      cmp -s "$run/$target" "$case_dir/expected" ||
+        fail "$target is not the complete output ($(cmp "$run/$target" \
+          "$case_dir/expected" 2>&1 | head -c 200))"
+      ;;
+    *) fail "run_case: no output check named '$want_output'" ;;
+  esac
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bats
+# Ctrl-C on a real terminal (tmux, 80 x 25) while each program waits with its output half
+# written: TUNEPICK at its first question, the adjuster and the evener at the pause after a
+# car-number mismatch (their settings file is empty). Each must end with exit code 130, give
+# the terminal back its settings (stty -g before and after), remove its hidden output file and
+# leave the old output and the master roster as they were. Then the same for a scripted run of
+# the adjuster ended at its pause by TERM, by HUP and by a log reader that went away.
+load helper
+
+setup() {
+  make_scratch
+  install_programs
+  tmux_start
+}
+teardown() {
+  tmux_stop
+  remove_scratch
+}
+
+# Starts program $1 in a folder of its own, prepared by the commands $2, in session $1.
+start() {
+  local name=$1 folder="$scratch/$1"
+  mkdir -p "$folder/run"
+  cp "$fixtures/small/DRIVERS3.TXT" "$folder/run/"
+  printf 'OLD WORKING ROSTER\r\n' >"$folder/run/DRIVERS2.TXT"
+  (cd "$folder/run" && eval "$2")
+  cat >"$folder/session.sh" <<SCRIPT
+cd "$folder/run"
+stty -g >"$folder/stty.before"
+"$(program_path "$name")"
+echo \$? >"$folder/exit"
+stty -g >"$folder/stty.after"
+exec sleep 600
+SCRIPT
+  snapshot "$folder/run" "$folder/before"
+  new_session "$name" 80 25 "sh $folder/session.sh"
+}
+
+# Waits until the cursor of session $1 stands at "$2" and its screen shows the text $3.
+wait_question() {
+  wait_for "$1" "$3"
+  wait_cursor "$1" "$2"
+}
+
+# Sends Ctrl-C to session $1, whose output is half written, and checks how it ended.
+interrupt() {
+  local name=$1 folder="$scratch/$1" target
+  target=$(target_of "$name")
+  ls -A "$folder/run" | grep -q "^\.$target\." || fail "no hidden output file while it waits"
+  send "$name" C-c
+  wait_file "$folder/stty.after"
+  assert_equal "$(cat "$folder/exit")" 130
+  cmp -s "$folder/stty.before" "$folder/stty.after" ||
+    fail "terminal settings after Ctrl-C '$(cat "$folder/stty.after")'," \
+      "at start '$(cat "$folder/stty.before")'"
+  snapshot "$folder/run" "$folder/after"
+  cmp -s "$folder/before/names" "$folder/after/names" ||
+    fail "files appeared or went away: $(changed_names "$folder/before" "$folder/after")"
+  cmp -s "$folder/before/sums" "$folder/after/sums" ||
+    fail "files changed: $(diff "$folder/before/sums" "$folder/after/sums" | tr '\n' ' ')"
+}
+
+@test "Ctrl-C at TUNEPICK's first question" {
+  start TUNEPICK "printf 'OLD SETTINGS\r\n' >TUNEPICK.TXT"
+  wait_question TUNEPICK "45 2" "1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?"
+  interrupt TUNEPICK
+}
+
+@test "Ctrl-C at the adjuster's pause after a mismatch" {
+  start adjuster ": >TUNEPICK.TXT"
+  wait_question adjuster "0 4" "PRESS <ENTER> TO CONTINUE"
+  interrupt adjuster
+}
+
+@test "Ctrl-C at the evener's pause after a mismatch" {
+  start evener ": >PITPREP2.TXT"
+  wait_question evener "66 0" "SUPER SPEEDWAY RACE? (Y/N)?"
+  type_text evener N
+  send evener Enter
+  wait_question evener "0 5" "PRESS <ENTER> TO CONTINUE"
+  interrupt evener
+}
+
+# Scripted runs: the answers come through a FIFO that stays open, so the adjuster waits at its
+# pause; its log goes through a FIFO to a reader that can be stopped.
+# $1 names the way the run is ended (TERM, HUP or PIPE), $2 is the expected exit code.
+scripted_end() {
+  local how=$1 want=$2 folder="$scratch/scripted-$1" pid reader code=0
+  mkdir -p "$folder/run"
+  cp "$fixtures/small/DRIVERS3.TXT" "$folder/run/"
+  printf 'OLD WORKING ROSTER\r\n' >"$folder/run/DRIVERS2.TXT"
+  : >"$folder/run/TUNEPICK.TXT"
+  mkfifo "$folder/answers" "$folder/log"
+  snapshot "$folder/run" "$folder/before"
+  cat "$folder/log" >/dev/null 3>&- &
+  reader=$!
+  (cd "$folder/run" && exec "$(program_path adjuster)" <"$folder/answers" >"$folder/log" 3>&-) &
+  pid=$!
+  exec 5>"$folder/answers" # the writing end, held open until the run has ended
+  for _ in $(seq 100); do
+    ls -A "$folder/run" | grep -q '^\.DRIVERS2\.TXT\.' && break
+    sleep 0.05
+  done
+  ls -A "$folder/run" | grep -q '^\.DRIVERS2\.TXT\.' ||
+    fail "no hidden output file while it waits"
+  sleep 0.2 # the pause is reached right after the output file is made
+  case "$how" in
+    PIPE)
+      kill "$reader"
+      wait "$reader" 2>/dev/null || true
+      printf '\n' >&5 # the next log row then has no reader
+      ;;
+    *) kill -"$how" "$pid" ;;
+  esac
+  wait "$pid" || code=$?
+  exec 5>&-
+  kill "$reader" 2>/dev/null || true
+  wait "$reader" 2>/dev/null || true
+  [ "$code" -eq "$want" ] || fail "exit code $code, expected $want"
+  snapshot "$folder/run" "$folder/after"
+  cmp -s "$folder/before/names" "$folder/after/names" ||
+    fail "files appeared or went away: $(changed_names "$folder/before" "$folder/after")"
+  cmp -s "$folder/before/sums" "$folder/after/sums" || fail "files changed"
+}
+
+@test "scripted run ended by TERM at its pause: exit 143" { scripted_end TERM 143; }
+@test "scripted run ended by HUP at its pause: exit 129" { scripted_end HUP 129; }
+@test "scripted run whose log reader went away: exit 141" { scripted_end PIPE 141; }
