@@ -1,8 +1,8 @@
 #!/usr/bin/env bats
 # A full disk: each program runs in a folder on a small tmpfs mounted in a mount namespace of
 # the case's own, so nothing stays mounted if the test is killed. The output cannot be
-# written: the message, exit 0 after one Enter, the old output as it was, no hidden file left,
-# the master roster unchanged. Mounting needs root: skipped otherwise.
+# written: the message and its second line, exit 1 after one Enter, the old output as it was,
+# no hidden file left, the master roster unchanged. Mounting needs root: skipped otherwise.
 load helper
 load cases
 
@@ -49,15 +49,16 @@ setup_room_for_part() {
 }
 setup_room_for_all() { :; }
 
-WRITE_ROSTER='***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN'
-WRITE_SETTINGS='***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN'
+FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
+WRITE_ROSTER="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
+WRITE_SETTINGS="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 
-@test "TUNEPICK on a full disk" { full_disk_case TUNEPICK full 'many:0\n0\nB\n' 0 unchanged "$WRITE_SETTINGS"; }
-@test "adjuster on a full disk" { full_disk_case adjuster full '\n' 0 unchanged "$WRITE_ROSTER"; }
-@test "evener on a full disk, not evened" { full_disk_case evener full 'N\n\n' 0 unchanged "$WRITE_ROSTER"; }
-@test "evener on a full disk, evened" { full_disk_case evener full 'Y\n25\nY\n500\n\n' 0 unchanged "$WRITE_ROSTER"; }
-@test "adjuster with room for part of the output" { full_disk_case adjuster room_for_part '\n' 0 unchanged "$WRITE_ROSTER"; }
-@test "evener with room for part of the output" { full_disk_case evener room_for_part 'N\n\n' 0 unchanged "$WRITE_ROSTER"; }
+@test "TUNEPICK on a full disk" { full_disk_case TUNEPICK full 'many:0\n0\nB\n' 1 unchanged "$WRITE_SETTINGS"; }
+@test "adjuster on a full disk" { full_disk_case adjuster full '\n' 1 unchanged "$WRITE_ROSTER"; }
+@test "evener on a full disk, not evened" { full_disk_case evener full 'N\n\n' 1 unchanged "$WRITE_ROSTER"; }
+@test "evener on a full disk, evened" { full_disk_case evener full 'Y\n25\nY\n500\n\n' 1 unchanged "$WRITE_ROSTER"; }
+@test "adjuster with room for part of the output" { full_disk_case adjuster room_for_part '\n' 1 unchanged "$WRITE_ROSTER"; }
+@test "evener with room for part of the output" { full_disk_case evener room_for_part 'N\n\n' 1 unchanged "$WRITE_ROSTER"; }
 # The control: on the same tmpfs with room, the runs write their complete output.
 @test "TUNEPICK on the tmpfs with room" { full_disk_case TUNEPICK room_for_all 'many:0\n0\nB\n' 0 complete ''; }
 @test "adjuster on the tmpfs with room" { full_disk_case adjuster room_for_all '' 0 complete ''; }

@@ -76,86 +76,91 @@ setup_no_line_end() {
 
 MISSING_TUNEPICK='***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT|*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE'
 MISSING_EVENER='***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***|*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE'
-NOT_OPENED='***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED'
-ROSTER_LF='***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF'
-ROSTER_NOT_CREATED='***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED'
-SETTINGS_NOT_CREATED='***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED'
+# The suite's own errors have a second line that says what to do.
+READ_IT='*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT'
+SAVE_CRLF='*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS'
+MAY_WRITE='*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE'
+NOT_OPENED="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$READ_IT"
+ROSTER_LF="***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
+ROSTER_NOT_CREATED="***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
+SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 NO_MATCH_TUNEPICK_1='CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
 NO_MATCH_TUNEPICK="$NO_MATCH_TUNEPICK_1|CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 12 IN DRIVERS3.TXT."
 NO_MATCH_PITPREP2_1='CAR NUMBER  IN PITPREP2.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
 NO_MATCH_PITPREP2="$NO_MATCH_PITPREP2_1|CAR NUMBER  IN PITPREP2.TXT DOES NOT MATCH CAR NUMBER 12 IN DRIVERS3.TXT."
 ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for every car
 
-# program  set-up                  answers          exit output     message lines
-@test "TUNEPICK plain, answers '$ANSWERS': exit 0, output complete" { run_case TUNEPICK plain "$ANSWERS" 0 complete ''; }
-@test "adjuster plain, answers '': exit 0, output complete" { run_case adjuster plain '' 0 complete ''; }
-@test "evener plain, answers 'N\n': exit 0, output complete" { run_case evener plain 'N\n' 0 complete ''; }
-# The master roster missing or not readable: a message, one Enter, exit 0, nothing written.
-@test "TUNEPICK no roster, answers '\n': exit 0, output unchanged" { run_case TUNEPICK no_roster '\n' 0 unchanged "$MISSING_TUNEPICK"; }
-@test "adjuster no roster, answers '\n': exit 0, output unchanged" { run_case adjuster no_roster '\n' 0 unchanged "$MISSING_TUNEPICK"; }
-@test "evener no roster, answers 'N\n\n': exit 0, output unchanged" { run_case evener no_roster 'N\n\n' 0 unchanged "$MISSING_EVENER"; }
-@test "evener no roster, answers 'Y\n25\nN\n\n': exit 0, output unchanged" { run_case evener no_roster 'Y\n25\nN\n\n' 0 unchanged "$MISSING_EVENER"; }
-@test "TUNEPICK roster is folder, answers '\n': exit 0, output unchanged" { run_case TUNEPICK roster_is_folder '\n' 0 unchanged "$NOT_OPENED"; }
-@test "adjuster roster is folder, answers '\n': exit 0, output unchanged" { run_case adjuster roster_is_folder '\n' 0 unchanged "$NOT_OPENED"; }
-@test "evener roster is folder, answers 'Y\n25\nN\n\n': exit 0, output unchanged" { run_case evener roster_is_folder 'Y\n25\nN\n\n' 0 unchanged "$NOT_OPENED"; }
-@test "TUNEPICK roster unreadable, answers '\n': exit 0, output unchanged" { run_case TUNEPICK roster_unreadable '\n' 0 unchanged "$NOT_OPENED"; }
-@test "adjuster roster unreadable, answers '\n': exit 0, output unchanged" { run_case adjuster roster_unreadable '\n' 0 unchanged "$NOT_OPENED"; }
-@test "evener roster unreadable, answers 'N\n\n': exit 0, output unchanged" { run_case evener roster_unreadable 'N\n\n' 0 unchanged "$NOT_OPENED"; }
+# program  set-up  answers  exit output  message lines
+@test "TUNEPICK plain 0,0,B for every car" { run_case TUNEPICK plain "$ANSWERS" 0 complete ''; }
+@test "adjuster plain (none)" { run_case adjuster plain '' 0 complete ''; }
+@test "evener plain N\n" { run_case evener plain 'N\n' 0 complete ''; }
+# The master roster missing or not readable: a message, one Enter, exit 1, nothing written.
+@test "TUNEPICK no_roster \n" { run_case TUNEPICK no_roster '\n' 1 unchanged "$MISSING_TUNEPICK"; }
+@test "adjuster no_roster \n" { run_case adjuster no_roster '\n' 1 unchanged "$MISSING_TUNEPICK"; }
+@test "evener no_roster N\n\n" { run_case evener no_roster 'N\n\n' 1 unchanged "$MISSING_EVENER"; }
+@test "evener no_roster Y\n25\nN\n\n" { run_case evener no_roster 'Y\n25\nN\n\n' 1 unchanged "$MISSING_EVENER"; }
+@test "TUNEPICK roster_is_folder \n" { run_case TUNEPICK roster_is_folder '\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster roster_is_folder \n" { run_case adjuster roster_is_folder '\n' 1 unchanged "$NOT_OPENED"; }
+@test "evener roster_is_folder Y\n25\nN\n\n" { run_case evener roster_is_folder 'Y\n25\nN\n\n' 1 unchanged "$NOT_OPENED"; }
+@test "TUNEPICK roster_unreadable \n" { run_case TUNEPICK roster_unreadable '\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster roster_unreadable \n" { run_case adjuster roster_unreadable '\n' 1 unchanged "$NOT_OPENED"; }
+@test "evener roster_unreadable N\n\n" { run_case evener roster_unreadable 'N\n\n' 1 unchanged "$NOT_OPENED"; }
 # The settings file: missing stops the run; one that cannot be read reads as empty, so each car
 # gets the mismatch message and a pause, and the roster is written unchanged.
-@test "adjuster no settings, answers '\n': exit 0, output unchanged" { run_case adjuster no_settings '\n' 0 unchanged '***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE'; }
-@test "evener no settings, answers 'N\n\n': exit 0, output unchanged" { run_case evener no_settings 'N\n\n' 0 unchanged '***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE'; }
-@test "adjuster settings unreadable, answers '\n\n': exit 0, output complete" { run_case adjuster settings_unreadable '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
-@test "evener settings is folder, answers 'N\n\n\n': exit 0, output complete" { run_case evener settings_is_folder 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
-@test "adjuster empty settings, answers '\n\n': exit 0, output complete" { run_case adjuster empty_settings '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
-@test "evener empty settings, answers 'N\n\n\n': exit 0, output complete" { run_case evener empty_settings 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
+@test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged '***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE'; }
+@test "evener no_settings N\n\n" { run_case evener no_settings 'N\n\n' 1 unchanged '***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE'; }
+@test "adjuster settings_unreadable \n\n" { run_case adjuster settings_unreadable '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
+@test "evener settings_is_folder N\n\n\n" { run_case evener settings_is_folder 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
+@test "adjuster empty_settings \n\n" { run_case adjuster empty_settings '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
+@test "evener empty_settings N\n\n\n" { run_case evener empty_settings 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
 # Line feeds without carriage returns.
-@test "TUNEPICK roster bare lf, answers '\n': exit 0, output unchanged" { run_case TUNEPICK roster_bare_lf '\n' 0 unchanged "$ROSTER_LF"; }
-@test "adjuster roster bare lf, answers '\n': exit 0, output unchanged" { run_case adjuster roster_bare_lf '\n' 0 unchanged "$ROSTER_LF"; }
-@test "evener roster bare lf, answers 'Y\n25\nN\n\n': exit 0, output unchanged" { run_case evener roster_bare_lf 'Y\n25\nN\n\n' 0 unchanged "$ROSTER_LF"; }
-@test "adjuster settings bare lf, answers '\n': exit 0, output unchanged" { run_case adjuster settings_bare_lf '\n' 0 unchanged '***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF'; }
-@test "evener settings bare lf, answers 'N\n\n': exit 0, output unchanged" { run_case evener settings_bare_lf 'N\n\n' 0 unchanged '***ERROR - PITPREP2.TXT LINES MUST END WITH CR LF'; }
-@test "TUNEPICK garbage with bare lf, answers '\n': exit 0, output unchanged" { run_case TUNEPICK garbage_with_bare_lf '\n' 0 unchanged "$ROSTER_LF"; }
-@test "adjuster garbage with bare lf, answers '\n': exit 0, output unchanged" { run_case adjuster garbage_with_bare_lf '\n' 0 unchanged "$ROSTER_LF"; }
-@test "evener garbage with bare lf, answers 'N\n\n': exit 0, output unchanged" { run_case evener garbage_with_bare_lf 'N\n\n' 0 unchanged "$ROSTER_LF"; }
+@test "TUNEPICK roster_bare_lf \n" { run_case TUNEPICK roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
+@test "adjuster roster_bare_lf \n" { run_case adjuster roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
+@test "evener roster_bare_lf Y\n25\nN\n\n" { run_case evener roster_bare_lf 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_LF"; }
+@test "adjuster settings_bare_lf \n" { run_case adjuster settings_bare_lf '\n' 1 unchanged "***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"; }
+@test "evener settings_bare_lf N\n\n" { run_case evener settings_bare_lf 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"; }
+@test "TUNEPICK garbage_with_bare_lf \n" { run_case TUNEPICK garbage_with_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
+@test "adjuster garbage_with_bare_lf \n" { run_case adjuster garbage_with_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
+@test "evener garbage_with_bare_lf N\n\n" { run_case evener garbage_with_bare_lf 'N\n\n' 1 unchanged "$ROSTER_LF"; }
 # The output cannot be created; TUNEPICK says so before its first question (an Enter alone
 # would not answer one).
-@test "TUNEPICK output is folder, answers '\n': exit 0, output unchanged" { run_case TUNEPICK output_is_folder '\n' 0 unchanged "$SETTINGS_NOT_CREATED"; }
-@test "adjuster output is folder, answers '\n': exit 0, output unchanged" { run_case adjuster output_is_folder '\n' 0 unchanged "$ROSTER_NOT_CREATED"; }
-@test "evener output is folder, answers 'N\n\n': exit 0, output unchanged" { run_case evener output_is_folder 'N\n\n' 0 unchanged "$ROSTER_NOT_CREATED"; }
-@test "TUNEPICK read only folder, answers '\n': exit 0, output unchanged" { run_case TUNEPICK read_only_folder '\n' 0 unchanged "$SETTINGS_NOT_CREATED"; }
-@test "adjuster read only folder, answers '\n': exit 0, output unchanged" { run_case adjuster read_only_folder '\n' 0 unchanged "$ROSTER_NOT_CREATED"; }
-@test "evener read only folder, answers 'N\n\n': exit 0, output unchanged" { run_case evener read_only_folder 'N\n\n' 0 unchanged "$ROSTER_NOT_CREATED"; }
-@test "TUNEPICK read only target, answers '\n': exit 0, output unchanged" { run_case TUNEPICK read_only_target '\n' 0 unchanged "$SETTINGS_NOT_CREATED"; }
-@test "adjuster read only target, answers '\n': exit 0, output unchanged" { run_case adjuster read_only_target '\n' 0 unchanged "$ROSTER_NOT_CREATED"; }
-@test "evener read only target, answers 'Y\n25\nN\n\n': exit 0, output unchanged" { run_case evener read_only_target 'Y\n25\nN\n\n' 0 unchanged "$ROSTER_NOT_CREATED"; }
-@test "TUNEPICK other user may write, answers '$ANSWERS': exit 0, output complete" { run_case TUNEPICK other_user_may_write "$ANSWERS" 0 complete ''; }
-@test "adjuster other user may write, answers '': exit 0, output complete" { run_case adjuster other_user_may_write '' 0 complete ''; }
-@test "evener other user may write, answers 'N\n': exit 0, output complete" { run_case evener other_user_may_write 'N\n' 0 complete ''; }
+@test "TUNEPICK output_is_folder \n" { run_case TUNEPICK output_is_folder '\n' 1 unchanged "$SETTINGS_NOT_CREATED"; }
+@test "adjuster output_is_folder \n" { run_case adjuster output_is_folder '\n' 1 unchanged "$ROSTER_NOT_CREATED"; }
+@test "evener output_is_folder N\n\n" { run_case evener output_is_folder 'N\n\n' 1 unchanged "$ROSTER_NOT_CREATED"; }
+@test "TUNEPICK read_only_folder \n" { run_case TUNEPICK read_only_folder '\n' 1 unchanged "$SETTINGS_NOT_CREATED"; }
+@test "adjuster read_only_folder \n" { run_case adjuster read_only_folder '\n' 1 unchanged "$ROSTER_NOT_CREATED"; }
+@test "evener read_only_folder N\n\n" { run_case evener read_only_folder 'N\n\n' 1 unchanged "$ROSTER_NOT_CREATED"; }
+@test "TUNEPICK read_only_target \n" { run_case TUNEPICK read_only_target '\n' 1 unchanged "$SETTINGS_NOT_CREATED"; }
+@test "adjuster read_only_target \n" { run_case adjuster read_only_target '\n' 1 unchanged "$ROSTER_NOT_CREATED"; }
+@test "evener read_only_target Y\n25\nN\n\n" { run_case evener read_only_target 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_CREATED"; }
+@test "TUNEPICK other_user_may_write 0,0,B for every car" { run_case TUNEPICK other_user_may_write "$ANSWERS" 0 complete ''; }
+@test "adjuster other_user_may_write (none)" { run_case adjuster other_user_may_write '' 0 complete ''; }
+@test "evener other_user_may_write N\n" { run_case evener other_user_may_write 'N\n' 0 complete ''; }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
-@test "adjuster output links to roster, answers '': exit 0, output complete" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
-@test "evener output links to roster, answers 'N\n': exit 0, output complete" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }
-@test "adjuster output shares roster, answers '': exit 0, output complete" { run_case adjuster output_shares_roster '' 0 complete "$CHANGED_1"; }
-@test "evener output shares roster, answers 'N\n': exit 0, output complete" { run_case evener output_shares_roster 'N\n' 0 complete "$CHANGED_1"; }
+@test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
+@test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }
+@test "adjuster output_shares_roster (none)" { run_case adjuster output_shares_roster '' 0 complete "$CHANGED_1"; }
+@test "evener output_shares_roster N\n" { run_case evener output_shares_roster 'N\n' 0 complete "$CHANGED_1"; }
 # Odd rosters: no crash, exit 0, the output complete.
-@test "TUNEPICK empty roster, answers '': exit 0, output complete" { run_case TUNEPICK empty_roster '' 0 complete ''; }
-@test "adjuster empty roster, answers '': exit 0, output complete" { run_case adjuster empty_roster '' 0 complete ''; }
-@test "evener empty roster, answers 'Y\n25\nN\n': exit 0, output complete" { run_case evener empty_roster 'Y\n25\nN\n' 0 complete ''; }
-@test "TUNEPICK no line end, answers '': exit 0, output complete" { run_case TUNEPICK no_line_end '' 0 complete ''; }
-@test "adjuster no line end, answers '': exit 0, output complete" { run_case adjuster no_line_end '' 0 complete ''; }
-@test "evener no line end, answers 'N\n': exit 0, output complete" { run_case evener no_line_end 'N\n' 0 complete ''; }
-@test "TUNEPICK garbage, answers '$ANSWERS': exit 0, output complete" { run_case TUNEPICK garbage "$ANSWERS" 0 complete ''; }
-@test "adjuster garbage, answers 'many:\n': exit 0, output complete" { run_case adjuster garbage 'many:\n' 0 complete ''; }
-@test "evener garbage, answers 'many:N\n': exit 0, output complete" { run_case evener garbage 'many:N\n' 0 complete ''; }
-@test "TUNEPICK nul bytes, answers '$ANSWERS': exit 0, output complete" { run_case TUNEPICK nul_bytes "$ANSWERS" 0 complete ''; }
-@test "adjuster nul bytes, answers '': exit 0, output complete" { run_case adjuster nul_bytes '' 0 complete ''; }
-@test "evener nul bytes, answers 'N\n': exit 0, output complete" { run_case evener nul_bytes 'N\n' 0 complete ''; }
-@test "TUNEPICK long line, answers '$ANSWERS': exit 0, output complete" { run_case TUNEPICK long_line "$ANSWERS" 0 complete ''; }
-@test "adjuster long line, answers '': exit 0, output complete" { run_case adjuster long_line '' 0 complete ''; }
-@test "evener long line, answers 'N\n': exit 0, output complete" { run_case evener long_line 'N\n' 0 complete ''; }
+@test "TUNEPICK empty_roster (none)" { run_case TUNEPICK empty_roster '' 0 complete ''; }
+@test "adjuster empty_roster (none)" { run_case adjuster empty_roster '' 0 complete ''; }
+@test "evener empty_roster Y\n25\nN\n" { run_case evener empty_roster 'Y\n25\nN\n' 0 complete ''; }
+@test "TUNEPICK no_line_end (none)" { run_case TUNEPICK no_line_end '' 0 complete ''; }
+@test "adjuster no_line_end (none)" { run_case adjuster no_line_end '' 0 complete ''; }
+@test "evener no_line_end N\n" { run_case evener no_line_end 'N\n' 0 complete ''; }
+@test "TUNEPICK garbage 0,0,B for every car" { run_case TUNEPICK garbage "$ANSWERS" 0 complete ''; }
+@test "adjuster garbage many:\n" { run_case adjuster garbage 'many:\n' 0 complete ''; }
+@test "evener garbage many:N\n" { run_case evener garbage 'many:N\n' 0 complete ''; }
+@test "TUNEPICK nul_bytes 0,0,B for every car" { run_case TUNEPICK nul_bytes "$ANSWERS" 0 complete ''; }
+@test "adjuster nul_bytes (none)" { run_case adjuster nul_bytes '' 0 complete ''; }
+@test "evener nul_bytes N\n" { run_case evener nul_bytes 'N\n' 0 complete ''; }
+@test "TUNEPICK long_line 0,0,B for every car" { run_case TUNEPICK long_line "$ANSWERS" 0 complete ''; }
+@test "adjuster long_line (none)" { run_case adjuster long_line '' 0 complete ''; }
+@test "evener long_line N\n" { run_case evener long_line 'N\n' 0 complete ''; }
 # The answers end early: exit 1 at once, the output as it was, no hidden file left.
-@test "TUNEPICK plain, answers '0\n0\n': exit 1, output unchanged" { run_case TUNEPICK plain '0\n0\n' 1 unchanged ''; }
-@test "adjuster empty settings, answers '': exit 1, output unchanged" { run_case adjuster empty_settings '' 1 unchanged "$NO_MATCH_TUNEPICK_1"; }
-@test "evener empty settings, answers 'N\n': exit 1, output unchanged" { run_case evener empty_settings 'N\n' 1 unchanged "$NO_MATCH_PITPREP2_1"; }
-@test "evener plain, answers 'Y\n25\n': exit 1, output unchanged" { run_case evener plain 'Y\n25\n' 1 unchanged ''; }
-@test "adjuster no roster, answers '': exit 1, output unchanged" { run_case adjuster no_roster '' 1 unchanged "$MISSING_TUNEPICK"; }
+@test "TUNEPICK plain 0\n0\n" { run_case TUNEPICK plain '0\n0\n' 1 unchanged ''; }
+@test "adjuster empty_settings (none)" { run_case adjuster empty_settings '' 1 unchanged "$NO_MATCH_TUNEPICK_1"; }
+@test "evener empty_settings N\n" { run_case evener empty_settings 'N\n' 1 unchanged "$NO_MATCH_PITPREP2_1"; }
+@test "evener plain Y\n25\n" { run_case evener plain 'Y\n25\n' 1 unchanged ''; }
+@test "adjuster no_roster (none)" { run_case adjuster no_roster '' 1 unchanged "$MISSING_TUNEPICK"; }
+

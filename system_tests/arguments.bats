@@ -1,0 +1,80 @@
+#!/usr/bin/env bats
+# Command-line arguments against the built programs: --help, --version and a bad argument each
+# answer on the right stream with the right exit code, and leave the folder exactly as it was:
+# no file opened (checked with strace), created, changed or touched. Each test runs the three
+# programs.
+load helper
+load cases
+
+setup() {
+  need_tool strace strace
+  make_scratch
+  install_programs
+  version=$(sed -n 's/^project(rosterprep VERSION \([0-9.]*\).*/\1/p' "$repository/CMakeLists.txt")
+}
+teardown() { remove_scratch; }
+
+# Everything that would show a change: names, sizes, times to the nanosecond, contents.
+folder_state() {
+  (cd "$1" && ls -lAR --time-style=full-iso && cat -- * 2>/dev/null | cksum)
+}
+
+# $1 program, $2 exit code, $3 "out" or "err" for the stream that must hold the answer (the
+# other stays empty), $4 a line the answer must hold, then the arguments.
+check_arguments() {
+  local program=$1 want_exit=$2 stream=$3 want_line=$4 run code=0 label other=err
+  shift 4
+  label="$program $*"
+  run=$(mktemp -d "$scratch/run-XXXXXX")
+  (cd "$run" && default_files "$program" && printf 'N\n\n\n' >answers)
+  folder_state "$run" >"$run.before"
+  (cd "$run" && strace -f -qq -e trace=%file -o "$run.trace" \
+    "$(program_path "$program")" "$@" <answers >"$run.out" 2>"$run.err") || code=$?
+  folder_state "$run" >"$run.after"
+  [ "$code" -eq "$want_exit" ] || fail "$label: exit code $code, expected $want_exit"
+  cmp -s "$run.before" "$run.after" ||
+    fail "$label: the folder changed: $(diff "$run.before" "$run.after" | head -5)"
+  # The program's own files are named without a folder; the rest are the system's libraries.
+  ! grep -E '"(DRIVERS|TUNEPICK|PITPREP|\.)' "$run.trace" | grep -v '"/' >"$run.opened" ||
+    fail "$label: opened $(head -3 "$run.opened")"
+  [ "$stream" = err ] && other=out
+  [ ! -s "$run.$other" ] || fail "$label: standard $other: $(head -c 200 "$run.$other")"
+  grep -qxF -- "$want_line" "$run.$stream" ||
+    fail "$label: no line '$want_line' on standard $stream: $(head -c 300 "$run.$stream")"
+  [ "$stream" = out ] || [ "$(wc -l <"$run.err")" -eq 1 ] ||
+    fail "$label: the error takes $(wc -l <"$run.err") lines"
+}
+
+@test "the control: a run without arguments opens its files and writes its output" {
+  mkdir "$scratch/control"
+  (cd "$scratch/control" && default_files adjuster &&
+    "$(program_path adjuster)" </dev/null >/dev/null 2>&1)
+  assert_not_equal "$(head -n 1 "$scratch/control/DRIVERS2.TXT")" $'OLD WORKING ROSTER\r'
+}
+
+@test "-h, --help and /? give the usage on standard output, exit 0" {
+  local program help
+  for program in TUNEPICK adjuster evener; do
+    for help in -h --help '/?'; do
+      check_arguments "$program" 0 out "Usage: $program [--help | --version]" "$help"
+    done
+  done
+}
+
+@test "--version gives the name and version on standard output, exit 0" {
+  local program
+  for program in TUNEPICK adjuster evener; do
+    check_arguments "$program" 0 out "$program (rosterprep) $version" --version
+  done
+}
+
+@test "an unknown argument gives one line on standard error, exit 2" {
+  local program
+  for program in TUNEPICK adjuster evener; do
+    check_arguments "$program" 2 err \
+      "$program: unknown argument 'DRIVERS2.TXT'; see $program --help" DRIVERS2.TXT
+    check_arguments "$program" 2 err "$program: unknown argument '-x'; see $program --help" \
+      --help -x
+    check_arguments "$program" 2 err "$program: unknown argument ''; see $program --help" ''
+  done
+}
