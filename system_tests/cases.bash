@@ -39,6 +39,8 @@ as_other_user() {
   fi
 }
 
+# A set-up may run the program with a library preloaded (run_preload, a path) or under an
+# open-file limit (run_open_limit, a number of descriptors).
 # One case: $1 program, $2 set-up (the function setup_$2, run in the case's folder with the
 # program's name), $3 answers (printf %b; "many:TEXT" is TEXT 300 times), $4 exit code,
 # $5 output "unchanged" or "complete", $6 message lines expected in the screen log, "|"
@@ -52,7 +54,7 @@ run_case() {
   target=$(target_of "$program")
   mkdir -p "$case_dir" "$run"
   chmod 755 "$case_dir" "$run"
-  run_as=self
+  run_as=self run_preload='' run_open_limit=''
   pushd "$run" >/dev/null
   default_files "$program"
   "setup_$setup" "$program"
@@ -67,7 +69,18 @@ run_case() {
   if [ "${answers#many:}" != "$answers" ]; then
     answers=$(for _ in $(seq 300); do printf '%s' "${answers#many:}"; done)
   fi
-  if [ "$run_as" = other ]; then runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+  if [ -n "$run_open_limit" ]; then
+    # Only the standard streams stay open (bats holds descriptors of its own), then the limit.
+    runner=(bash -c 'for fd in /proc/$$/fd/*; do
+      fd=${fd##*/}
+      [ "$fd" -le 2 ] || eval "exec $fd>&-"
+    done
+    ulimit -n "$0" && exec "$@"' "$run_open_limit")
+  fi
+  if [ "$run_as" = other ]; then
+    runner+=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  if [ -n "$run_preload" ]; then runner+=(env "LD_PRELOAD=$run_preload${LD_PRELOAD:+:$LD_PRELOAD}"); fi
 
   snapshot "$run" "$case_dir/before"
   (cd "$run" && printf '%b' "$answers" |

@@ -68,6 +68,11 @@ change_car_1() {
 }
 setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
+# Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
+setup_fsync_fails() { run_preload=$(failing_fsync_file); }
+# The open-file limit at its floor: the standard streams and the roster; the settings file then
+# finds no free handle.
+setup_no_free_handle() { run_open_limit=4; }
 # No CR, no LF and too short for a driver record: copied byte for byte, nothing asked.
 setup_no_line_end() {
   printf '; A ROSTER OF ONE LINE WITHOUT ITS LINE END' >DRIVERS3.TXT
@@ -76,6 +81,8 @@ setup_no_line_end() {
 
 MISSING_TUNEPICK='***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT|*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE'
 MISSING_EVENER='***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***|*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE'
+MISSING_SETTINGS_TUNEPICK='***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE'
+MISSING_SETTINGS_PITPREP2='***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE'
 # The suite's own errors have a second line that says what to do.
 READ_IT='*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT'
 SAVE_CRLF='*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS'
@@ -84,6 +91,9 @@ NOT_OPENED="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$READ_IT"
 ROSTER_LF="***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
 ROSTER_NOT_CREATED="***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
+FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
+ROSTER_NOT_WRITTEN="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
+SETTINGS_NOT_WRITTEN="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 NO_MATCH_TUNEPICK_1='CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
 NO_MATCH_TUNEPICK="$NO_MATCH_TUNEPICK_1|CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 12 IN DRIVERS3.TXT."
 NO_MATCH_PITPREP2_1='CAR NUMBER  IN PITPREP2.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
@@ -107,12 +117,15 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "evener roster_unreadable N\n\n" { run_case evener roster_unreadable 'N\n\n' 1 unchanged "$NOT_OPENED"; }
 # The settings file: missing stops the run; one that cannot be read reads as empty, so each car
 # gets the mismatch message and a pause, and the roster is written unchanged.
-@test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged '***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE'; }
-@test "evener no_settings N\n\n" { run_case evener no_settings 'N\n\n' 1 unchanged '***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE'; }
+@test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
+@test "evener no_settings N\n\n" { run_case evener no_settings 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
 @test "adjuster settings_unreadable \n\n" { run_case adjuster settings_unreadable '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
 @test "evener settings_is_folder N\n\n\n" { run_case evener settings_is_folder 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
 @test "adjuster empty_settings \n\n" { run_case adjuster empty_settings '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
 @test "evener empty_settings N\n\n\n" { run_case evener empty_settings 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
+# No free handle for the settings file: it counts as missing.
+@test "adjuster no_free_handle \n" { run_case adjuster no_free_handle '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
+@test "evener no_free_handle N\n\n" { run_case evener no_free_handle 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
 # Line feeds without carriage returns.
 @test "TUNEPICK roster_bare_lf \n" { run_case TUNEPICK roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
 @test "adjuster roster_bare_lf \n" { run_case adjuster roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
@@ -136,6 +149,10 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK other_user_may_write 0,0,B for every car" { run_case TUNEPICK other_user_may_write "$ANSWERS" 0 complete ''; }
 @test "adjuster other_user_may_write (none)" { run_case adjuster other_user_may_write '' 0 complete ''; }
 @test "evener other_user_may_write N\n" { run_case evener other_user_may_write 'N\n' 0 complete ''; }
+# The output written but not stored: the message, and the old output kept.
+@test "TUNEPICK fsync_fails 0,0,B for every car" { run_case TUNEPICK fsync_fails "$ANSWERS" 1 unchanged "$SETTINGS_NOT_WRITTEN"; }
+@test "adjuster fsync_fails \n" { run_case adjuster fsync_fails '\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+@test "evener fsync_fails N\n\n" { run_case evener fsync_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
 @test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }

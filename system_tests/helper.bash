@@ -7,6 +7,8 @@
 #   ROSTERPREP_WINDOWS_BUILD    Windows build folder (default: build-windows/); wine prefix: its wine/
 #   program_file NAME           the built Linux program NAME: TUNEPICK, adjuster or evener
 #   windows_program_file NAME   the built .EXE of NAME
+#   failing_fsync_file          the test library that, preloaded, fails every fsync of a file
+#   console_demo_file           the test dialogue over every console operation
 #   need_programs [windows]     fails the test unless the Linux (and Windows) programs are built
 #   install_programs            copies the Linux programs into $scratch/bin, where any user may
 #                               run them; `program_path NAME` is then the copy's path
@@ -79,6 +81,16 @@ windows_program_file() {
     evener) echo "$build/evener/EVENER.EXE" ;;
     *) fail "no program named '$1'" ;;
   esac
+}
+failing_fsync_file() {
+  local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfailing_fsync.so
+  [ -f "$file" ] || fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+  echo "$file"
+}
+console_demo_file() {
+  local file=${ROSTERPREP_BUILD:-$repository/build}/common/console_demo
+  [ -x "$file" ] || fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+  echo "$file"
 }
 need_programs() {
   local name file
