@@ -42,12 +42,17 @@ wait_question() {
   wait_cursor "$1" "$2"
 }
 
-# Sends Ctrl-C to session $1, whose output is half written, and checks how it ended.
+# Sends Ctrl-C to session $1, whose output is half written, and checks how it ended. With $2,
+# the text of the next question, the Ctrl-C must come while the program is busy before it.
 interrupt() {
-  local name=$1 folder="$scratch/$1" target
+  local name=$1 next=${2:-} folder="$scratch/$1" target
   target=$(target_of "$name")
   ls -A "$folder/run" | grep -q "^\.$target\." || fail "no hidden output file while it waits"
   send "$name" C-c
+  if [ -n "$next" ]; then
+    ! screen "$name" | grep -qF -- "$next" ||
+      fail "the program was no longer busy when Ctrl-C came: the screen shows '$next'"
+  fi
   wait_file "$folder/stty.after"
   assert_equal "$(cat "$folder/exit")" 130
   cmp -s "$folder/stty.before" "$folder/stty.after" ||
@@ -79,6 +84,29 @@ interrupt() {
   send evener Enter
   wait_question evener "0 5" "PRESS <ENTER> TO CONTINUE"
   interrupt evener
+}
+
+# A roster of 30000 cars that the settings change (chance 1) and then a car they do not name:
+# on a terminal, the 30000 announcements keep the adjuster busy for a while before the pause.
+busy_roster() {
+  local car
+  car=$(sed -n 2p "$fixtures/small/DRIVERS3.TXT")
+  {
+    sed -n 1p "$fixtures/small/DRIVERS3.TXT"
+    yes -- "$car" | head -n 30000
+    sed -n 3p "$fixtures/small/DRIVERS3.TXT"
+  } >DRIVERS3.TXT
+  yes -- $'CARNO  1     1    10B\r' | head -n 30000 >TUNEPICK.TXT
+}
+
+@test "Ctrl-C while the adjuster is busy: exit 130 at its next question" {
+  local wait_seconds=60 # the busy stretch takes longer in a sanitizer build
+  start adjuster busy_roster
+  wait_for adjuster "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1"
+  interrupt adjuster "PRESS <ENTER> TO CONTINUE"
+  # It went on to the pause and ended there, after the car that the settings do not name.
+  screen adjuster | grep -qF "PRESS <ENTER> TO CONTINUE" || fail "the pause was never shown"
+  screen adjuster | grep -qF "DOES NOT MATCH CAR NUMBER 12" || fail "no mismatch before the pause"
 }
 
 # Scripted runs: the answers come through a FIFO that stays open, so the adjuster waits at its
