@@ -41,6 +41,7 @@
 #   cursor NAME                 "column row" of its cursor
 #   type_text NAME TEXT         types TEXT literally;  send NAME KEY...  sends tmux key names
 #   wait_for NAME TEXT          waits until the screen shows TEXT (fails showing the screen)
+#   wait_for_joined NAME TEXT   the same, with the rows that the terminal wrapped joined
 #   wait_cursor NAME "C R"      waits until the cursor stands at column C, row R
 #   expect_screen NAME STEP     compares the whole screen with standard input (a diff if not)
 #   blank_rows N                N empty lines, for expected screens
@@ -84,12 +85,12 @@ windows_program_file() {
 }
 failing_fsync_file() {
   local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfailing_fsync.so
-  [ -f "$file" ] || fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+  [ -f "$file" ] || { fail "$file is not built (ROSTERPREP_BUILD names the build folder)"; return 1; }
   echo "$file"
 }
 console_demo_file() {
   local file=${ROSTERPREP_BUILD:-$repository/build}/common/console_demo
-  [ -x "$file" ] || fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+  [ -x "$file" ] || { fail "$file is not built (ROSTERPREP_BUILD names the build folder)"; return 1; }
   echo "$file"
 }
 need_programs() {
@@ -204,14 +205,15 @@ cursor() { tm display -p -t "$1" '#{cursor_x} #{cursor_y}'; }
 type_text() { tm send-keys -t "$1" -l -- "$2"; }
 send() { tm send-keys -t "$@"; }
 wait_for() {
-  local _
+  local _ join=${join:-}
   for _ in $(seq $((wait_seconds * 20))); do
-    screen "$1" | grep -qF -- "$2" && return 0
+    tm capture-pane -p $join -t "$1" | grep -qF -- "$2" && return 0
     sleep 0.05
   done
   fail "session $1: timed out waiting for '$2'; the screen was:
 $(screen "$1")"
 }
+wait_for_joined() { join=-J wait_for "$@"; }
 wait_cursor() {
   local _
   for _ in $(seq $((wait_seconds * 20))); do

@@ -1,6 +1,7 @@
 // A small dialogue over every console operation, for the end-to-end test on a terminal.
 // "console_demo" runs the whole dialogue; "console_demo short" asks one question and waits;
-// "console_demo rows" prints 30 numbered rows first; "console_demo pause" waits at a pause.
+// "console_demo rows" prints 30 numbered rows first; "console_demo line80" prints a line of
+// exactly 80 characters and a line after it first; "console_demo pause" waits at a pause.
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@ using rosterprep::Runtime;
 using rosterprep::TextValue;
 
 bool numberedRows = false;
+bool fullLine = false;
 
 TextValue number(int n) {
   return TextValue(std::to_string(n));
@@ -89,6 +91,10 @@ void shortDialogue(Runtime& r) {
       line(r, TextValue(std::string("NEW ") + (row < 10 ? "0" : "") + std::to_string(row)));
     }
   }
+  if (fullLine) {
+    r.console.printText(TextValue(std::string(40, 'F') + std::string(40, 'L')));
+    line(r, "NEXT OUTPUT");
+  }
   r.console.printText("INTERRUPT ME");
   r.console.inputText(answer);
   line(r, "NOT INTERRUPTED");
@@ -102,7 +108,8 @@ void pauseOnly(Runtime& r) {
 
 int main(int argc, char** argv) {
   numberedRows = argc > 1 && std::strcmp(argv[1], "rows") == 0;
-  bool isShort = numberedRows || (argc > 1 && std::strcmp(argv[1], "short") == 0);
+  fullLine = argc > 1 && std::strcmp(argv[1], "line80") == 0;
+  bool isShort = numberedRows || fullLine || (argc > 1 && std::strcmp(argv[1], "short") == 0);
   // Its own arguments are taken above; the program run sees none.
   static const rosterprep::ProgramUsage usage = {"console_demo", "A dialogue for the tests.\n"};
   rosterprep::ProgramBody body = isShort ? shortDialogue : dialogue;
