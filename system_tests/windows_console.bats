@@ -1,0 +1,151 @@
+#!/usr/bin/env bats
+# TUNEPICK on a console: the Linux program on a terminal and TUNEPICK.EXE in the Win32 console
+# that wine gives a program started on a terminal, each in tmux at 80 x 25, get the same keys,
+# each typed once the program waits for it. The screens (capture-pane) and the cursor are
+# compared at every step, and so are the settings files written. Run by tools/windows-test.sh
+# (ROSTERPREP_BUILD and ROSTERPREP_WINDOWS_BUILD name the two builds).
+load helper
+
+setup() {
+  need_programs windows
+  wait_seconds=10
+  tmux_start
+  work=$tmux_dir
+  # A small roster: the example's two comment lines and its first three cars.
+  head -n 5 "$repository/examples/DRIVERS3.TXT" >"$work/DRIVERS3.TXT"
+}
+teardown() { tmux_stop; }
+
+CHANCE="1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?"
+PERCENT="POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):?"
+DIRECTION="PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ?"
+
+# Starts TUNEPICK ($2: linux or windows) in a new session $1 of $3 columns and $4 rows, in a
+# folder of its own holding the roster and an old settings file.
+start() {
+  local session=$1 side=$2 columns=${3:-80} rows=${4:-25} command
+  mkdir -p "$work/$session"
+  cp "$work/DRIVERS3.TXT" "$work/$session/"
+  printf 'OLD SETTINGS\r\n' >"$work/$session/TUNEPICK.TXT"
+  if [ "$side" = linux ]; then
+    command=$(program_file TUNEPICK)
+  else
+    command="$repository/tools/wine-run.sh ${ROSTERPREP_WINDOWS_BUILD:-$repository/build-windows}/wine"
+    command+=" $(windows_program_file TUNEPICK)"
+  fi
+  new_session "$session" "$columns" "$rows" \
+    "cd $work/$session && $command; echo \"EXIT \$?\"; exec sleep 600"
+}
+# Starts the pair $pair: sessions $pair-linux and $pair-windows.
+start_pair() {
+  start "$pair-linux" linux
+  start "$pair-windows" windows
+}
+
+# Both sessions of the pair: wait until each shows $1 with the cursor where it stops, then
+# compare their screens and cursors ($2 names the step).
+same_screens() {
+  local text=$1 step=$2 side
+  for side in linux windows; do
+    wait_for "$pair-$side" "$text"
+  done
+  # The cursor settles once the program waits for the next key.
+  sleep 0.3
+  for side in linux windows; do
+    screen "$pair-$side" >"$work/$pair-$side.screen"
+    cursor "$pair-$side" >>"$work/$pair-$side.screen"
+  done
+  diff -u "$work/$pair-linux.screen" "$work/$pair-windows.screen" >"$work/diff" ||
+    fail "the screens differ at '$step' (- Linux, + Windows; last line: the cursor):
+$(cat "$work/diff")"
+}
+
+# Types $1 into both sessions of the pair, then Enter unless $2 is "noenter".
+type_both() {
+  local side
+  for side in linux windows; do
+    type_text "$pair-$side" "$1"
+    [ "${2:-}" = noenter ] || send "$pair-$side" Enter
+  done
+}
+# Sends the tmux key names $@ to both sessions of the pair.
+keys_both() {
+  local side
+  for side in linux windows; do send "$pair-$side" "$@"; done
+}
+bells() { tm display -p -t "$pair-$1" '#{window_bell_flag}'; }
+
+@test "a whole session: refused answers, Backspace, a line past 79 characters, scrolling" {
+  local side i
+  pair=whole
+  start_pair
+  same_screens "$CHANCE" "the first question"
+  type_both 12
+  same_screens "***ERROR: THIS MUST BE A SINGLE DIGIT***" "a chance above 9"
+  type_both 1
+  same_screens "$PERCENT" "the percentage"
+  type_both "7x" noenter
+  keys_both BSpace
+  same_screens "${PERCENT}7" "a Backspace"
+  type_both ""
+  same_screens "$DIRECTION" "the direction"
+  for side in linux windows; do
+    [ "$(bells $side)" = 0 ] || fail "$pair-$side: a beep before any key was refused"
+  done
+  type_both "$(printf 'E%.0s' $(seq 85))"
+  same_screens "UPPER CASE 'B', 'W' OR 'E'" "a line past 79 characters"
+  # The keys past the 79th were refused with a beep.
+  for side in linux windows; do
+    [ "$(bells $side)" = 1 ] || fail "$pair-$side: no beep for the refused keys"
+  done
+  type_both E
+  same_screens "CAR NUMBER: 78" "the second car"
+  type_both 0
+  same_screens "$PERCENT" "the second percentage"
+  type_both 1
+  same_screens "$DIRECTION" "the second direction"
+  # Refused directions fill the screen and scroll it.
+  for i in $(seq 12); do
+    type_both "x$i"
+    same_screens "?x$i" "refused direction $i"
+  done
+  type_both B
+  same_screens "CAR NUMBER: 90" "the third car"
+  type_both 0
+  type_both 2
+  type_both W
+  same_screens "EXIT 0" "the end"
+  cmp -s "$work/whole-linux/TUNEPICK.TXT" "$work/whole-windows/TUNEPICK.TXT" ||
+    fail "the settings files differ"
+  printf 'CARNO  4     1     7E\r\nCARNO 78     0     1B\r\nCARNO 90     0     2W\r\n' |
+    cmp -s - "$work/whole-windows/TUNEPICK.TXT" ||
+    fail "TUNEPICK.TXT is not the one answered: $(cat -A "$work/whole-windows/TUNEPICK.TXT")"
+}
+
+@test "Ctrl-C: exit code 130, the old settings file kept, no output file left behind" {
+  local side
+  pair=interrupt
+  start_pair
+  same_screens "$CHANCE" "the first question"
+  type_both 1
+  same_screens "$PERCENT" "the percentage"
+  keys_both C-c
+  same_screens "EXIT 130" "after Ctrl-C"
+  for side in linux windows; do
+    assert_equal "$(ls -A "$work/interrupt-$side" | tr '\n' ' ')" "DRIVERS3.TXT TUNEPICK.TXT "
+    printf 'OLD SETTINGS\r\n' | cmp -s - "$work/interrupt-$side/TUNEPICK.TXT" ||
+      fail "interrupt-$side: the old settings file was changed"
+  done
+}
+
+@test "a console smaller than 80 x 25: a message, exit code 1, nothing asked" {
+  local message
+  start small-windows windows 70 20
+  wait_for small-windows "EXIT"
+  # The console breaks the message at its 70 columns: the rows are read as one text, blanks
+  # left out.
+  message="***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS"
+  message+=" ARE NEEDED.EXIT 1"
+  [ "$(screen small-windows | tr -d '\n ')" = "${message// /}" ] ||
+    fail "not the expected message; the screen was: $(screen small-windows)"
+}
