@@ -1,8 +1,9 @@
 #!/usr/bin/env bats
-# TUNEPICK on a console: the Linux program on a terminal and TUNEPICK.EXE in the Win32 console
-# that wine gives a program started on a terminal, each in tmux at 80 x 25, get the same keys,
-# each typed once the program waits for it. The screens (capture-pane) and the cursor are
-# compared at every step, and so are the settings files written. Run by tools/windows-test.sh
+# TUNEPICK and the adjuster on a console: the Linux program on a terminal and the .EXE in the
+# Win32 console that wine gives a program started on a terminal, each in tmux at 80 x 25, get
+# the same keys, each typed once the program waits for it. The screens (capture-pane) and the
+# cursor are compared at every step, and so are the settings files written. Run by
+# tools/windows-test.sh
 # (ROSTERPREP_BUILD and ROSTERPREP_WINDOWS_BUILD name the two builds).
 load helper
 
@@ -135,6 +136,91 @@ bells() { tm display -p -t "$pair-$1" '#{window_bell_flag}'; }
     assert_equal "$(ls -A "$work/interrupt-$side" | tr '\n' ' ')" "DRIVERS3.TXT TUNEPICK.TXT "
     printf 'OLD SETTINGS\r\n' | cmp -s - "$work/interrupt-$side/TUNEPICK.TXT" ||
       fail "interrupt-$side: the old settings file was changed"
+  done
+}
+
+# An invented roster whose car numbers and names hold the bytes 1 to 31 (but for LF and CR,
+# which end a line), 127, bytes above 127 and escape sequences that would clear the screen,
+# home or save the cursor, colour or reset the terminal if they reached it as controls.
+control_record() {
+  printf 'DINFO  %s 0 0 0 500 550 600 650 400 450 300 400 ' "$1"
+  printf "$2"
+  printf '%*sInvented Team  KESTROX\r\n' 40 ''
+}
+control_roster() {
+  printf '; CONTROL BYTES IN CAR NUMBERS AND NAMES - NO REAL DRIVER IS MEANT\r\n'
+  control_record $'\x1b7' 'Esc\x1b7Sv\x1b[2J\x1b[HClr\x1bc\x1b[31mRed'
+  control_record 18 '\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14'
+  control_record 19 '\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f\x80\x9b\xb0\xdb\xe1\xfe\xff'
+  printf '; END OF FIELD\r\n'
+}
+
+# Starts program $2 (TUNEPICK or adjuster) on both sides of the pair $pair at 80 x 25, each in
+# a folder of its own holding the control roster and a TUNEPICK.TXT: empty for TUNEPICK; for
+# the adjuster two lines of car "<ESC>7", the second of which does not match the roster's car
+# 18.
+start_pair_on_control_roster() {
+  local program=$1 side session command
+  for side in linux windows; do
+    session=$pair-$side
+    mkdir -p "$work/$session"
+    control_roster >"$work/$session/DRIVERS3.TXT"
+    : >"$work/$session/TUNEPICK.TXT"
+    if [ "$program" = adjuster ]; then
+      printf 'CARNO \x1b7     0     0B\r\n%.0s' 1 2 >"$work/$session/TUNEPICK.TXT"
+    fi
+    if [ "$side" = linux ]; then
+      command=$(program_file "$program")
+    else
+      command="$repository/tools/wine-run.sh ${ROSTERPREP_WINDOWS_BUILD:-$repository/build-windows}/wine"
+      command+=" $(windows_program_file "$program")"
+    fi
+    new_session "$session" 80 25 "cd $work/$session && $command; echo \"EXIT \$?\"; exec sleep 600"
+  done
+}
+
+@test "control bytes in the roster: every byte shows as its glyph, none acts on the console" {
+  local car_row car
+  pair=control
+  start_pair_on_control_roster TUNEPICK
+  # Each car's first row as it must show, the glyphs themselves: a byte lost or turned into a
+  # control on both sides would not pass the comparison alone.
+  local car_rows=(
+    'CAR NUMBER: ←7  DRIVER: Esc←7Sv←[2J←[HClr←c←[31mRed'
+    'CAR NUMBER: 18  DRIVER: ☺☻♥♦♣♠•◘○♂♀♫☼►◄↕‼¶'
+    'CAR NUMBER: 19  DRIVER: §▬↨↑↓→←∟↔▲▼⌂Ç¢░█ß■'
+  )
+  for car_row in "${car_rows[@]}"; do
+    car=${car_row%%  DRIVER*}
+    same_screens "$car_row" "$car"
+    type_both 0
+    same_screens "$PERCENT" "the percentage of $car"
+    type_both 0
+    same_screens "$DIRECTION" "the direction of $car"
+    type_both B
+  done
+  same_screens "EXIT 0" "the end"
+  cmp -s "$work/control-linux/TUNEPICK.TXT" "$work/control-windows/TUNEPICK.TXT" ||
+    fail "the settings files differ"
+}
+
+# The adjuster shows the mismatch of car "←7" with car 18 and waits at its pause.
+@test "Ctrl-C at a pause: the cursor, at column 0 of a blank row, stays on that row" {
+  local side paused_at exit_row
+  local mismatch="CAR NUMBER ←7 IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 18 IN DRIVERS3.TXT."
+  pair=pause
+  start_pair_on_control_roster adjuster
+  for side in linux windows; do wait_for "pause-$side" "$mismatch"; done
+  same_screens "PRESS <ENTER> TO CONTINUE" "the pause"
+  paused_at=$(cursor pause-linux)
+  [ "${paused_at% *}" = 0 ] || fail "pause-linux: the pause's cursor is at $paused_at, not column 0"
+  keys_both C-c
+  same_screens "EXIT 130" "after Ctrl-C at the pause"
+  # The shell's next line starts where the program left the cursor: on the pause's row.
+  for side in linux windows; do
+    exit_row=$(($(screen "pause-$side" | grep -n "^EXIT 130" | cut -d: -f1) - 1))
+    [ "$exit_row" = "${paused_at#* }" ] ||
+      fail "pause-$side: the cursor left the pause's row ${paused_at#* } for row $exit_row"
   done
 }
 
