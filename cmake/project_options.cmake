@@ -1,6 +1,10 @@
-# Warnings and options shared by every target of the suite.
+# Warnings and options shared by every target of the suite. A build with the tests treats
+# every warning as an error, so that none slips in unseen.
 function(rosterprep_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(ROSTERPREP_TESTS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A test binary of one subsystem: its sources, the libraries it tests, discovered by CTest.

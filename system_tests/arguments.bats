@@ -28,7 +28,9 @@ check_arguments() {
   run=$(mktemp -d "$scratch/run-XXXXXX")
   (cd "$run" && default_files "$program" && printf 'N\n\n\n' >answers)
   folder_state "$run" >"$run.before"
-  (cd "$run" && strace -f -qq -e trace=%file -o "$run.trace" \
+  # LeakSanitizer cannot work under a tracer: a sanitized build is traced without it.
+  (cd "$run" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -e trace=%file -o "$run.trace" \
     "$(program_path "$program")" "$@" <answers >"$run.out" 2>"$run.err") || code=$?
   folder_state "$run" >"$run.after"
   [ "$code" -eq "$want_exit" ] || fail "$label: exit code $code, expected $want_exit"

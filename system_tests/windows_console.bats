@@ -224,14 +224,48 @@ start_pair_on_control_roster() {
   done
 }
 
-@test "a console smaller than 80 x 25: a message, exit code 1, nothing asked" {
-  local message
+# A console smaller than 80 x 25 at start: the notice, nothing of the keys typed meanwhile
+# shown, and Ctrl-C still ends the program with nothing written. (Wine's console on a terminal
+# keeps the size it had at start, so a window made larger again is tested in the console
+# driver's own tests.)
+@test "a console of 70 x 20 at start: the notice, typed keys not shown, Ctrl-C ends the run" {
+  local side
+  pair=small
+  start small-linux linux 70 20
   start small-windows windows 70 20
-  wait_for small-windows "EXIT"
-  # The console breaks the message at its 70 columns: the rows are read as one text, blanks
-  # left out.
-  message="***ERROR: THE CONSOLE HAS 70 COLUMNS AND 20 ROWS; AT LEAST 80 COLUMNS AND 25 ROWS"
-  message+=" ARE NEEDED.EXIT 1"
-  [ "$(screen small-windows | tr -d '\n ')" = "${message// /}" ] ||
-    fail "not the expected message; the screen was: $(screen small-windows)"
+  same_screens "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)" "the notice"
+  type_both 5
+  sleep 0.3
+  same_screens "MAKE THE WINDOW" "keys typed while the notice shows"
+  keys_both C-c
+  same_screens "EXIT 130" "after Ctrl-C"
+  for side in linux windows; do
+    assert_equal "$(ls -A "$work/small-$side" | tr '\n' ' ')" "DRIVERS3.TXT TUNEPICK.TXT "
+    printf 'OLD SETTINGS\r\n' | cmp -s - "$work/small-$side/TUNEPICK.TXT" ||
+      fail "small-$side: the old settings file was changed"
+  done
+}
+
+# EVENER.EXE typed with its output to a file: the question in the console, the screen's log in
+# the file, and the rows the console shows at the end the log's last lines.
+@test "EVENER.EXE typed with its log in a file" {
+  local folder=$work/logged
+  mkdir -p "$folder"
+  cp "$repository/examples/DRIVERS3.TXT" "$repository/examples/PITPREP2.TXT" "$folder/"
+  new_session logged 80 25 "cd $folder && $repository/tools/wine-run.sh \
+    ${ROSTERPREP_WINDOWS_BUILD:-$repository/build-windows}/wine \
+    $(windows_program_file evener) >run.log; echo \$? >exit; exec sleep 600"
+  wait_for logged "SUPER SPEEDWAY RACE? (Y/N)?"
+  type_text logged N
+  send logged Enter
+  wait_file "$folder/exit"
+  assert_equal "$(cat "$folder/exit")" 0
+  assert_equal "$(sed -n 2p "$folder/run.log")" \
+    "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)?N"
+  screen logged | sed '/^$/d' >"$work/logged.screen"
+  tail -n "$(wc -l <"$work/logged.screen")" "$folder/run.log" |
+    diff -u - "$work/logged.screen" >"$work/diff" ||
+    fail "the console's rows are not the log's last lines (- log, + console):
+$(cat "$work/diff")"
+  ! grep -q $'\e' "$folder/run.log" || fail "the log holds escape sequences"
 }

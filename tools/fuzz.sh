@@ -32,7 +32,7 @@ if ! fuzzer_runtime_links; then
 fi
 
 targets=(rewrite_pass settings_line whole_numbers screen terminal_render)
-jobs=$(nproc)
+jobs=${ROSTERPREP_JOBS:-$(nproc)} # ROSTERPREP_JOBS: fewer jobs on a shared machine
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 # Every library gets the coverage hooks and the sanitizers; -O1 -g without NDEBUG keeps the

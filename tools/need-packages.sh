@@ -30,3 +30,12 @@ need_files() {
   done
   [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
 }
+
+# What the tests of a Linux build need: the build tools, tmux, bats with its two libraries,
+# libfaketime (preloaded for the frozen clock), strace and, for runs as another user, setpriv.
+need_test_packages() {
+  need_packages cmake:cmake g++:g++ tmux:tmux bats:bats strace:strace setpriv:util-linux &&
+    need_files /usr/lib/bats/bats-support/load.bash:bats-support \
+      /usr/lib/bats/bats-assert/load.bash:bats-assert \
+      "/usr/lib/$(gcc -dumpmachine)/faketime/libfaketime.so.1:libfaketime"
+}

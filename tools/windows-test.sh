@@ -11,9 +11,10 @@ cd "$(dirname "$0")/.."
 . tools/need-packages.sh
 
 need_packages cmake:cmake x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64 wine:wine \
-  /usr/lib/wine/wine64:wine64 tmux:tmux g++:g++
-need_files /usr/src/googletest/CMakeLists.txt:googletest
-jobs=$(nproc)
+  /usr/lib/wine/wine64:wine64 tmux:tmux g++:g++ bats:bats
+need_files /usr/src/googletest/CMakeLists.txt:googletest \
+  /usr/lib/bats/bats-support/load.bash:bats-support /usr/lib/bats/bats-assert/load.bash:bats-assert
+jobs=${ROSTERPREP_JOBS:-$(nproc)} # ROSTERPREP_JOBS: fewer jobs on a shared machine
 
 linux_build=${1:-build}
 if [ ! -x "$linux_build/tunepick/TUNEPICK" ] || [ ! -x "$linux_build/adjuster/adjuster" ] ||
@@ -56,5 +57,5 @@ echo "Running the unit tests under wine ..."
 ctest --preset windows -j"$jobs"
 
 echo "Comparing the Windows programs with the Linux ones ..."
-tools/windows-programs-test.sh "$linux_build" build-windows
-tools/windows-console-test.sh "$linux_build" build-windows
+ROSTERPREP_BUILD=$(realpath "$linux_build") ROSTERPREP_WINDOWS_BUILD=$PWD/build-windows \
+  bats system_tests/windows_programs.bats system_tests/windows_console.bats
