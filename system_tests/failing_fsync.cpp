@@ -1,9 +1,10 @@
 // Preloaded into a program under test: fsync and fdatasync fail with EIO for every regular
 // file, as on a disk that cannot store what was written. A folder is still flushed.
-#include <cerrno>
-
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -19,7 +20,7 @@ extern "C" int fsync(int fd) {
     errno = EIO;
     return -1;
   }
-  return 0;
+  return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
 extern "C" int fdatasync(int fd) {
