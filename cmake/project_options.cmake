@@ -25,7 +25,7 @@ function(rosterprep_add_test name)
 endfunction()
 
 # The programs start faster when the C++ runtime is linked in: release builds link libstdc++
-# and libgcc statically. The C library stays shared, so that tools such as faketime can still
+# and libgcc statically. The C library stays shared, so that a preloaded libfaketime can still
 # stand in for its clock (sanitizer and fuzzing builds use other build types).
 option(ROSTERPREP_STATIC_RUNTIME "Link the C++ runtime statically in release builds" ON)
 function(rosterprep_link_like_programs target)

@@ -1,5 +1,5 @@
 // The system clock on a POSIX system: the C library's real-time clock and local time zone
-// (so faketime can freeze it).
+// (so that a preloaded libfaketime can freeze it).
 #include <ctime>
 
 #include "common/random.h"
