@@ -71,8 +71,13 @@ setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT &
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
 # The open-file limit at its floor: the standard streams and the roster; the settings file then
-# finds no free handle.
-setup_no_free_handle() { run_open_limit=4; }
+# finds no free handle. A sanitizer's runtime needs descriptors of its own (a pipe for each
+# type check), so a sanitized program cannot run at that limit.
+setup_no_free_handle() {
+  ! ldd "$(program_path "$1")" | grep -q libasan ||
+    skip "a sanitized program needs more descriptors than the limit leaves"
+  run_open_limit=4
+}
 # No CR, no LF and too short for a driver record: copied byte for byte, nothing asked.
 setup_no_line_end() {
   printf '; A ROSTER OF ONE LINE WITHOUT ITS LINE END' >DRIVERS3.TXT
