@@ -1,6 +1,6 @@
 // The Windows console driver against the real console of the process: keys are put into the
 // console's input as key events, and the screen buffer is read back cell by cell. Needs a
-// console (win_console_test.sh runs it in one).
+// console (win_console.bats runs it in one).
 #include "win_console_driver.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class WinConsole : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(::GetConsoleMode(in_, &inputMode_) && ::GetConsoleMode(out_, &outputMode_))
-        << "no console: run this test through win_console_test.sh";
+        << "no console: run this test through win_console.bats";
     setBuffer(80, 25);
     // A driver that waits for a key that never comes would hold the test up for good.
     watchdog_ = std::thread([this] {
