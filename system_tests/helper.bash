@@ -85,12 +85,18 @@ windows_program_file() {
 }
 failing_fsync_file() {
   local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfailing_fsync.so
-  [ -f "$file" ] || { fail "$file is not built (ROSTERPREP_BUILD names the build folder)"; return 1; }
+  [ -f "$file" ] || {
+    fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+    return 1
+  }
   echo "$file"
 }
 console_demo_file() {
   local file=${ROSTERPREP_BUILD:-$repository/build}/common/console_demo
-  [ -x "$file" ] || { fail "$file is not built (ROSTERPREP_BUILD names the build folder)"; return 1; }
+  [ -x "$file" ] || {
+    fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+    return 1
+  }
   echo "$file"
 }
 need_programs() {
