@@ -76,6 +76,7 @@ kill_at_random() {
     kill -KILL "$pid" 2>/dev/null || true
     code=0
     wait "$pid" || code=$?
+    [ "$code" -ne 137 ] || frozen_clock_killed "$pid"
     [ "$code" -eq 0 ] && finished=$((finished + 1))
     [ "$code" -eq 0 ] || [ "$code" -eq 137 ] ||
       fail "kill $count after ${delay} us: exit code $code"

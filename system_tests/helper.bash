@@ -30,7 +30,11 @@
 # Frozen clock
 #   frozen_clock TIME CMD...    runs CMD (at most 30 s) with libfaketime preloaded and the clock
 #                               frozen at TIME ("YYYY-MM-DD hh:mm:ss", UTC). The library is
-#                               preloaded directly: it needs no shared memory in /dev/shm.
+#                               preloaded directly, not through the faketime command.
+#   frozen_clock_killed PID     removes what libfaketime kept in /dev/shm for the process PID:
+#                               it keeps a file and a semaphore named by the process id while
+#                               the process runs and removes them only when it ends by itself,
+#                               so a test that kills a preloaded program calls this after it.
 #
 # tmux (one server per test on a socket of its own, status line off)
 #   tmux_start                  starts using a server for this test (call it in setup)
@@ -185,6 +189,10 @@ frozen_clock() {
   library=$(faketime_library)
   timeout 30 env TZ=UTC FAKETIME="$time" FAKETIME_DONT_FAKE_MONOTONIC=1 \
     LD_PRELOAD="$library${LD_PRELOAD:+:$LD_PRELOAD}" "$@"
+}
+
+frozen_clock_killed() {
+  rm -f "/dev/shm/faketime_shm_$1" "/dev/shm/sem.faketime_sem_$1"
 }
 
 # --- tmux ----------------------------------------------------------------------------------
