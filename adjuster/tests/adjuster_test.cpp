@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "common/testing/driver_line.h"
@@ -80,6 +82,55 @@ TEST_F(AdjusterRun, MissingRosterOrSettingsStopsBeforeAnythingIsCreated) {
   EXPECT_EQ(second.fileNames(), (std::vector<std::string>{"DRIVERS2.TXT", "DRIVERS3.TXT"}));
 }
 
+#ifndef _WIN32  // POSIX only: the open-file limit leaves no handle free.
+// While it lives, this process may open only `free` more files: the limit is set to the
+// lowest descriptor not in use plus `free`.
+class HandleLimit {
+ public:
+  explicit HandleLimit(int free) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int lowestUnused = ::open("/dev/null", O_RDONLY);
+    ::close(lowestUnused);
+    rlimit limit = saved_;
+    limit.rlim_cur = static_cast<rlim_t>(lowestUnused + free);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  ~HandleLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+// A file that cannot be opened for want of a free handle is reported as missing.
+TEST(Adjuster, NoFreeHandleCountsAsAMissingFile) {
+  struct Case {
+    int freeHandles;
+    std::string message;
+  };
+  const Case cases[] = {
+      {0,
+       "***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT\n"
+       "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE\n"},
+      {1, "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freeHandles);
+    ProgramRun run;
+    run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, LINE) + CRLF);
+    run.writeFile("TUNEPICK.TXT", settingsLine("12", "1", "10", "W"));
+    int exitCode = -1;
+    {
+      HandleLimit limit(c.freeHandles);
+      exitCode = run.run(runAdjuster, {""});
+    }
+    EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
+    EXPECT_EQ(run.log(), c.message);
+    EXPECT_EQ(run.linesRead(), 1);
+    EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
+  }
+}
+#endif
+
 TEST_F(AdjusterRun, ChangesCarsByTheirSettingsAndCopiesEverythingElse) {
   std::string roster = HEADER + driverLine("12", VALUES, LINE) + CRLF + "SHORT LINE" + CRLF + CRLF +
                        driverLine(" 7", VALUES, "Rusty Lugnut", LINE) + CRLF +
@@ -124,6 +175,28 @@ TEST_F(AdjusterRun, CarZeroIsWrittenAsSplitButUsesUpItsSettingsLine) {
   EXPECT_EQ(run.readFile("DRIVERS2.TXT"),
             HEADER + clean + CRLF + driverLine("12", VALUES, LINE) + CRLF);
   EXPECT_EQ(run.log(), "") << "no check, no announcement for car 0";
+}
+
+// Car zero is the text " 0" only: other car numbers that read 0 change like any car.
+TEST_F(AdjusterRun, CarNumbersThatOnlyReadZeroAreChangedAndAnnounced) {
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("00", VALUES, LINE) + CRLF +
+                                    driverLine("  ", VALUES, LINE) + CRLF +
+                                    driverLine("0 ", VALUES, LINE) + CRLF);
+  run.writeFile("TUNEPICK.TXT", settingsLine("00", "1", "10", "W") +
+                                    settingsLine("  ", "1", "10", "B") +
+                                    settingsLine(" 0", "1", "10", "W"));
+  start();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(run.readFile("DRIVERS2.TXT"), HEADER + driverLine("00", TEN_PERCENT_WORSE, LINE) +
+                                              CRLF + driverLine("  ", TEN_PERCENT_BETTER, LINE) +
+                                              CRLF + driverLine("0 ", TEN_PERCENT_WORSE, LINE) +
+                                              CRLF);
+  EXPECT_EQ(run.log(),
+            "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 00 BY 10% W.\n"
+            "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER    BY 10% B.\n"
+            "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 0  BY 10% W.\n")
+      << "all three read 0 and match their settings lines";
+  EXPECT_EQ(run.linesRead(), 0);
 }
 
 TEST_F(AdjusterRun, MismatchPrintsFourLinesAndPausesThenTheChangeStands) {

@@ -267,6 +267,7 @@ TEST(Evener, StopsBeforeWriting) {
   const Case cases[] = {
       {"roster missing", {"N", ""}, false, true, "", settings, MISSING_ROSTER},
       {"roster missing, evening", {"Y", "25", "N", ""}, false, true, "", settings, MISSING_ROSTER},
+      {"roster and settings missing", {"N", ""}, false, false, "", "", MISSING_ROSTER},
       {"settings missing", {"N", ""}, true, false, roster, "", noSettings},
       {"settings missing, evening", {"Y", "25", "N", ""}, true, false, roster, "", noSettings},
       {"roster lines end with LF alone",

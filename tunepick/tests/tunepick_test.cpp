@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "common/line_files.h"
 #include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 
@@ -91,6 +92,19 @@ TEST(Tunepick, RefusedAnswersAskTheSameQuestionAgain) {
   EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "CARNO 12    -3    -5W" + CRLF);
 }
 
+TEST(Tunepick, TakesTheBoundsOfEachAnswer) {
+  ProgramRun run;
+  run.writeFile("DRIVERS3.TXT", HEADER + driverLine("12", VALUES, "Dusty", LINE) + CRLF +
+                                    driverLine("14", VALUES, "Rusty", LINE) + CRLF +
+                                    driverLine("16", VALUES, "Clutch", LINE) + CRLF);
+  EXPECT_EQ(run.run(runTunepick, {"9", "99", "B", "1", "1", "W", "0", "0", "E"}), 0);
+  EXPECT_EQ(run.log(), carScreen("12", "Dusty", "9", "99", "B") +
+                           carScreen("14", "Rusty", "1", "1", "W") +
+                           carScreen("16", "Clutch", "0", "0", "E"));
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "CARNO 12     9    99B" + CRLF + "CARNO 14     1     1W" +
+                                              CRLF + "CARNO 16     0     0E" + CRLF);
+}
+
 TEST(Tunepick, WhichLinesAreAskedAboutAndHowTheNameIsShown) {
   ProgramRun run;
   std::string longOther = std::string(85, 'x');
@@ -166,31 +180,38 @@ TEST(Tunepick, FileProblemsStopBeforeAnyQuestion) {
 
 #ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
 TEST(Tunepick, SettingsThatCannotBeWrittenKeepTheOldFile) {
+  // The settings lines reach the file once its buffer is full: the first write that fails is
+  // that of the first car whose line does not fit in the buffer. The cars after it are not
+  // asked about.
+  const std::size_t lineBytes = std::string("CARNO 12     1    10B\r\n").size();
+  const int failingCar = static_cast<int>(FILE_BUFFER_BYTES / lineBytes) + 1;
   ProgramRun run;
   std::string roster = HEADER;
   std::vector<std::string> answers;
-  for (int car = 10; car < 20; ++car) {
-    roster += driverLine(std::to_string(car), VALUES, "Dusty", LINE) + CRLF;
+  for (int car = 1; car <= failingCar + 10; ++car) {
+    roster += driverLine(std::to_string(10 + car % 90), VALUES, "Dusty", LINE) + CRLF;
     answers.insert(answers.end(), {"1", "10", "B"});
   }
-  answers.push_back("");  // the wait after the message
+  answers.push_back("");  // for a wait after all the cars
   run.writeFile("DRIVERS3.TXT", roster);
   run.writeFile("TUNEPICK.TXT", "old settings");
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   auto previous = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = saved;
-  small.rlim_cur = 64;  // fewer bytes than ten settings lines
+  small.rlim_cur = 64;  // fewer bytes than the buffer holds
   setrlimit(RLIMIT_FSIZE, &small);
   int exitCode = run.run(runTunepick, answers);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(exitCode, EXIT_NOTHING_WRITTEN);
-  std::string last =
-      "***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN\n"
-      "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED\n";
+  std::string last = carScreen(std::to_string(10 + failingCar % 90), "Dusty", "1", "10", "B") +
+                     "***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN\n"
+                     "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED\n"
+                     "1\n";  // the wait takes the next car's first answer and shows it
   ASSERT_GE(run.log().size(), last.size());
   EXPECT_EQ(run.log().substr(run.log().size() - last.size()), last);
+  EXPECT_EQ(run.linesRead(), failingCar * 3 + 1) << "no question after the failed write";
   EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "old settings");
   EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
 }
