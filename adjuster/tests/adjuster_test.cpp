@@ -101,8 +101,15 @@ class HandleLimit {
   rlimit saved_{};
 };
 
+// Present when the undefined-behaviour sanitizer checks object types: it tests the memory it
+// reads through a pipe of its own, which cannot be made without a free handle.
+extern "C" void __ubsan_handle_dynamic_type_cache_miss() __attribute__((weak));
+
 // A file that cannot be opened for want of a free handle is reported as missing.
 TEST(Adjuster, NoFreeHandleCountsAsAMissingFile) {
+  if (&__ubsan_handle_dynamic_type_cache_miss != nullptr) {
+    GTEST_SKIP() << "the sanitizer's type check needs free handles of its own";
+  }
   struct Case {
     int freeHandles;
     std::string message;
