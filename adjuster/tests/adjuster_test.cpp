@@ -83,16 +83,16 @@ TEST_F(AdjusterRun, MissingRosterOrSettingsStopsBeforeAnythingIsCreated) {
 }
 
 #ifndef _WIN32  // POSIX only: the open-file limit leaves no handle free.
-// While it lives, this process may open only `free` more files: the limit is set to the
-// lowest descriptor not in use plus `free`.
+// While it lives, this process may open only `spare` more files: the limit is set to the
+// lowest descriptor not in use plus `spare`.
 class HandleLimit {
  public:
-  explicit HandleLimit(int free) {
+  explicit HandleLimit(int spare) {
     ::getrlimit(RLIMIT_NOFILE, &saved_);
     int lowestUnused = ::open("/dev/null", O_RDONLY);
     ::close(lowestUnused);
     rlimit limit = saved_;
-    limit.rlim_cur = static_cast<rlim_t>(lowestUnused + free);
+    limit.rlim_cur = static_cast<rlim_t>(lowestUnused + spare);
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
   ~HandleLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
