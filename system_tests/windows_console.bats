@@ -76,6 +76,16 @@ keys_both() {
 }
 bells() { tm display -p -t "$pair-$1" '#{window_bell_flag}'; }
 
+# Both folders of pair $1 hold just the roster and the old settings file, as at the start.
+assert_nothing_written() {
+  local side
+  for side in linux windows; do
+    assert_equal "$(ls -A "$work/$1-$side" | tr '\n' ' ')" "DRIVERS3.TXT TUNEPICK.TXT "
+    printf 'OLD SETTINGS\r\n' | cmp -s - "$work/$1-$side/TUNEPICK.TXT" ||
+      fail "$1-$side: the old settings file was changed"
+  done
+}
+
 @test "a whole session: refused answers, Backspace, a line past 79 characters, scrolling" {
   local side i
   pair=whole
@@ -124,7 +134,6 @@ bells() { tm display -p -t "$pair-$1" '#{window_bell_flag}'; }
 }
 
 @test "Ctrl-C: exit code 130, the old settings file kept, no output file left behind" {
-  local side
   pair=interrupt
   start_pair
   same_screens "$CHANCE" "the first question"
@@ -132,11 +141,7 @@ bells() { tm display -p -t "$pair-$1" '#{window_bell_flag}'; }
   same_screens "$PERCENT" "the percentage"
   keys_both C-c
   same_screens "EXIT 130" "after Ctrl-C"
-  for side in linux windows; do
-    assert_equal "$(ls -A "$work/interrupt-$side" | tr '\n' ' ')" "DRIVERS3.TXT TUNEPICK.TXT "
-    printf 'OLD SETTINGS\r\n' | cmp -s - "$work/interrupt-$side/TUNEPICK.TXT" ||
-      fail "interrupt-$side: the old settings file was changed"
-  done
+  assert_nothing_written interrupt
 }
 
 # An invented roster whose car numbers and names hold the bytes 1 to 31 (but for LF and CR,
@@ -229,7 +234,6 @@ start_pair_on_control_roster() {
 # keeps the size it had at start, so a window made larger again is tested in the console
 # driver's own tests.)
 @test "a console of 70 x 20 at start: the notice, typed keys not shown, Ctrl-C ends the run" {
-  local side
   pair=small
   start small-linux linux 70 20
   start small-windows windows 70 20
@@ -239,11 +243,7 @@ start_pair_on_control_roster() {
   same_screens "MAKE THE WINDOW" "keys typed while the notice shows"
   keys_both C-c
   same_screens "EXIT 130" "after Ctrl-C"
-  for side in linux windows; do
-    assert_equal "$(ls -A "$work/small-$side" | tr '\n' ' ')" "DRIVERS3.TXT TUNEPICK.TXT "
-    printf 'OLD SETTINGS\r\n' | cmp -s - "$work/small-$side/TUNEPICK.TXT" ||
-      fail "small-$side: the old settings file was changed"
-  done
+  assert_nothing_written small
 }
 
 # EVENER.EXE typed with its output to a file: the question in the console, the screen's log in
