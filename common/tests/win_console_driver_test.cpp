@@ -59,12 +59,7 @@ class WinConsole : public ::testing::Test {
   // A buffer of `columns` x `rows` cells shown from its top, blank, the cursor at the top left,
   // no keys waiting, code page 437.
   void setBuffer(int columns, int rows) {
-    ::SetConsoleScreenBufferSize(out_, COORD{static_cast<SHORT>(std::max(columns, 80)),
-                                             static_cast<SHORT>(std::max(rows, 25))});
-    SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    ::SetConsoleWindowInfo(out_, TRUE, &window);
-    ::SetConsoleScreenBufferSize(out_,
-                                 COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+    resize(columns, rows);
     DWORD done = 0;
     DWORD cells = static_cast<DWORD>(columns * rows);
     ::FillConsoleOutputCharacterA(out_, ' ', cells, COORD{0, 0}, &done);

@@ -264,6 +264,9 @@ TEST(Evener, StopsBeforeWriting) {
   const std::string bareRoster = HEADER + "\r\n" + driverLine("12", sameValues("500")) + "\n";
   const std::string bareSettings = settingsLine("12", 0, 0, "B") + "\n";
   const std::string noSettings = "***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE\n";
+  const std::string bareRosterMessage =
+      "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
+      "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n";
   const Case cases[] = {
       {"roster missing", {"N", ""}, false, true, "", settings, MISSING_ROSTER},
       {"roster missing, evening", {"Y", "25", "N", ""}, false, true, "", settings, MISSING_ROSTER},
@@ -276,16 +279,14 @@ TEST(Evener, StopsBeforeWriting) {
        true,
        bareRoster,
        settings,
-       "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
-       "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n"},
+       bareRosterMessage},
       {"roster lines end with LF alone, evening",
        {"Y", "25", "N", ""},
        true,
        true,
        bareRoster,
        settings,
-       "***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF\n"
-       "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n"},
+       bareRosterMessage},
       {"settings lines end with LF alone",
        {"N", ""},
        true,
