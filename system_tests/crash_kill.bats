@@ -26,7 +26,8 @@ start_frozen() {
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
 setup_file() {
-  export scratch faketime_lib
+  export scratch faketime_lib shm_before
+  shm_before=$(shm_listing)
   need_programs
   faketime_lib=$(faketime_library)
   make_scratch
@@ -36,6 +37,8 @@ setup_file() {
 }
 
 teardown_file() {
+  # A kill inside libfaketime's sem_open at start-up leaves the half-made semaphore.
+  remove_half_made_semaphores "$shm_before"
   remove_scratch
 }
 

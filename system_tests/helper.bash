@@ -35,6 +35,11 @@
 #                               it keeps a file and a semaphore named by the process id while
 #                               the process runs and removes them only when it ends by itself,
 #                               so a test that kills a preloaded program calls this after it.
+#   shm_listing                 the names /dev/shm holds now, sorted, one a line
+#   remove_half_made_semaphores LISTING
+#                               removes the C library's temporary semaphores (sem.XXXXXX) that
+#                               are not in LISTING (an earlier shm_listing) and still there a
+#                               second later: a process killed inside sem_open leaves its one.
 #
 # tmux (one server per test on a socket of its own, status line off)
 #   tmux_start                  starts using a server for this test (call it in setup)
@@ -193,6 +198,16 @@ frozen_clock() {
 
 frozen_clock_killed() {
   rm -f "/dev/shm/faketime_shm_$1" "/dev/shm/sem.faketime_sem_$1"
+}
+shm_listing() { ls -A /dev/shm | LC_ALL=C sort; }
+remove_half_made_semaphores() {
+  local name stray=()
+  while read -r name; do
+    if [[ $name =~ ^sem\.[A-Za-z0-9]{6}$ ]]; then stray+=("$name"); fi
+  done < <(shm_listing | LC_ALL=C comm -13 <(printf '%s\n' "$1") -)
+  [ ${#stray[@]} -gt 0 ] || return 0
+  sleep 1 # a live process's temporary semaphore lasts microseconds
+  for name in "${stray[@]}"; do rm -f "/dev/shm/$name"; done
 }
 
 # --- tmux ----------------------------------------------------------------------------------
