@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/runtime.h"
+#include "common/program_end.h"
 
 namespace rosterprep {
 
@@ -94,8 +94,8 @@ void Console::readTypedLine(TextValue& target) {
 
 Key Console::nextKey() {
   Key key = driver_.readKey();
-  if (key.kind == KeyKind::endOfInput) throw ProgramEnded{1};
-  if (key.kind == KeyKind::interrupt) throw ProgramEnded{130};
+  if (key.kind == KeyKind::endOfInput) throw ProgramEnded{EXIT_NOTHING_WRITTEN};
+  if (key.kind == KeyKind::interrupt) throw ProgramEnded{EXIT_INTERRUPTED};
   return key;
 }
 

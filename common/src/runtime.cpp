@@ -70,7 +70,7 @@ int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* l
     std::string problem;
     if (!screen->start(problem)) {
       std::fputs(problem.c_str(), stderr);
-      return 1;
+      return EXIT_NOTHING_WRITTEN;
     }
     if (log == nullptr) return runWith(*screen, program);
     LoggedDriver logged(*screen, log);
@@ -78,10 +78,10 @@ int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* l
   } catch (const std::exception& failure) {
     // The screen is restored and unfinished output discarded by the time this is reached.
     std::fprintf(stderr, "***ERROR: %s\n", failure.what());
-    return 1;
+    return EXIT_NOTHING_WRITTEN;
   } catch (...) {
     std::fputs("***ERROR: THE PROGRAM FAILED.\n", stderr);
-    return 1;
+    return EXIT_NOTHING_WRITTEN;
   }
 }
 

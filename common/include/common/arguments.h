@@ -6,12 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rosterprep {
+#include "common/program_end.h"
 
-// Exit codes of a run; a signal that ends the program gives 128 + the signal's number.
-inline constexpr int EXIT_OUTPUT_WRITTEN = 0;
-inline constexpr int EXIT_NOTHING_WRITTEN = 1;  // after an error message or out of answers
-inline constexpr int EXIT_BAD_USAGE = 2;
+namespace rosterprep {
 
 // How a program presents itself to --help and --version.
 struct ProgramUsage {

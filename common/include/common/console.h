@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/program_end.h"
 #include "common/screen.h"
 #include "common/status.h"
 #include "common/text.h"
@@ -51,7 +52,7 @@ class ScreenDriver : public ConsoleDriver {
 
 // The dialogue operations. Each brings the display up to date when it is done, and so does
 // every key while a line is typed. End of input and an interrupt key end the program at once
-// (ProgramEnded with exit code 1 and 130).
+// (ProgramEnded with EXIT_NOTHING_WRITTEN and EXIT_INTERRUPTED).
 class Console {
  public:
   // The cursor starts where the driver says it stands.

@@ -9,20 +9,16 @@
 #include "common/arguments.h"
 #include "common/console.h"
 #include "common/line_files.h"
+#include "common/program_end.h"
 #include "common/random.h"
 #include "common/status.h"
 
 namespace rosterprep {
 
-// Thrown to end the program at once; runProgram turns it into the exit code.
-struct ProgramEnded {
-  int exitCode = 0;
-};
-
-// Ends the program with exit code 0: its output file was written.
+// Ends the program with EXIT_OUTPUT_WRITTEN: its output file was written.
 [[noreturn]] void endProgram();
 
-// Ends the program with exit code 1: it stopped without writing its output.
+// Ends the program with EXIT_NOTHING_WRITTEN: it stopped without writing its output.
 [[noreturn]] void endProgramUnwritten();
 
 struct Runtime {
@@ -37,8 +33,9 @@ struct Runtime {
 
 using ProgramBody = void (*)(Runtime&);
 
-// Runs a program to its end: the exit code (0 when its output was written; 1 after an error
-// message or at the end of input; 130 at an interrupt).
+// Runs a program to its end: the exit code (EXIT_OUTPUT_WRITTEN when its output was written;
+// EXIT_NOTHING_WRITTEN after an error message or at the end of input; EXIT_INTERRUPTED at an
+// interrupt).
 // The driver is finished once on every way out; any other exception goes on after that, and
 // output files not closed by the program are discarded when the Runtime goes.
 int runProgram(Runtime& runtime, ProgramBody program);
@@ -46,7 +43,7 @@ int runProgram(Runtime& runtime, ProgramBody program);
 // The part of the process's main that every system shares: the program on `screen` when it is
 // given (with the screen's log written to `log` when that is given too), else on the scripted
 // driver over standard input and output; an unexpected failure is reported on standard error
-// with exit code 1.
+// with EXIT_NOTHING_WRITTEN.
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr);
 
 // The part of the process's main that comes before anything else: when there are arguments,

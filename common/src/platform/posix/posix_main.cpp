@@ -9,7 +9,7 @@
 namespace rosterprep {
 
 int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** argv) {
-  int exitCode = 0;
+  int exitCode = EXIT_OUTPUT_WRITTEN;
   if (answerArguments(usage, argc, argv, exitCode)) return exitCode;
   installEndingSignals(&LineFiles::discardPendingOutputs);
   StreamsMode mode = standardStreamsMode();

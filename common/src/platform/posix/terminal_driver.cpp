@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "common/program_end.h"
 #include "common/terminal_render.h"
 
 namespace rosterprep {
@@ -28,6 +29,11 @@ namespace {
 constexpr int CURSOR_REPORT_WAIT_MS = 500;
 constexpr int ESCAPE_WAIT_MS = 50;  // a lone Escape key: nothing follows within this time
 constexpr unsigned char CTRL_C = 0x03;
+
+static_assert(EXIT_HUNG_UP == EXIT_BY_SIGNAL + SIGHUP &&
+              EXIT_INTERRUPTED == EXIT_BY_SIGNAL + SIGINT &&
+              EXIT_BROKEN_PIPE == EXIT_BY_SIGNAL + SIGPIPE &&
+              EXIT_TERMINATED == EXIT_BY_SIGNAL + SIGTERM);
 
 // The settings the terminal had at start, for every way out, signal handlers included.
 struct termios savedSettings;
@@ -63,7 +69,7 @@ extern "C" void onEndingSignal(int signalNumber) {
                   : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
-  ::_exit(128 + signalNumber);
+  ::_exit(EXIT_BY_SIGNAL + signalNumber);
 }
 
 // A program that calls exit() leaves without unwinding: the settings go back here too.

@@ -86,7 +86,8 @@ StreamsMode standardStreamsMode();
 int openControllingTerminal();
 
 // On an interrupt, termination or hang-up signal, or a broken output pipe: the terminal's
-// settings back, `discard` called (it must be async-signal-safe), exit code 128 + the signal.
+// settings back, `discard` called (it must be async-signal-safe), exit code EXIT_BY_SIGNAL + the
+// signal.
 void installEndingSignals(void (*discard)());
 
 }  // namespace rosterprep

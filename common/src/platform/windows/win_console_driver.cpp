@@ -78,9 +78,9 @@ BOOL WINAPI onEndingEvent(DWORD event) {
     }
   }
   if (discardOnEnd != nullptr) discardOnEnd();
-  UINT exitCode = 130;
-  if (event == CTRL_CLOSE_EVENT) exitCode = 129;
-  if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) exitCode = 143;
+  UINT exitCode = EXIT_INTERRUPTED;
+  if (event == CTRL_CLOSE_EVENT) exitCode = EXIT_HUNG_UP;
+  if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) exitCode = EXIT_TERMINATED;
   ::TerminateProcess(::GetCurrentProcess(), exitCode);
   return TRUE;
 }

@@ -101,7 +101,8 @@ StreamsMode standardStreamsMode();
 void* openConsoleOutput();
 
 // On Ctrl-C, Ctrl-Break, the console window closed or the session ending: the console's
-// settings back, `discard` called, exit code 130 (129 when closed, 143 at the session's end).
+// settings back, `discard` called, EXIT_INTERRUPTED (EXIT_HUNG_UP when closed, EXIT_TERMINATED
+// at the session's end).
 void installEndingHandler(void (*discard)());
 
 }  // namespace rosterprep
