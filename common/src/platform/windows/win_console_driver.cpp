@@ -315,6 +315,12 @@ void WinConsoleDriver::showSizeNotice(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 }
 
 void WinConsoleDriver::scrollUp(int rows) {
+  scrollBuffer(rows);
+  // Rows moved down the buffer show whatever the buffer held there.
+  shown_.scrollUp(rows, UNKNOWN_CELL);
+}
+
+void WinConsoleDriver::scrollBuffer(int rows) {
   int moved = std::min(rows, bufferRows_ - SCREEN_ROWS - origin_);
   origin_ += moved;
   if (int left = rows - moved; left > 0) {
@@ -329,8 +335,6 @@ void WinConsoleDriver::scrollUp(int rows) {
     fill.Attributes = TEXT_ATTRIBUTE;
     ::ScrollConsoleScreenBufferW(output_, &from, &clip, COORD{0, top}, &fill);
   }
-  // Rows moved down the buffer show whatever the buffer held there.
-  shown_.scrollUp(rows, UNKNOWN_CELL);
 }
 
 void WinConsoleDriver::show(const Screen& screen) {
@@ -349,63 +353,30 @@ void WinConsoleDriver::prepareEndRow(const Screen& screen) {
 }
 
 void WinConsoleDriver::render(const Screen& screen) {
-  if (int rows = shown_.rowsToScroll(screen); rows > 0) scrollUp(rows);
-  // Only cells that differ from what the console shows are written, and never one the
-  // program has not set: there the console keeps what it showed before. Rows that change
-  // whole go in one write together; otherwise each row's stretch of set cells from its first
-  // to its last change is written.
-  const ScreenCells& cells = screen.cells();
-  int bandTop = -1;
-  for (int row = 0; row < SCREEN_ROWS; ++row) {
-    int first = -1;
-    int last = -1;
-    bool gap = false;  // an unset cell between changed ones
-    for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-      const Cell& cell = cells[row][column];
-      frame_[row * SCREEN_COLUMNS + column] =
-          ConsoleCell{glyphCharacter(cell.character), cell.attribute};
-      if (cell.attribute == UNTOUCHED_ATTRIBUTE) {
-        if (first >= 0) gap = true;
-        continue;
-      }
-      if (cell == shown_.cells[row][column]) continue;
-      if (gap) {
-        writeCells(row, first, row, last + 1);
-        gap = false;
-        first = -1;
-      }
-      if (first < 0) first = column;
-      last = column;
-      shown_.cells[row][column] = cell;
-    }
-    bool wholeRow = first == 0 && last == SCREEN_COLUMNS - 1;
-    if (bandTop >= 0 && !wholeRow) {
-      writeCells(bandTop, 0, row - 1, SCREEN_COLUMNS);
-      bandTop = -1;
-    }
-    if (wholeRow) {
-      if (bandTop < 0) bandTop = row;
-    } else if (first >= 0) {
-      writeCells(row, first, row, last + 1);
-    }
-  }
-  if (bandTop >= 0) writeCells(bandTop, 0, SCREEN_ROWS - 1, SCREEN_COLUMNS);
-  placeCursor(screen.cursor());
+  renderConsole(screen, shown_, drawing_);
+  if (drawing_.scrolledRows > 0) scrollBuffer(drawing_.scrolledRows);
+  for (const CellBlock& block : drawing_.blocks) writeCells(block);
+  if (drawing_.cursorMoves) moveCursor(drawing_.cursor);
 }
 
-void WinConsoleDriver::writeCells(int row, int firstColumn, int lastRow, int endColumn) {
-  SMALL_RECT region{static_cast<SHORT>(firstColumn), static_cast<SHORT>(origin_ + row),
-                    static_cast<SHORT>(endColumn - 1), static_cast<SHORT>(origin_ + lastRow)};
-  ::WriteConsoleOutputW(output_, asCharInfo(frame_.data()), COORD{SCREEN_COLUMNS, SCREEN_ROWS},
-                        COORD{static_cast<SHORT>(firstColumn), static_cast<SHORT>(row)}, &region);
+void WinConsoleDriver::writeCells(const CellBlock& block) {
+  SMALL_RECT region{static_cast<SHORT>(block.left), static_cast<SHORT>(origin_ + block.top),
+                    static_cast<SHORT>(block.right), static_cast<SHORT>(origin_ + block.bottom)};
+  ::WriteConsoleOutputW(
+      output_, asCharInfo(drawing_.cells.data()), COORD{SCREEN_COLUMNS, SCREEN_ROWS},
+      COORD{static_cast<SHORT>(block.left), static_cast<SHORT>(block.top)}, &region);
 }
 
 void WinConsoleDriver::placeCursor(ConsoleCursor cursor) {
   if (shown_.cursorKnown && cursor == shown_.cursor) return;
-  ::SetConsoleCursorPosition(
-      output_, COORD{static_cast<SHORT>(cursor.column), static_cast<SHORT>(origin_ + cursor.row)});
+  moveCursor(cursor);
   shown_.cursor = cursor;
   shown_.cursorKnown = true;
+}
+
+void WinConsoleDriver::moveCursor(ConsoleCursor cursor) {
+  ::SetConsoleCursorPosition(
+      output_, COORD{static_cast<SHORT>(cursor.column), static_cast<SHORT>(origin_ + cursor.row)});
 }
 
 void WinConsoleDriver::finish(const Screen& screen) {

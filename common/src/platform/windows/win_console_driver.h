@@ -3,23 +3,15 @@
 // console's modes and input code page restored at the end; and the process-wide pieces around it.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "common/console.h"
+#include "common/console_render.h"
 #include "common/shown_frame.h"
 
 struct _CONSOLE_SCREEN_BUFFER_INFO;
 
 namespace rosterprep {
-
-// One cell as the console's screen buffer holds it (the layout of CHAR_INFO).
-struct ConsoleCell {
-  char16_t character = 0;  // the glyph of the byte
-  std::uint16_t attributes = 0;
-  friend bool operator==(const ConsoleCell&, const ConsoleCell&) = default;
-};
 
 class WinConsoleDriver : public ScreenDriver {
  public:
@@ -61,11 +53,15 @@ class WinConsoleDriver : public ScreenDriver {
   bool readEvent(Key& key, int& repeats);
   // Moves the screen's rows up by `rows` in the buffer, as printing past the last row does.
   void scrollUp(int rows);
+  // The same in the console only: the shown frame is scrolled by the caller.
+  void scrollBuffer(int rows);
+  // Makes the calls of the screen's drawing (renderConsole).
   void render(const Screen& screen);
   void prepareEndRow(const Screen& screen);
-  // Writes the cells of rows `row` to `lastRow`, columns `firstColumn` to `endColumn` - 1.
-  void writeCells(int row, int firstColumn, int lastRow, int endColumn);
+  // Writes one block of the drawing's cells.
+  void writeCells(const CellBlock& block);
   void placeCursor(ConsoleCursor cursor);
+  void moveCursor(ConsoleCursor cursor);
   void restoreConsole();
 
   void* input_;
@@ -75,7 +71,7 @@ class WinConsoleDriver : public ScreenDriver {
   int bufferColumns_ = 0;
   int bufferRows_ = 0;
   ShownFrame shown_;
-  std::array<ConsoleCell, SCREEN_ROWS * SCREEN_COLUMNS> frame_{};  // the cells of one write
+  ConsoleDrawing drawing_;
   const Screen* lastScreen_ = nullptr;
   Key repeatedKey_;
   int repeatsLeft_ = 0;
