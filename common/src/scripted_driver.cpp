@@ -1,19 +1,11 @@
 #include "common/scripted_driver.h"
 
-#include <sys/stat.h>
+#include "platform/platform_file.h"
 
 namespace rosterprep {
 
 bool ScriptedDriver::answersMayWait(std::FILE* input) {
-#ifdef _WIN32
-  int descriptor = _fileno(input);
-  struct _stat64 info;
-  return descriptor < 0 || _fstat64(descriptor, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG;
-#else
-  int descriptor = fileno(input);
-  struct stat info;
-  return descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
-#endif
+  return platform::readingMayWait(input);
 }
 
 Key ScriptedDriver::readKey() {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -127,6 +130,17 @@ TEST_F(ScriptedRun, TheLogIsOutBeforeAnAnswerThatMayWaitIsRead) {
   }
   std::fclose(piped);
   close(ends[1]);
+}
+#else
+TEST_F(ScriptedRun, AnswersFromAPipeMayWaitFromAFileNot) {
+  int ends[2];
+  ASSERT_EQ(_pipe(ends, 64, _O_BINARY), 0);
+  std::FILE* piped = _fdopen(ends[0], "rb");
+  ASSERT_NE(piped, nullptr);
+  EXPECT_TRUE(ScriptedDriver::answersMayWait(piped));
+  EXPECT_FALSE(ScriptedDriver::answersMayWait(input_));
+  std::fclose(piped);
+  _close(ends[1]);
 }
 #endif
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/text.h"
 
@@ -22,15 +23,16 @@ class TickSource {
 };
 
 // Ticks from the C library's real-time clock and local time zone (so faketime can freeze it).
+// Each system's clock file defines it and what it keeps between reads.
 class SystemClock : public TickSource {
  public:
+  SystemClock();
+  ~SystemClock() override;
   std::uint32_t ticksSinceMidnight() override;
 
  private:
-  // Local time is looked up again only past this real-time second (a quarter-hour
-  // boundary), so a clock change still shows while most draws cost one clock read.
-  std::int64_t validUntil_ = -1;
-  std::int64_t midnightSeconds_ = 0;  // real-time seconds of the last local midnight
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
 };
 
 // A tick count that tests set.

@@ -56,6 +56,8 @@ bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exit
 // are one; when only standard input is, the terminal drawn on as the controlling terminal (the
 // console on Windows) and the screen's log written to standard output; else the scripted driver.
 // A signal that ends the program restores the terminal and discards unfinished output.
+// Each system defines it in its own main: src/platform/posix/posix_main.cpp and
+// src/platform/windows/win_main.cpp, the one a build takes chosen in common/CMakeLists.txt.
 int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** argv);
 
 }  // namespace rosterprep

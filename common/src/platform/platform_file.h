@@ -1,10 +1,12 @@
 // How the line files reach the file services of the system: the open file, status numbers for
 // system errors, names looked up as the system matches them, and the hidden output file that
-// replaces its target. posix_file.cpp and win_file.cpp implement it.
+// replaces its target; and whether reading a stream may wait. posix_file.cpp and win_file.cpp
+// implement it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,5 +122,9 @@ OpStatus closeFile(FileHandle file);
 OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath);
 // Removes the file at `path`, ignoring failure; safe to call from a signal handler.
 void removeFile(const char* path);
+
+// Whether reading `stream` may wait for whoever writes it: true for all but a regular file,
+// whose bytes are all there (a pipe, a terminal, a device, a stream of unknown kind).
+bool readingMayWait(std::FILE* stream);
 
 }  // namespace rosterprep::platform

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -393,6 +394,12 @@ OpStatus replaceTarget(const std::string& outputPath, const std::string& targetP
     ::close(fd);
   }
   return STATUS_OK;
+}
+
+bool readingMayWait(std::FILE* stream) {
+  int descriptor = ::fileno(stream);
+  struct stat info;
+  return descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 void removeFile(const char* path) {

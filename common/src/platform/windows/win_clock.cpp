@@ -5,6 +5,13 @@
 
 namespace rosterprep {
 
+// The system gives the local time of day itself: nothing is kept between reads.
+struct SystemClock::Kept {};
+
+SystemClock::SystemClock() = default;
+
+SystemClock::~SystemClock() = default;
+
 std::uint32_t SystemClock::ticksSinceMidnight() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);

@@ -3,10 +3,12 @@
 // regard to case by the system itself. The hidden output is marked for deletion until it is
 // kept, so the system removes it however the process ends, and is then moved over its target
 // with write-through, so that the move is on the disk when it returns.
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -301,6 +303,13 @@ OpStatus replaceTarget(const std::string& outputPath, const std::string& targetP
     return STATUS_OK;
   }
   return lastStatus();
+}
+
+bool readingMayWait(std::FILE* stream) {
+  int descriptor = ::_fileno(stream);
+  struct _stat64 info;
+  return descriptor < 0 || ::_fstat64(descriptor, &info) != 0 ||
+         (info.st_mode & _S_IFMT) != _S_IFREG;
 }
 
 void removeFile(const char* path) {
