@@ -87,7 +87,7 @@ void checkScreen(const Screen& screen, const ModelScreen& model, bool everyRow) 
   FUZZ_CHECK(std::memcmp(screen.cells().data(), model.cells.data(), sizeof(ScreenCells)) == 0);
   if (!everyRow) return;
   for (int row = 0; row < 25; ++row) {
-    std::string bytes = screen.rowBytes(row);
+    std::string bytes = rowBytes(screen, row);
     FUZZ_CHECK(bytes.size() == 80);
     for (int column = 0; column < 80; ++column) {
       const Cell& cell = screen.cell(row, column);

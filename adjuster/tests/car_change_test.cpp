@@ -139,8 +139,8 @@ TEST(AnnounceCarChange, OneLineOnlyWhenTheCarChanges) {
   announceCarChange(console, planCarChange(settingsLine("1", " 5", "B"), random), " 7");
   announceCarChange(console, planCarChange(settingsLine("0", " 5", "B"), random), "12");
   std::string expected = "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  7 BY  5% B.";
-  EXPECT_EQ(console.screen().rowBytes(0), expected + std::string(80 - expected.size(), ' '));
-  EXPECT_EQ(console.screen().rowBytes(1), std::string(80, ' '));
+  EXPECT_EQ(rowBytes(console.screen(), 0), expected + std::string(80 - expected.size(), ' '));
+  EXPECT_EQ(rowBytes(console.screen(), 1), std::string(80, ' '));
   EXPECT_EQ(console.screen().cursor(), (ConsoleCursor{1, 0}));
 }
 

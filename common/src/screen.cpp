@@ -71,14 +71,6 @@ void Screen::setCursor(ConsoleCursor cursor) {
   cursor_.column = std::clamp(cursor.column, 0, SCREEN_COLUMNS - 1);
 }
 
-std::string Screen::rowBytes(int row) const {
-  std::string bytes(SCREEN_COLUMNS, ' ');
-  for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-    bytes[column] = static_cast<char>(cells_[row][column].character);
-  }
-  return bytes;
-}
-
 bool Screen::rowIsBlank(int row) const {
   return std::all_of(cells_[row].begin(), cells_[row].end(),
                      [](const Cell& cell) { return cell.character == ' '; });

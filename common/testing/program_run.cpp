@@ -56,7 +56,7 @@ int ProgramRun::run(ProgramBody program, const std::vector<std::string>& answers
     exitCode = runProgram(runtime, program);
     finalScreen_.clear();
     for (int row = 0; row < SCREEN_ROWS; ++row) {
-      finalScreen_.push_back(runtime.console.screen().rowBytes(row));
+      finalScreen_.push_back(rowBytes(runtime.console.screen(), row));
     }
   }
   log_ = driver.transcript();

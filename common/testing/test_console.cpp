@@ -24,4 +24,12 @@ void TestConsole::finish(const Screen& screen) {
   log_.finishScreen(screen);
 }
 
+std::string rowBytes(const Screen& screen, int row) {
+  std::string bytes(SCREEN_COLUMNS, ' ');
+  for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+    bytes[column] = static_cast<char>(screen.cell(row, column).character);
+  }
+  return bytes;
+}
+
 }  // namespace rosterprep

@@ -1,5 +1,6 @@
 // A console driver for tests: hands out scripted answer lines as keys and keeps the screen
-// log the scripted driver would write, so a whole dialogue can be compared as one text.
+// log the scripted driver would write, so a whole dialogue can be compared as one text; and a
+// screen's row as the bytes tests compare.
 #pragma once
 
 #include <string>
@@ -41,5 +42,8 @@ class TestConsole : public ConsoleDriver {
   int bells_ = 0;
   int finishes_ = 0;
 };
+
+// The 80 bytes of the screen's row `row`.
+std::string rowBytes(const Screen& screen, int row);
 
 }  // namespace rosterprep

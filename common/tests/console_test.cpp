@@ -36,14 +36,14 @@ TEST(ConsoleInput, InputTextAnswersBehindTheQuestionAndMovesDown) {
   d.console.printText("YOUR NAME");
   d.console.inputText(answer);
   EXPECT_EQ(answer.view(), "Bob  o'Neil ");
-  EXPECT_EQ(d.console.screen().rowBytes(5), padded("YOUR NAME?Bob  o'Neil "));
+  EXPECT_EQ(rowBytes(d.console.screen(), 5), padded("YOUR NAME?Bob  o'Neil "));
   EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{6, 0}));
 
   Dialogue empty({""}, {5, 0});
   answer = "OLD";
   empty.console.inputText(answer);
   EXPECT_TRUE(answer.empty());
-  EXPECT_EQ(empty.console.screen().rowBytes(5), padded("?"));
+  EXPECT_EQ(rowBytes(empty.console.screen(), 5), padded("?"));
 }
 
 TEST(ConsoleInput, QuietInputStaysOnItsRowAndIsOverwritten) {
@@ -53,7 +53,7 @@ TEST(ConsoleInput, QuietInputStaysOnItsRowAndIsOverwritten) {
   EXPECT_EQ(answer.view(), "typed");
   EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{7, 0}));
   d.console.printText("X");
-  EXPECT_EQ(d.console.screen().rowBytes(7), padded("Xyped"));
+  EXPECT_EQ(rowBytes(d.console.screen(), 7), padded("Xyped"));
 }
 
 TEST(ConsoleInput, EnterReturnsToColumnZeroOfTheRowTypingEndedOn) {
@@ -91,8 +91,8 @@ TEST(ConsoleInput, TypingPastTheLastRowScrolls) {
   d.console.inputText(answer);
   const Screen& screen = d.console.screen();
   EXPECT_EQ(screen.scrolledRows(), 2u);  // once while typing, once for the row change
-  EXPECT_EQ(screen.rowBytes(22).substr(70), "?" + std::string(9, 'z'));
-  EXPECT_EQ(screen.rowBytes(23), padded(std::string(21, 'z')));
+  EXPECT_EQ(rowBytes(screen, 22).substr(70), "?" + std::string(9, 'z'));
+  EXPECT_EQ(rowBytes(screen, 23), padded(std::string(21, 'z')));
   EXPECT_EQ(screen.cursor(), (ConsoleCursor{24, 0}));
 }
 
@@ -160,7 +160,7 @@ TEST(ConsoleInput, InputIntegerOnceSetsTheStatus) {
     EXPECT_EQ(d.status, c.status) << c.line;
     EXPECT_EQ(value, c.value) << c.line;
     EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{4, 0})) << c.line;
-    EXPECT_EQ(d.console.screen().rowBytes(4), padded(std::string(6, ' ') + c.line)) << c.line;
+    EXPECT_EQ(rowBytes(d.console.screen(), 4), padded(std::string(6, ' ') + c.line)) << c.line;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/runtime.h"
+#include "common/testing/test_console.h"
 
 namespace rosterprep {
 namespace {
@@ -114,8 +115,8 @@ TEST(LineEditor, BackspaceEchoGoesBackAcrossTheWrapButNotIntoTheQuestion) {
   console.printText("Q");
   console.inputTextQuiet(line);
   EXPECT_EQ(std::string(line.view()), "d");
-  EXPECT_EQ(console.screen().rowBytes(3).substr(78), "Qd");
-  EXPECT_EQ(console.screen().rowBytes(4), std::string(SCREEN_COLUMNS, ' '));
+  EXPECT_EQ(rowBytes(console.screen(), 3).substr(78), "Qd");
+  EXPECT_EQ(rowBytes(console.screen(), 4), std::string(SCREEN_COLUMNS, ' '));
   EXPECT_EQ(console.screen().cursor(), (ConsoleCursor{4, 0}));  // "d" filled row 3
 }
 

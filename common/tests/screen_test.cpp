@@ -84,10 +84,10 @@ TEST(ScreenOutput, ScrollLosesTheTopRowAndBringsABlankOne) {
   run(console, {print(std::string(79, '-') + "!")});
   const Screen& screen = console.screen();
   EXPECT_EQ(screen.scrolledRows(), 1u);
-  EXPECT_EQ(screen.rowBytes(0), padded("ROW 1"));
-  EXPECT_EQ(screen.rowBytes(22), padded("ROW 23"));
-  EXPECT_EQ(screen.rowBytes(23), std::string(79, '-') + "!");
-  EXPECT_EQ(screen.rowBytes(24), std::string(80, ' '));
+  EXPECT_EQ(rowBytes(screen, 0), padded("ROW 1"));
+  EXPECT_EQ(rowBytes(screen, 22), padded("ROW 23"));
+  EXPECT_EQ(rowBytes(screen, 23), std::string(79, '-') + "!");
+  EXPECT_EQ(rowBytes(screen, 24), std::string(80, ' '));
   EXPECT_EQ(screen.cell(24, 0).attribute, TEXT_ATTRIBUTE);
   EXPECT_EQ(screen.cursor(), (ConsoleCursor{24, 0}));
 }

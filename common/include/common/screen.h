@@ -66,8 +66,6 @@ class Screen {
   ConsoleCursor cursor() const { return cursor_; }
   const Cell& cell(int row, int column) const { return cells_[row][column]; }
   const ScreenCells& cells() const { return cells_; }
-  // The 80 bytes of a row.
-  std::string rowBytes(int row) const;
   // Whether every cell of the row holds a blank.
   bool rowIsBlank(int row) const;
   // How many rows have scrolled off the top since the screen was made: drivers compare it
