@@ -218,6 +218,20 @@ SCRIPT
     fail "terminal settings after a termination signal differ from those at start"
 }
 
+# A prompt line of exactly 80 characters on a wider terminal leaves the cursor in column 81:
+# the screen starts on the next row, and the line keeps its 80th character.
+@test "a terminal of 100 columns with the cursor in column 81 at start" {
+  new_session col81 100 25 "sh -c 'printf \"%s\" $(repeat P 80); \"$demo\" short; exec sleep 600'"
+  wait_for col81 "INTERRUPT ME?"
+  wait_cursor col81 "13 1"
+  {
+    repeat P 80
+    echo
+    echo "INTERRUPT ME?"
+    blank_rows 23
+  } | expect_screen col81 "started in column 81"
+}
+
 # A termination signal at a pause (column 0 of a blank row): the cursor stays on that row,
 # where the end of a run leaves it.
 @test "a termination signal at a pause leaves the cursor on the pause's row" {
