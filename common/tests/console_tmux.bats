@@ -245,6 +245,21 @@ SCRIPT
   wait_cursor term "0 1"
 }
 
+# Made taller with history above, the terminal pulls that history into view and the screen's
+# rows move down: the program draws its screen again where its cursor is, at the top 25 rows.
+@test "a terminal made taller that pulls its history into view: the screen drawn again" {
+  new_session taller 80 25 "sh -c 'seq 100; \"$demo\" short; exec sleep 600'"
+  wait_for taller "INTERRUPT ME?"
+  wait_cursor taller "13 24"
+  type_text taller "AB"
+  wait_cursor taller "15 24"
+  tm resize-window -t taller -x 80 -y 30
+  wait_cursor taller "15 24"
+  type_text taller "CD"
+  wait_cursor taller "17 24"
+  assert_equal "$(screen taller | sed -n 25p)" "INTERRUPT ME?ABCD"
+}
+
 # Scrolling moves only the screen's 25 rows: the rows below it keep what they showed.
 @test "scrolling keeps the rows below the screen; made smaller, the notice, then drawn again" {
   new_session below 80 30 \
