@@ -187,7 +187,7 @@ kill_at_random() {
   assert_equal "second run's exit code $code" "second run's exit code 0"
   [ -e "$run/$hidden" ] || fail "the second run removed $hidden of the first, still running"
 
-  yes '' | head -n 50 >&5
+  yes '' | head -n 50 >&5 || true # a first run that ended already fails below
   exec 5>&-
   code=0
   wait "$pid" || code=$?

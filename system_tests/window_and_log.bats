@@ -111,8 +111,13 @@ ZERO (0) MEANS NO CHANCE
   cp "$fixtures/small/DRIVERS3.TXT" "$run/"
   run_in_session "\"$(program_path TUNEPICK)\" >\"$scratch/run.log\""
   wait_cursor main "45 2"
-  printf '\f\nCAR NUMBER:  1  DRIVER: Wendel\nZERO (0) MEANS NO CHANCE\n' |
-    cmp - "$scratch/run.log" || fail "run.log while the first question waits:
+  # The question is drawn just before the log goes out: the file may lag a moment behind.
+  printf '\f\nCAR NUMBER:  1  DRIVER: Wendel\nZERO (0) MEANS NO CHANCE\n' >"$scratch/expected.log"
+  for _ in $(seq $((wait_seconds * 20))); do
+    cmp -s "$scratch/expected.log" "$scratch/run.log" && break
+    sleep 0.05
+  done
+  cmp -s "$scratch/expected.log" "$scratch/run.log" || fail "run.log while the first question waits:
 $(cat -A "$scratch/run.log")"
   send main C-c
   wait_file "$scratch/exit"
