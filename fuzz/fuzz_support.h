@@ -62,9 +62,10 @@ inline std::string readWholeFile(const std::string& path) {
 }
 
 // Buffer sizes the targets pick from by input length, so that both the byte-at-a-time refill
-// and the usual large buffer are run, each input always with the same one.
+// and the usual large buffer are run, each input always with the same one. An input of 160
+// bytes gets a buffer of 160: two lines of 79 leave exactly one piece's 80 bytes at its end.
 inline std::size_t bufferBytesFor(std::size_t inputSize) {
-  static constexpr std::size_t SIZES[] = {1, 2, 3, 7, 64, 64 * 1024};
+  static constexpr std::size_t SIZES[] = {1, 2, 3, 7, 64, 64 * 1024, 160};
   return SIZES[inputSize % std::size(SIZES)];
 }
 

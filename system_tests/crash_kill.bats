@@ -2,7 +2,8 @@
 # The adjuster and the evener killed with SIGKILL at random moments of rewriting a roster of a
 # few MB: after each kill DRIVERS2.TXT is byte for byte the old file or the complete output of
 # an unkilled run at the same frozen clock, the inputs are unchanged, and the next run leaves no
-# hidden file behind. Then the hidden files the next run removes, and those it keeps.
+# hidden file behind. Then the hidden files the next run removes, and those it keeps, also
+# when another user's run, still going, shares the folder.
 
 load helper
 load roster_runs
@@ -149,4 +150,48 @@ kill_at_random() {
     assert_equal "$name: $(cat "$run/$name" 2>&1)" "$name: left as $name"
   done
   cmp -s "$run/DRIVERS2.TXT" "$run/DRIVERS3.TXT" || fail "the run did not write DRIVERS2.TXT"
+}
+
+# Two users share a folder: the second one's run leaves the hidden output of the first one's
+# run, which is waiting at a pause, as it is, and the first run then ends writing its output.
+@test "a run in a shared folder keeps the hidden output of another user's live run" {
+  [ "$(id -u)" -eq 0 ] || skip "two unprivileged users need a run as root (setpriv)"
+  need_tool setpriv util-linux
+  local first=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  local second=(setpriv --reuid=65533 --regid=65533 --clear-groups)
+  local pid hidden code=0
+  install_programs
+  run="$scratch/shared"
+  mkdir "$run"
+  chmod 777 "$run" # anyone may make and remove files here
+  cp "$fixtures/small/DRIVERS3.TXT" "$run/"
+  : >"$run/TUNEPICK.TXT" # matches no car: the run pauses after the first one
+  cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
+  chmod 644 "$run"/*
+  chmod 666 "$run/DRIVERS2.TXT" # and either may replace the old output
+  mkfifo -m 666 "$scratch/first.answers"
+
+  (cd "$run" && exec "${first[@]}" "$(program_path adjuster)" <"$scratch/first.answers" \
+    >/dev/null 2>&1 3>&-) &
+  pid=$!
+  exec 5>"$scratch/first.answers" # the first run waits at its pause while this stays open
+  for _ in $(seq 100); do
+    hidden=$(cd "$run" && ls -A | grep '^\.DRIVERS2\.TXT\.' || true)
+    [ -z "$hidden" ] || break
+    sleep 0.05
+  done
+  [ -n "$hidden" ] || fail "the first run made no hidden output"
+
+  (cd "$run" && yes '' | head -n 50 | "${second[@]}" "$(program_path adjuster)" \
+    >/dev/null 2>&1 3>&-) || code=$?
+  assert_equal "second run's exit code $code" "second run's exit code 0"
+  [ -e "$run/$hidden" ] || fail "the second run removed $hidden of the first, still running"
+
+  yes '' | head -n 50 >&5 || true # a first run that ended already fails below
+  exec 5>&-
+  code=0
+  wait "$pid" || code=$?
+  assert_equal "first run's exit code $code" "first run's exit code 0"
+  assert_equal "$(stat -c %u "$run/DRIVERS2.TXT")" 65534
+  assert_equal "left: $(cd "$run" && ls -A | grep '^\.' | tr '\n' ' ' || true)" "left: "
 }

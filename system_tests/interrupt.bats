@@ -86,6 +86,26 @@ interrupt() {
   interrupt evener
 }
 
+# A terminal that answers where its cursor stands only after a while: Ctrl-C typed before the
+# answer still ends TUNEPICK with 130, the terminal's settings restored and nothing written.
+@test "Ctrl-C before the terminal answers where its cursor stands" {
+  local terminal folder="$scratch/slow" code=0
+  terminal=${ROSTERPREP_BUILD:-$repository/build}/system_tests/slow_terminal
+  [ -x "$terminal" ] || fail "$terminal is not built (ROSTERPREP_BUILD names the build folder)"
+  mkdir -p "$folder/run"
+  cp "$fixtures/small/DRIVERS3.TXT" "$folder/run/"
+  printf 'OLD SETTINGS\r\n' >"$folder/run/TUNEPICK.TXT"
+  snapshot "$folder/run" "$folder/before"
+  (cd "$folder/run" && "$terminal" 200 "$(program_path TUNEPICK)" >"$folder/shown" 3>&-) ||
+    code=$?
+  [ "$code" -eq 130 ] || fail "exit code $code, expected 130; the terminal showed:
+$(cat -v "$folder/shown" | tail -c 400)"
+  snapshot "$folder/run" "$folder/after"
+  cmp -s "$folder/before/names" "$folder/after/names" ||
+    fail "files appeared or went away: $(changed_names "$folder/before" "$folder/after")"
+  cmp -s "$folder/before/sums" "$folder/after/sums" || fail "files changed"
+}
+
 # A roster of 30000 cars that the settings change (chance 1) and then a car they do not name:
 # on a terminal, the 30000 announcements keep the adjuster busy for a while before the pause.
 busy_roster() {

@@ -3,8 +3,9 @@
 # file. In tmux: TUNEPICK shrunk below 80 x 25 in the middle of its cars shows the notice,
 # ignores the keys typed meanwhile, draws the screen again as it stood once the window is large
 # enough, and writes every answer; started too small it waits, and Ctrl-C during the notice
-# ends it as ever; `evener > run.log` shows each question on the terminal and
-# writes the same log as a scripted run with the same answers.
+# ends it as ever; `TUNEPICK > run.log` has the rows shown so far in the file while its first
+# question waits; `evener > run.log` shows each question on the terminal and writes the same
+# log as a scripted run with the same answers.
 load helper
 
 setup() {
@@ -100,6 +101,26 @@ ZERO (0) MEANS NO CHANCE
     fail "terminal settings at the end '$(cat "$scratch/stty.after")'," \
       "at start '$(cat "$scratch/stty.before")'"
   assert_equal "$(ls -A "$run")" DRIVERS3.TXT
+}
+
+# Whoever follows the log (tail -f, tee) sees what the screen showed before the question that
+# waits: the rows the cursor left are in the file while TUNEPICK waits for its first answer.
+@test "TUNEPICK typed with its output to a file: the log is in the file while a question waits" {
+  run="$scratch/run"
+  mkdir "$run"
+  cp "$fixtures/small/DRIVERS3.TXT" "$run/"
+  run_in_session "\"$(program_path TUNEPICK)\" >\"$scratch/run.log\""
+  wait_cursor main "45 2"
+  # The question is drawn just before the log goes out: the file may lag a moment behind.
+  printf '\f\nCAR NUMBER:  1  DRIVER: Wendel\nZERO (0) MEANS NO CHANCE\n' >"$scratch/expected.log"
+  for _ in $(seq $((wait_seconds * 20))); do
+    cmp -s "$scratch/expected.log" "$scratch/run.log" && break
+    sleep 0.05
+  done
+  cmp -s "$scratch/expected.log" "$scratch/run.log" || fail "run.log while the first question waits:
+$(cat -A "$scratch/run.log")"
+  send main C-c
+  wait_file "$scratch/exit"
 }
 
 @test "evener typed with its output to a file: the questions on the terminal, the log in the file" {

@@ -218,6 +218,20 @@ SCRIPT
     fail "terminal settings after a termination signal differ from those at start"
 }
 
+# A prompt line of exactly 80 characters on a wider terminal leaves the cursor in column 81:
+# the screen starts on the next row, and the line keeps its 80th character.
+@test "a terminal of 100 columns with the cursor in column 81 at start" {
+  new_session col81 100 25 "sh -c 'printf \"%s\" $(repeat P 80); \"$demo\" short; exec sleep 600'"
+  wait_for col81 "INTERRUPT ME?"
+  wait_cursor col81 "13 1"
+  {
+    repeat P 80
+    echo
+    echo "INTERRUPT ME?"
+    blank_rows 23
+  } | expect_screen col81 "started in column 81"
+}
+
 # A termination signal at a pause (column 0 of a blank row): the cursor stays on that row,
 # where the end of a run leaves it.
 @test "a termination signal at a pause leaves the cursor on the pause's row" {
@@ -229,6 +243,21 @@ SCRIPT
   wait_file "$work/term.exit"
   assert_equal "$(cat "$work/term.exit")" 143
   wait_cursor term "0 1"
+}
+
+# Made taller with history above, the terminal pulls that history into view and the screen's
+# rows move down: the program draws its screen again where its cursor is, at the top 25 rows.
+@test "a terminal made taller that pulls its history into view: the screen drawn again" {
+  new_session taller 80 25 "sh -c 'seq 100; \"$demo\" short; exec sleep 600'"
+  wait_for taller "INTERRUPT ME?"
+  wait_cursor taller "13 24"
+  type_text taller "AB"
+  wait_cursor taller "15 24"
+  tm resize-window -t taller -x 80 -y 30
+  wait_cursor taller "15 24"
+  type_text taller "CD"
+  wait_cursor taller "17 24"
+  assert_equal "$(screen taller | sed -n 25p)" "INTERRUPT ME?ABCD"
 }
 
 # Scrolling moves only the screen's 25 rows: the rows below it keep what they showed.

@@ -38,8 +38,9 @@ std::string letters(std::size_t n, char first = 'a') {
   return s;
 }
 
-// Buffer sizes that put the buffer's end at every kind of place in the pieces.
-const std::size_t BUFFER_SIZES[] = {1, 2, 3, 7, 79, 80, 81, FILE_BUFFER_BYTES};
+// Buffer sizes that put the buffer's end at every kind of place in the pieces; with 160 a full
+// buffer of two lines of 79 leaves exactly 80 bytes for the last piece.
+const std::size_t BUFFER_SIZES[] = {1, 2, 3, 7, 79, 80, 81, 160, FILE_BUFFER_BYTES};
 
 struct ReadCase {
   const char* what;
@@ -78,6 +79,9 @@ std::vector<ReadCase> readCases() {
       {"NUL ends a piece", std::string("AB\0CD\r\n", 7), {{"AB", 0}, {"CD", 0}, {"", 99}}},
       {"CR alone ends a piece", "AB\rCD", {{"AB", 0}, {"CD", 99}}},
       {"last line without ending", "AB\r\nCD", {{"AB", 0}, {"CD", 99}}},
+      {"a line feed and 79 bytes left at the end of the file",
+       std::string(79, 'A') + "\r\n" + std::string(79, 'B'),
+       {{std::string(79, 'A'), 0}, {std::string(79, 'B'), 96}, {"", 99}}},
       {"byte 26 and high bytes are characters",
        "A\x1a\xff\x80\r\n",
        {{"A\x1a\xff\x80", 0}, {"", 99}}},

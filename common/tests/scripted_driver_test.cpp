@@ -76,6 +76,19 @@ TEST_F(ScriptedRun, LinesAreReadAsTypedAndInputEndEndsTheRunWithCodeOne) {
   EXPECT_EQ(answers, expected);
 }
 
+// Only a CR right before LF is part of the line end: one that ends the input is the last
+// answer's own character.
+TEST_F(ScriptedRun, ACarriageReturnThatEndsTheInputStaysInTheLastAnswer) {
+  giveInput("3\n10\nB\r");
+  answers.clear();
+  ScriptedDriver driver(input_, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  const std::vector<std::string> expected = {"3", "10", "B\r"};
+  EXPECT_EQ(answers, expected);
+}
+
 TEST_F(ScriptedRun, OutputIsTheScreenLog) {
   giveInput("12\nxy\n");
   ScriptedDriver driver(input_, output_);
