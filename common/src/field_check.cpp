@@ -39,12 +39,22 @@ std::string_view withoutBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// "car 36", or "no car number" for a blank one.
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Two digits, or a blank and a digit: a car number as a roster holds it.
+bool rightAlignedCarNumber(std::string_view carNumber) {
+  return carNumber.size() == 2 && (carNumber[0] == ' ' || isDigit(carNumber[0])) &&
+         isDigit(carNumber[1]);
+}
+
+// "car 36"; "car "9 "" for one that stands elsewhere in its columns; "no car number".
 std::string carText(const TextValue& carNumber) {
   std::string_view number = withoutBlanks(carNumber.view());
   if (number.empty()) return "no car number";
-  std::string shown = quoted(number);
-  return "car " + shown.substr(1, shown.size() - 2);
+  if (rightAlignedCarNumber(carNumber.view())) return "car " + std::string(number);
+  return "car " + quoted(carNumber.view());
 }
 
 std::string counted(long count, std::string_view one, std::string_view many) {
@@ -139,16 +149,6 @@ bool writtenAsAnswer(const TextValue& columns, Integer highest) {
   if (digits.empty()) return false;
   Integer value = parseIntegerBytes(digits);
   return value <= highest && textEquals(integerText(value), columns.view());
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Two digits, or a blank and a digit: a car number as a roster holds it.
-bool rightAlignedCarNumber(std::string_view carNumber) {
-  return carNumber.size() == 2 && (carNumber[0] == ' ' || isDigit(carNumber[0])) &&
-         isDigit(carNumber[1]);
 }
 
 std::string chanceReading(Integer chance) {
@@ -310,8 +310,9 @@ class FieldCheck {
     std::string_view rest = subText(text, 22, TEXT_MAX).view();
     rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
     if (!rest.empty()) {
-      finding(file, number,
-              quoted(rest) + " in columns 22-" + std::to_string(21 + rest.size()) + " is not read");
+      std::string columns =
+          rest.size() == 1 ? "column 22" : "columns 22-" + std::to_string(21 + rest.size());
+      finding(file, number, quoted(rest) + " in " + columns + " is not read");
     }
   }
 
