@@ -173,14 +173,13 @@ class FieldCheck {
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
-    long rosterBareLine = files_.firstBareLineFeedLine(SLOT_ROSTER);
-    long settingsBareLine = files_.firstBareLineFeedLine(SLOT_SETTINGS);
-    reportBareLineFeed(SOURCE_ROSTER_NAME, rosterBareLine);
-    reportBareLineFeed(names_.settingsName, settingsBareLine);
-    pairing_ = rosterBareLine == 0 && settingsBareLine == 0;
-    columns_ = settingsBareLine == 0;
+    rosterBareLine_ = files_.firstBareLineFeedLine(SLOT_ROSTER);
+    settingsBareLine_ = files_.firstBareLineFeedLine(SLOT_SETTINGS);
+    reportBareLineFeed(SOURCE_ROSTER_NAME, rosterBareLine_);
+    reportBareLineFeed(names_.settingsName, settingsBareLine_);
     if (!walkLineByLine()) return EXIT_FINDINGS;
-    if (pairingFindings_ > 0 && !reportByCarNumber()) return EXIT_FINDINGS;
+    bool bothRead = rosterBareLine_ == 0 && settingsBareLine_ == 0;
+    if (bothRead && pairingFindings_ > 0 && !reportByCarNumber()) return EXIT_FINDINGS;
     out_ += counted(driverLines_, "driver line", "driver lines") + " in " +
             std::string(SOURCE_ROSTER_NAME) + ", " + counted(settingsLines_, "line", "lines") +
             " in " + std::string(names_.settingsName) + ", " +
@@ -231,14 +230,19 @@ class FieldCheck {
   }
 
   // Both files in step, the n-th driver record with the n-th settings line, as the programs
-  // pair them; the columns of every settings line.
+  // pair them; the columns of every settings line. From a line ended by LF alone on, where
+  // the lines as read run together, that file is paired no more (nor are its columns read).
   bool walkLineByLine() {
     DriverRecords cars(files_, status_);
     SettingsLines lines(files_, status_);
+    bool pairing = true;
+    bool columns = true;
     for (;;) {
       bool car = cars.next();
       bool line = lines.next();
       if (!car && !line) break;
+      if (rosterBareLine_ != 0 && cars.line() >= rosterBareLine_) pairing = false;
+      if (settingsBareLine_ != 0 && lines.line() >= settingsBareLine_) pairing = columns = false;
       if (car) {
         ++driverLines_;
         rosterCars_.add(cars.carNumber());
@@ -247,8 +251,8 @@ class FieldCheck {
         ++settingsLines_;
         settingsCars_.add(lines.fields().carNumber);
       }
-      if (pairing_) checkPair(car ? &cars : nullptr, line ? &lines : nullptr);
-      if (line && columns_) checkColumns(lines, car && pairing_ ? &cars.carNumber() : nullptr);
+      if (pairing) checkPair(car ? &cars : nullptr, line ? &lines : nullptr);
+      if (line && columns) checkColumns(lines, car && pairing ? &cars.carNumber() : nullptr);
     }
     return !readFailed(cars.failed(), lines.failed());
   }
@@ -307,7 +311,8 @@ class FieldCheck {
                   changePercentReading(readChangePercent(fields)));
     }
     checkDirection(file, number, fields.direction);
-    std::string_view rest = subText(text, 22, TEXT_MAX).view();
+    TextValue restColumns = subText(text, 22, TEXT_MAX);
+    std::string_view rest = restColumns.view();
     rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
     if (!rest.empty()) {
       std::string columns =
@@ -374,8 +379,8 @@ class FieldCheck {
   const FieldCheckNames& names_;
   std::string& out_;
   std::string& err_;
-  bool pairing_ = false;  // both files read as the programs read them: their pairing is checked
-  bool columns_ = false;  // so is the settings file alone: its columns are checked
+  long rosterBareLine_ = 0;  // the first line ended by LF alone, 0 for none
+  long settingsBareLine_ = 0;
   long driverLines_ = 0;
   long settingsLines_ = 0;
   long findings_ = 0;

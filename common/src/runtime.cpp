@@ -45,7 +45,13 @@ bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exit
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ArgumentsReply reply = replyToArguments(usage, arguments);
   if (reply.report != nullptr) {
-    reply.exitCode = reply.report(reply.standardOutput, reply.standardError);
+    try {
+      reply.exitCode = reply.report(reply.standardOutput, reply.standardError);
+    } catch (const std::exception& failure) {
+      reply.standardOutput.clear();
+      reply.standardError = std::string("***ERROR: ") + failure.what() + "\n";
+      reply.exitCode = EXIT_NOTHING_WRITTEN;
+    }
   } else if (reply.runProgram) {
     if (reply.body != nullptr) program = reply.body;
     return false;

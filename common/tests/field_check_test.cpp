@@ -124,18 +124,21 @@ const CheckCase CASES[] = {
      "TUNEPICK.TXT:2: no direction in column 21: counts as better (B)\n"
      "TUNEPICK.TXT:2: \"E\" in column 22 is not read\n"
      "2 driver lines in DRIVERS3.TXT, 2 lines in TUNEPICK.TXT, 3 findings\n"},
-    {"LF alone in the settings file: its pairing is not checked", roster({" 7", "12", " 4"}),
-     S4 + CRLF + S12 + "\n" + S7 + CRLF,
+    {"LF alone in the settings file: paired up to that line, not from it on",
+     roster({" 7", "12", " 4"}), S4 + CRLF + "CARNO 12     0    5 E\n" + S7 + CRLF,
      "TUNEPICK.TXT:2: line ends with LF alone: the programs refuse the file; save it with CR LF "
      "line ends\n"
-     "3 driver lines in DRIVERS3.TXT, 2 lines in TUNEPICK.TXT, 1 finding\n"},
-    {"LF alone in the roster: the settings columns are still checked",
-     roster({" 7", "12", " 4"}) + "END OF THE FIELD\n", lines({S4, "CARNO 12     0    5 E", S7}),
-     "DRIVERS3.TXT:5: line ends with LF alone: the programs refuse the file; save it with CR LF "
+     "TUNEPICK.TXT:1: car 4, but DRIVERS3.TXT:2 is car 7\n"
+     "3 driver lines in DRIVERS3.TXT, 2 lines in TUNEPICK.TXT, 2 findings\n"},
+    {"LF alone in the roster: paired up to that line, the settings columns all read",
+     roster({" 7", "12"}) + "END OF THE FIELD\n" + testing::driverLine(" 4", VALUES) + CRLF,
+     lines({S4, "CARNO 12     0    5 E", S7}),
+     "DRIVERS3.TXT:4: line ends with LF alone: the programs refuse the file; save it with CR LF "
      "line ends\n"
+     "TUNEPICK.TXT:1: car 4, but DRIVERS3.TXT:2 is car 7\n"
      "TUNEPICK.TXT:2: percentage \"    5 \" in columns 15-20 is read from columns 19-20 alone: "
      "reads 0: a car drawn for a change keeps its values\n"
-     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 2 findings\n"},
+     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 3 findings\n"},
     {"no settings file", roster({" 4"}), MISSING, "",
      "TUNEPICK.TXT: there is no such file in this folder; run TUNEPICK --update\n"},
     {"no roster", MISSING, IN_STEP, "",
