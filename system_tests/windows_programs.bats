@@ -49,9 +49,11 @@ listing() {
 }
 
 # One case: $1 program, $2 answers (printf %b), $3 the exit code both must give, $4 the set-up:
-# a function run in each of the two folders before the programs start.
+# a function run in each of the two folders before the programs start; the program's
+# arguments after them.
 compare_case() {
   local program=$1 answers=$2 want_exit=$3 setup=$4 side linux_exit=0 windows_exit=0
+  shift 4
   local work=$scratch
   mkdir -p "$work/linux" "$work/windows"
   printf '%b' "$answers" >"$work/answers"
@@ -59,10 +61,10 @@ compare_case() {
     (cd "$work/$side" && "$setup")
   done
   (cd "$work/linux" &&
-    timeout 30 "$(program_file "$program")" <../answers >../linux.log 2>../linux.err) ||
+    timeout 30 "$(program_file "$program")" "$@" <../answers >../linux.log 2>../linux.err) ||
     linux_exit=$?
   (cd "$work/windows" &&
-    wine_run "$(windows_program_file "$program")" <../answers >../windows.log 2>../windows.err) ||
+    wine_run "$(windows_program_file "$program")" "$@" <../answers >../windows.log 2>../windows.err) ||
     windows_exit=$?
   [ "$linux_exit" = "$want_exit" ] || fail "the Linux $program ended with $linux_exit"
   [ "$windows_exit" = "$linux_exit" ] ||
@@ -100,6 +102,12 @@ old_settings() {
   roster_only
   printf 'OLD SETTINGS\r\n' >TUNEPICK.TXT
 }
+# Two cars without their lines, a line of a car not in the roster.
+field_changed() {
+  roster_only
+  sed '5d;9d' "$settings" >TUNEPICK.TXT
+  printf 'CARNO 55     1     5B\r\n' >>TUNEPICK.TXT
+}
 
 @test "TUNEPICK on the example, with refused answers" {
   compare_case TUNEPICK "$(tunepick_answers)" 0 roster_only
@@ -118,6 +126,11 @@ old_settings() {
 @test "evener, roster missing" { compare_case evener 'N\n\n' 1 nothing; }
 @test "adjuster, settings with line feeds only" { compare_case adjuster '\n' 1 line_feeds_only; }
 @test "TUNEPICK, the answers end early" { compare_case TUNEPICK '1\n5\nB\n0\n' 1 old_settings; }
+@test "TUNEPICK --update" {
+  compare_case TUNEPICK '1\n5\nB\nx\n0\n7\nw\nW\n' 0 field_changed --update
+  grep -q '^DROPPED CAR NUMBER 55: NO LONGER IN DRIVERS3.TXT.$' "$scratch/linux.log" ||
+    fail "the update dropped no car: $(tail -4 "$scratch/linux.log")"
+}
 
 # Arguments: $1 program, $2 the exit code both must give, then the arguments. The .EXE answers
 # with the line ends of Windows; otherwise its answer is the Linux program's, and neither
@@ -157,3 +170,4 @@ $(diff -u "$work/linux.$stream" <(tr -d '\r' <"$work/windows.$stream") | head -1
 @test "adjuster /?" { arguments_case adjuster 0 '/?'; }
 @test "evener --version" { arguments_case evener 0 --version; }
 @test "adjuster with a bad argument" { arguments_case adjuster 2 DRIVERS2.TXT; }
+@test "evener --check" { arguments_case evener 0 --check; }

@@ -1,6 +1,7 @@
 #include "adjuster/adjuster.h"
 
 #include "adjuster/car_change.h"
+#include "common/field_check.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/settings.h"
@@ -32,6 +33,22 @@ class AdjustDriverRecord : public DriverRecordWork {
   Runtime& runtime_;
 };
 
+int checkAgainstSettings(std::string& standardOutput, std::string& standardError) {
+  return checkField(".", {SETTINGS_NAME, "TUNEPICK --update"}, standardOutput, standardError);
+}
+
+const ProgramOption CHECK_OPTION = {
+    .name = "--check",
+    .operand = "",
+    .usage =
+        "  --check          report where DRIVERS3.TXT and TUNEPICK.TXT are out of step,\n"
+        "                   or where a setting stands in a column that is not read, one\n"
+        "                   line a finding; asks nothing and changes no file. Exit code 0\n"
+        "                   when there is nothing to report, 1 when there is.\n",
+    .report = checkAgainstSettings,
+    .body = nullptr,
+    .bodyWithOperand = nullptr};
+
 }  // namespace
 
 const ProgramUsage ADJUSTER_USAGE = {
@@ -39,7 +56,8 @@ const ProgramUsage ADJUSTER_USAGE = {
     "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by TUNEPICK)\n"
     "in the current folder, draws for each car whether its settings change it, and writes\n"
     "the roster with the changed cars to DRIVERS2.TXT. It asks nothing; it waits for Enter\n"
-    "after a message.\n"};
+    "after a message.\n",
+    &CHECK_OPTION};
 
 void runAdjuster(Runtime& runtime) {
   openSourceRosterForTunepickSettings(runtime);

@@ -42,9 +42,9 @@ void drawChange(CarChangePlan& plan, RandomDraws& random) {
 CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random) {
   SettingsFields fields = splitSettingsLine(settingsLine);
   CarChangePlan plan{.settingsCarNumber = fields.carNumber,
-                     .chance = parseInteger(fields.chanceText),
+                     .chance = readChance(fields),
                      .changePercentText = fields.changePercentText,
-                     .changePercent = parseFieldNumber(fields.changePercentText),
+                     .changePercent = readChangePercent(fields),
                      .direction = fields.direction,
                      .stepFraction = {},
                      .scaleFactor = {},
@@ -93,7 +93,7 @@ void announceCarChange(Console& console, const CarChangePlan& plan, const TextVa
 
 void checkCarNumbers(Console& console, const CarChangePlan& plan, const TextValue& carNumber,
                      std::string_view settingsFile, std::string_view settingsProgram) {
-  if (parseFieldNumber(plan.settingsCarNumber) == parseFieldNumber(carNumber)) return;
+  if (carNumbersMatch(plan.settingsCarNumber, carNumber)) return;
   console.printText("CAR NUMBER ");
   console.printText(plan.settingsCarNumber);
   console.printText(

@@ -6,12 +6,14 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view COMMON_USAGE =
+constexpr std::string_view COMMON_OPTIONS =
     "\n"
     "Options:\n"
     "  -h, --help, /?   show this text and exit\n"
-    "  --version        show the program's name and version and exit\n"
-    "No file is opened when an option is given.\n"
+    "  --version        show the program's name and version and exit\n";
+
+constexpr std::string_view COMMON_USAGE =
+    "No file is opened with -h, --help, /? or --version.\n"
     "\n"
     "Exit codes:\n"
     "  0    the output file was written (car number mismatch warnings included)\n"
@@ -29,12 +31,62 @@ bool asksForHelp(std::string_view argument) {
   return argument == "-h" || argument == "--help" || argument == "/?";
 }
 
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void refuseUsage(ArgumentsReply& reply, const ProgramUsage& usage, std::string_view what) {
+  reply.runProgram = false;
+  reply.exitCode = EXIT_BAD_USAGE;
+  reply.standardError.append(usage.name).append(": ").append(what).append("; see ");
+  reply.standardError.append(usage.name).append(" --help\n");
+}
+
+// The program's own option, given somewhere among the arguments: alone, or with its operand.
+ArgumentsReply replyToOption(const ProgramUsage& usage, const ProgramOption& option,
+                             const std::vector<std::string_view>& arguments) {
+  ArgumentsReply reply;
+  bool first = arguments.front() == option.name;
+  bool alone = first && arguments.size() == 1;
+  bool withOperand = first && arguments.size() == 2 && !option.operand.empty() &&
+                     sameNameIgnoringCase(arguments[1], option.operand);
+  if (!alone && !withOperand) {
+    std::string what(option.name);
+    if (option.operand.empty()) {
+      what.append(" takes no other argument");
+    } else {
+      what.append(" takes no other argument than ").append(option.operand);
+    }
+    refuseUsage(reply, usage, what);
+    return reply;
+  }
+  if (option.report != nullptr) {
+    reply.runProgram = false;
+    reply.report = option.report;
+    return reply;
+  }
+  reply.body = withOperand ? option.bodyWithOperand : option.body;
+  return reply;
+}
+
 }  // namespace
 
 std::string usageText(const ProgramUsage& usage) {
   std::string text = "Usage: ";
-  text.append(usage.name).append(" [--help | --version]\n\n");
-  text.append(usage.purpose).append(COMMON_USAGE);
+  text.append(usage.name).append(" [--help | --version]\n");
+  if (usage.option != nullptr) {
+    text.append("       ").append(usage.name).append(" ").append(usage.option->name);
+    if (!usage.option->operand.empty()) text.append(" [").append(usage.option->operand).append("]");
+    text.append("\n");
+  }
+  text.append("\n").append(usage.purpose).append(COMMON_OPTIONS);
+  if (usage.option != nullptr) text.append(usage.option->usage);
+  text.append(COMMON_USAGE);
   return text;
 }
 
@@ -42,13 +94,15 @@ ArgumentsReply replyToArguments(const ProgramUsage& usage,
                                 const std::vector<std::string_view>& arguments) {
   ArgumentsReply reply;
   if (arguments.empty()) return reply;
+  if (const ProgramOption* option = usage.option; option != nullptr) {
+    for (std::string_view argument : arguments) {
+      if (argument == option->name) return replyToOption(usage, *option, arguments);
+    }
+  }
   reply.runProgram = false;
   for (std::string_view argument : arguments) {
     if (asksForHelp(argument) || argument == "--version") continue;
-    reply.exitCode = EXIT_BAD_USAGE;
-    reply.standardError.append(usage.name).append(": unknown argument '");
-    reply.standardError.append(argument).append("'; see ");
-    reply.standardError.append(usage.name).append(" --help\n");
+    refuseUsage(reply, usage, "unknown argument '" + std::string(argument) + "'");
     return reply;
   }
   if (asksForHelp(arguments.front())) {

@@ -340,6 +340,7 @@ namespace {
 struct LineEndScan {
   char before = 0;  // the last byte of the block before; no carriage return before the file
   bool crLf = true;
+  long lineFeeds = 0;  // before the first one without a carriage return
 
   static bool visit(void* context, const char* block, std::size_t count) {
     auto& scan = *static_cast<LineEndScan*>(context);
@@ -351,6 +352,7 @@ struct LineEndScan {
         scan.crLf = false;
         return false;
       }
+      ++scan.lineFeeds;
       ++p;
     }
     scan.before = blockEnd[-1];
@@ -361,12 +363,16 @@ struct LineEndScan {
 }  // namespace
 
 bool LineFiles::lineEndsAreCrLf(int slot) {
+  return mode(slot) == SlotMode::reading && firstBareLineFeedLine(slot) == 0;
+}
+
+long LineFiles::firstBareLineFeedLine(int slot) {
   const Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::reading) return false;
+  if (s == nullptr || s->mode != SlotMode::reading) return 0;
   // The end, or a read error: judged by what could be read.
   LineEndScan scan;
   platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
-  return scan.crLf;
+  return scan.crLf ? 0 : scan.lineFeeds + 1;
 }
 
 void LineFiles::discardPendingOutputs() {

@@ -87,6 +87,10 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {
   runtime.files.closeSlot(SLOT_SETTINGS);
 }
 
+void stopOnOpenFailure(Runtime& runtime, std::string_view fileName) {
+  stopWithError(runtime, fileName, CANNOT_OPEN);
+}
+
 void stopOnWriteFailure(Runtime& runtime, std::string_view fileName) {
   stopWithError(runtime, fileName, NOT_WRITTEN);
 }

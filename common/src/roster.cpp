@@ -135,7 +135,7 @@ RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverR
   for (;;) {
     files.readLinePiece(SLOT_ROSTER, rosterPiece);
     OpStatus readStatus = opStatus;
-    if (position.pieceBeganLine(readStatus) && readStatus == STATUS_LINE_FULL) {
+    if (isDriverRecordPiece(position.pieceBeganLine(readStatus), readStatus)) {
       RosterRecord record = splitRosterRecord(rosterPiece);
       work.onDriverRecord(record);
       writeRosterRecord(files, SLOT_OUTPUT, record);

@@ -40,10 +40,22 @@ void endProgramUnwritten() {
   throw ProgramEnded{EXIT_NOTHING_WRITTEN};
 }
 
-bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode) {
+bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode,
+                     ProgramBody& program) {
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ArgumentsReply reply = replyToArguments(usage, arguments);
-  if (reply.runProgram) return false;
+  if (reply.report != nullptr) {
+    try {
+      reply.exitCode = reply.report(reply.standardOutput, reply.standardError);
+    } catch (const std::exception& failure) {
+      reply.standardOutput.clear();
+      reply.standardError = std::string("***ERROR: ") + failure.what() + "\n";
+      reply.exitCode = EXIT_NOTHING_WRITTEN;
+    }
+  } else if (reply.runProgram) {
+    if (reply.body != nullptr) program = reply.body;
+    return false;
+  }
   std::fputs(reply.standardOutput.c_str(), stdout);
   std::fputs(reply.standardError.c_str(), stderr);
   std::fflush(stdout);

@@ -23,6 +23,14 @@ void readSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
   } while (opStatus == STATUS_LINE_FULL);
 }
 
+SettingsRead readNextSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
+                                  TextValue& settingsLine) {
+  readSettingsLine(files, opStatus, slot, settingsLine);
+  if (opStatus == STATUS_OK) return SettingsRead::line;
+  if (opStatus != STATUS_END_OF_FILE) return SettingsRead::failed;
+  return settingsLine.length() > 0 ? SettingsRead::line : SettingsRead::end;
+}
+
 SettingsFields splitSettingsLine(const TextValue& settingsLine) {
   const TextValue& s = settingsLine;
   if (s.length() >= 21) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/runtime.h"
 #include "common/version.h"
 
 namespace rosterprep {
@@ -69,6 +70,88 @@ TEST(Arguments, UsageTextNamesTheProgramItsPurposeAndEveryExitCode) {
     EXPECT_LE(lineEnd - lineStart, 79u) << text.substr(lineStart, lineEnd - lineStart);
     lineStart = lineEnd + 1;
   }
+}
+
+// A program with an option of its own, as TUNEPICK has --update [PITPREP2.TXT] and adjuster
+// --check.
+void plainBody(Runtime&) {}
+void otherBody(Runtime&) {}
+int reportNothing(std::string& out, std::string&) {
+  out = "reported\n";
+  return 1;
+}
+const ProgramOption UPDATE = {.name = "--update",
+                              .operand = "PITPREP2.TXT",
+                              .usage = "  --update         update the settings\n",
+                              .report = nullptr,
+                              .body = plainBody,
+                              .bodyWithOperand = otherBody};
+const ProgramOption CHECK = {.name = "--check",
+                             .operand = "",
+                             .usage = "  --check          check the settings\n",
+                             .report = reportNothing,
+                             .body = nullptr,
+                             .bodyWithOperand = nullptr};
+const ProgramUsage UPDATING = {"TUNEPICK", "Asks.\n", &UPDATE};
+const ProgramUsage CHECKING = {"adjuster", "Adjusts.\n", &CHECK};
+
+TEST(Arguments, TheProgramsOwnOptionRunsItsBodyOrItsReport) {
+  ArgumentsReply update = replyToArguments(UPDATING, {"--update"});
+  EXPECT_TRUE(update.runProgram);
+  EXPECT_EQ(update.body, &plainBody);
+  for (std::string_view operand : {"PITPREP2.TXT", "pitprep2.txt"}) {
+    ArgumentsReply withOperand = replyToArguments(UPDATING, {"--update", operand});
+    EXPECT_TRUE(withOperand.runProgram) << operand;
+    EXPECT_EQ(withOperand.body, &otherBody) << operand;
+  }
+  ArgumentsReply check = replyToArguments(CHECKING, {"--check"});
+  EXPECT_FALSE(check.runProgram);
+  EXPECT_EQ(check.report, &reportNothing);
+  EXPECT_EQ(check.standardOutput, "");  // the report is made by the caller, not here
+  EXPECT_EQ(replyToArguments(CHECKING, {"--help"}).standardOutput, usageText(CHECKING));
+}
+
+TEST(Arguments, TheOptionWithAnyOtherArgumentIsBadUsage) {
+  struct Case {
+    const ProgramUsage* usage;
+    std::vector<std::string_view> arguments;
+    std::string error;
+  } cases[] = {
+      {&CHECKING, {"--check", "TUNEPICK.TXT"}, "adjuster: --check takes no other argument"},
+      {&CHECKING, {"--help", "--check"}, "adjuster: --check takes no other argument"},
+      {&CHECKING, {"--check", "--check"}, "adjuster: --check takes no other argument"},
+      {&UPDATING,
+       {"--update", "TUNEPICK.TXT"},
+       "TUNEPICK: --update takes no other argument than PITPREP2.TXT"},
+      {&UPDATING,
+       {"--update", "PITPREP2.TXT", "PITPREP2.TXT"},
+       "TUNEPICK: --update takes no other argument than PITPREP2.TXT"},
+      {&UPDATING,
+       {"PITPREP2.TXT", "--update"},
+       "TUNEPICK: --update takes no other argument than PITPREP2.TXT"},
+      {&UPDATING, {"PITPREP2.TXT"}, "TUNEPICK: unknown argument 'PITPREP2.TXT'"},
+      {&UPDATING, {"--check"}, "TUNEPICK: unknown argument '--check'"},
+  };
+  for (const Case& c : cases) {
+    ArgumentsReply reply = replyToArguments(*c.usage, c.arguments);
+    EXPECT_FALSE(reply.runProgram) << c.error;
+    EXPECT_EQ(reply.report, nullptr) << c.error;
+    EXPECT_EQ(reply.exitCode, EXIT_BAD_USAGE) << c.error;
+    EXPECT_EQ(reply.standardError, c.error + "; see " + std::string(c.usage->name) + " --help\n");
+  }
+}
+
+TEST(Arguments, UsageTextListsTheOptionAndItsOperand) {
+  std::string text = usageText(UPDATING);
+  EXPECT_EQ(text.rfind("Usage: TUNEPICK [--help | --version]\n"
+                       "       TUNEPICK --update [PITPREP2.TXT]\n\nAsks.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  --version        show the program's name and version and exit\n"
+                      "  --update         update the settings\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

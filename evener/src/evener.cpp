@@ -1,6 +1,7 @@
 #include "evener/evener.h"
 
 #include "adjuster/car_change.h"
+#include "common/field_check.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/settings.h"
@@ -50,6 +51,23 @@ class EvenDriverRecord : public DriverRecordWork {
   endProgram();
 }
 
+int checkAgainstSettings(std::string& standardOutput, std::string& standardError) {
+  return checkField(".", {SETTINGS_NAME, "TUNEPICK --update PITPREP2.TXT"}, standardOutput,
+                    standardError);
+}
+
+const ProgramOption CHECK_OPTION = {
+    .name = "--check",
+    .operand = "",
+    .usage =
+        "  --check          report where DRIVERS3.TXT and PITPREP2.TXT are out of step,\n"
+        "                   or where a setting stands in a column that is not read, one\n"
+        "                   line a finding; asks nothing and changes no file. Exit code 0\n"
+        "                   when there is nothing to report, 1 when there is.\n",
+    .report = checkAgainstSettings,
+    .body = nullptr,
+    .bodyWithOperand = nullptr};
+
 }  // namespace
 
 const ProgramUsage EVENER_USAGE = {
@@ -58,7 +76,8 @@ const ProgramUsage EVENER_USAGE = {
     "stay from the field's average, and whether to raise the aggression ranges), reads the\n"
     "master roster DRIVERS3.TXT and the settings PITPREP2.TXT in the current folder, and\n"
     "writes the roster with the changed cars to DRIVERS2.TXT. It waits for Enter after a\n"
-    "message.\n"};
+    "message.\n",
+    &CHECK_OPTION};
 
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);

@@ -1,26 +1,25 @@
 #include "tunepick/tunepick.h"
 
-#include "common/line_position.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/settings.h"
+#include "tunepick/car_questions.h"
+#include "tunepick/update.h"
 
 namespace rosterprep {
 
-namespace {
-
-constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
-
-// Reads on to the next driver record, false at the end of the roster. Other lines and the
-// rest of a long line are passed over; only the first piece of a line can be a record.
 bool readNextDriverRecord(Runtime& runtime, LinePosition& position, TextValue& rosterPiece) {
   for (;;) {
     runtime.files.readLinePiece(SLOT_ROSTER, rosterPiece);
     bool beganLine = position.pieceBeganLine(runtime.opStatus);
-    if (runtime.opStatus == STATUS_LINE_FULL && beganLine) return true;
+    if (isDriverRecordPiece(beganLine, runtime.opStatus)) return true;
     if (runtime.opStatus != STATUS_OK && runtime.opStatus != STATUS_LINE_FULL) return false;
   }
 }
+
+namespace {
+
+constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
 // A new screen with the car number and the name up to its first blank.
 void showCar(Console& console, const TextValue& carNumber, const TextValue& rosterPiece) {
@@ -42,7 +41,7 @@ Integer askChance(Console& console) {
     console.printText("1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):");
     Integer chance = 0;
     console.inputInteger(chance);
-    if (chance <= 9) return chance;
+    if (chance <= CHANCE_MAX) return chance;
     console.printText("***ERROR: THIS MUST BE A SINGLE DIGIT***");
     console.newLine();
   }
@@ -56,7 +55,7 @@ Integer askChangePercent(Console& console) {
     console.printText("POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):");
     Integer changePercent = 0;
     console.inputInteger(changePercent);
-    if (changePercent <= 99) return changePercent;
+    if (changePercent <= CHANGE_PERCENT_MAX) return changePercent;
     console.printText("***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***");
     console.newLine();
   }
@@ -76,15 +75,23 @@ TextValue askDirection(Console& console) {
   }
 }
 
-// Shows one driver record, asks its three settings and writes its settings line.
-void askAboutCar(Runtime& runtime, const TextValue& rosterPiece) {
+}  // namespace
+
+SettingsRecord askCarSettings(Console& console, const TextValue& rosterPiece) {
   SettingsRecord settings;
   settings.carNumber = subText(rosterPiece, 8, 2);
-  showCar(runtime.console, settings.carNumber, rosterPiece);
-  settings.chance = askChance(runtime.console);
-  settings.changePercent = askChangePercent(runtime.console);
-  settings.direction = askDirection(runtime.console);
-  writeSettingsLine(runtime.files, SLOT_OUTPUT, settings);
+  showCar(console, settings.carNumber, rosterPiece);
+  settings.chance = askChance(console);
+  settings.changePercent = askChangePercent(console);
+  settings.direction = askDirection(console);
+  return settings;
+}
+
+namespace {
+
+// Shows one driver record, asks its three settings and writes its settings line.
+void askAboutCar(Runtime& runtime, const TextValue& rosterPiece) {
+  writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
   if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME);
 }
 
@@ -102,7 +109,8 @@ const ProgramUsage TUNEPICK_USAGE = {
     "the chance of a change (0 for none, or 1 in 1 to 9), the change in percent (1 to 99)\n"
     "and its direction (B better, W worse, E either). Writes the answers to TUNEPICK.TXT,\n"
     "one line a car, for adjuster. The answers may also come from standard input, one a\n"
-    "line.\n"};
+    "line.\n",
+    &TUNEPICK_UPDATE_OPTION};
 
 void runTunepick(Runtime& runtime) {
   openSourceRosterForTunepickSettings(runtime);

@@ -5,10 +5,13 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+
+#include "tunepick/update.h"
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
+#include "common/field_check.h"
 #include "common/line_files.h"
 #include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
@@ -225,6 +228,184 @@ TEST(Tunepick, EndOfInputMidwayKeepsTheOldSettingsFile) {
   EXPECT_EQ(run.run(runTunepick, {"3", "75", "B", "1"}), EXIT_NOTHING_WRITTEN);
   EXPECT_EQ(run.readFile("TUNEPICK.TXT"), "old settings");
   EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
+}
+
+// --update: the settings of the cars already there kept, only the others asked about.
+
+std::string rosterOf(const std::vector<std::pair<std::string, std::string>>& cars) {
+  std::string text = HEADER;
+  for (const auto& [car, name] : cars) text += driverLine(car, VALUES, name, LINE) + CRLF;
+  return text;
+}
+
+std::string linesOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + CRLF;
+  return text;
+}
+
+const std::string S4 = "CARNO  4     3    12B";
+const std::string S12 = "CARNO 12     0     5E";
+const std::string S7 = "CARNO  7     1    13W";
+
+// What the update says once the file is written.
+std::string updateSummary(const std::string& kept, const std::string& asked,
+                          const std::string& dropped, const std::string& file = "TUNEPICK.TXT") {
+  return "KEPT THE SETTINGS OF " + kept + "\n" + asked + "\n" + dropped + "\n" + file +
+         " WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n";
+}
+
+// A check of the result as adjuster makes it: 0 when roster and settings are in step.
+int checkAfterwards(const ProgramRun& run, const FieldCheckNames& names = {"TUNEPICK.TXT", ""}) {
+  std::string out;
+  std::string err;
+  int exitCode = checkField(run.folder().string(), names, out, err);
+  EXPECT_EQ(err, "");
+  return exitCode;
+}
+
+TEST(TunepickUpdate, AsksOnlyAboutTheNewCarAndDropsTheCarThatLeft) {
+  ProgramRun run;
+  run.writeFile(
+      "DRIVERS3.TXT",
+      rosterOf({{" 4", "Dusty Carburetti"}, {" 9", "Rusty Lugnut"}, {" 7", "Misty Chicane"}}));
+  run.writeFile("TUNEPICK.TXT", linesOf({S4, S12, S7}));
+  EXPECT_EQ(run.run(runTunepickUpdate, {"1", "5", "W"}), 0);
+  EXPECT_EQ(run.log(), carScreen(" 9", "Rusty", "1", "5", "W") +
+                           updateSummary("2 CARS.", "ASKED ABOUT CAR NUMBER 9.",
+                                         "DROPPED CAR NUMBER 12: NO LONGER IN DRIVERS3.TXT."));
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), linesOf({S4, "CARNO  9     1     5W", S7}));
+  EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}));
+  EXPECT_EQ(checkAfterwards(run), 0);
+}
+
+TEST(TunepickUpdate, MatchesByCarNumberWhereverTheLinesStand) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> cars;
+    std::string settings;
+    std::vector<std::string> answers;
+    std::string summary;
+    std::string written;
+  } cases[] = {
+      {"two cars swapped: nothing asked, the roster's order",
+       {{" 7", "Misty Chicane"}, {" 4", "Dusty Carburetti"}, {"12", "Rusty Lugnut"}},
+       linesOf({S4, S12, S7}),
+       {},
+       updateSummary("3 CARS.", "NOTHING TO ASK.", "DROPPED NO CAR."),
+       linesOf({S7, S4, S12})},
+      {"cars sharing a number take its lines in their order, the one left over is asked",
+       {{" 7", "Misty Chicane"},
+        {" 4", "Dusty Carburetti"},
+        {" 7", "Rusty Lugnut"},
+        {" 7", "Lefty Apex"}},
+       linesOf({"CARNO  7     1     5B", "CARNO 07     0     9W", S4}),
+       {"2", "3", "E"},
+       carScreen(" 7", "Lefty", "2", "3", "E") +
+           updateSummary("3 CARS.", "ASKED ABOUT CAR NUMBER 7.", "DROPPED NO CAR."),
+       linesOf({"CARNO  7     1     5B", S4, "CARNO 07     0     9W", "CARNO  7     2     3E"})},
+      {"a last line without CR LF is ended, not run into the next",
+       {{"12", "Rusty Lugnut"}, {" 4", "Dusty Carburetti"}},
+       linesOf({S4}) + S12,
+       {},
+       updateSummary("2 CARS.", "NOTHING TO ASK.", "DROPPED NO CAR."),
+       linesOf({S12, S4})},
+      {"no settings file: every car asked",
+       {{" 4", "Dusty Carburetti"}, {"12", "Rusty Lugnut"}},
+       "<none>",
+       {"3", "12", "B", "0", "5", "E"},
+       carScreen(" 4", "Dusty", "3", "12", "B") + carScreen("12", "Rusty", "0", "5", "E") +
+           updateSummary("0 CARS.", "ASKED ABOUT CAR NUMBERS 4 12.", "DROPPED NO CAR."),
+       linesOf({S4, S12})},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.writeFile("DRIVERS3.TXT", rosterOf(c.cars));
+    if (c.settings != "<none>") run.writeFile("TUNEPICK.TXT", c.settings);
+    EXPECT_EQ(run.run(runTunepickUpdate, c.answers), 0) << c.name;
+    EXPECT_EQ(run.linesRead(), static_cast<int>(c.answers.size())) << c.name;
+    EXPECT_EQ(run.log(), c.summary) << c.name;
+    EXPECT_EQ(run.readFile("TUNEPICK.TXT"), c.written) << c.name;
+    EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}))
+        << c.name;
+    EXPECT_EQ(checkAfterwards(run), 0) << c.name;
+  }
+}
+
+TEST(TunepickUpdate, PitprepSettingsAreUpdatedAndTunepickSettingsLeftAlone) {
+  ProgramRun run;
+  run.writeFile("DRIVERS3.TXT", rosterOf({{" 4", "Dusty Carburetti"}, {" 9", "Rusty Lugnut"}}));
+  run.writeFile("PITPREP2.TXT", linesOf({S12, S4}));
+  run.writeFile("TUNEPICK.TXT", linesOf({S7}));
+  EXPECT_EQ(run.run(runTunepickUpdateOfPitprep, {"0", "7", "B"}), 0);
+  EXPECT_EQ(run.log(),
+            carScreen(" 9", "Rusty", "0", "7", "B") +
+                updateSummary("1 CAR.", "ASKED ABOUT CAR NUMBER 9.",
+                              "DROPPED CAR NUMBER 12: NO LONGER IN DRIVERS3.TXT.", "PITPREP2.TXT"));
+  EXPECT_EQ(run.readFile("PITPREP2.TXT"), linesOf({S4, "CARNO  9     0     7B"}));
+  EXPECT_EQ(run.readFile("TUNEPICK.TXT"), linesOf({S7}));
+  EXPECT_EQ(checkAfterwards(run, {"PITPREP2.TXT", ""}), 0);
+}
+
+TEST(TunepickUpdate, ALongListOfCarNumbersIsBrokenBetweenNumbers) {
+  ProgramRun run;
+  std::vector<std::pair<std::string, std::string>> cars;
+  std::vector<std::string> answers;
+  for (int car = 10; car <= 34; ++car) {
+    cars.emplace_back(std::to_string(car), "Dana Testrider");
+    answers.insert(answers.end(), {"0", "1", "B"});
+  }
+  run.writeFile("DRIVERS3.TXT", rosterOf(cars));
+  EXPECT_EQ(run.run(runTunepickUpdate, answers), 0);
+  const std::string summary =
+      "KEPT THE SETTINGS OF 0 CARS.\n"
+      "ASKED ABOUT CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\n"
+      "28 29 30 31 32 33 34.\n"
+      "DROPPED NO CAR.\n"
+      "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n";
+  ASSERT_GE(run.log().size(), summary.size());
+  EXPECT_EQ(run.log().substr(run.log().size() - summary.size()), summary);
+}
+
+TEST(TunepickUpdate, ASettingsFileItCannotTakeStopsWithTheOldFileKept) {
+  const std::string roster = rosterOf({{" 4", "Dusty Carburetti"}, {" 9", "Rusty Lugnut"}});
+  struct Case {
+    std::string name;
+    std::string settings;  // "<folder>": a folder of that name
+    std::vector<std::string> answers;
+    std::string log;
+  } cases[] = {
+      {"a folder in its place",
+       "<folder>",
+       {""},
+       "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED\n"
+       "*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT\n"},
+      {"a line ended by LF alone",
+       S4 + "\n" + S12 + CRLF,
+       {""},
+       "***ERROR - TUNEPICK.TXT LINES MUST END WITH CR LF\n"
+       "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS\n"},
+      {"the answers run out",
+       linesOf({S4, S12}),
+       {"1", "5"},
+       carScreen(" 9", "Rusty", "1", "5", "")},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.writeFile("DRIVERS3.TXT", roster);
+    if (c.settings == "<folder>") {
+      std::filesystem::create_directory(run.folder() / "TUNEPICK.TXT");
+    } else {
+      run.writeFile("TUNEPICK.TXT", c.settings);
+    }
+    EXPECT_EQ(run.run(runTunepickUpdate, c.answers), 1) << c.name;
+    EXPECT_EQ(run.log(), c.log) << c.name;
+    if (c.settings != "<folder>") {
+      EXPECT_EQ(run.readFile("TUNEPICK.TXT"), c.settings) << c.name;
+    }
+    EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"DRIVERS3.TXT", "TUNEPICK.TXT"}))
+        << c.name;
+  }
 }
 
 }  // namespace

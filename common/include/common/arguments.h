@@ -1,5 +1,6 @@
 // What a program does with its command-line arguments, decided before the screen or any file
-// is touched: run, show the usage text or the version, or refuse an argument it does not know.
+// is touched: run, show the usage text or the version, run an option of the program's own, or
+// refuse an argument it does not know.
 #pragma once
 
 #include <string>
@@ -10,10 +11,28 @@
 
 namespace rosterprep {
 
+struct Runtime;
+using ProgramBody = void (*)(Runtime&);
+
+// A report made in place of a run: it fills standard output and error and gives the exit code.
+using ProgramReport = int (*)(std::string& standardOutput, std::string& standardError);
+
+// An option of a program's own, which runs it another way. Either `report` is set (answered on
+// the standard streams, no screen, nothing asked), or the bodies run in place of the program.
+struct ProgramOption {
+  std::string_view name;     // "--check"
+  std::string_view operand;  // the one file name that may follow it (any case), "" for none
+  std::string_view usage;    // its lines under "Options:", each ended by '\n'
+  ProgramReport report = nullptr;
+  ProgramBody body = nullptr;             // the option alone
+  ProgramBody bodyWithOperand = nullptr;  // the option and its operand
+};
+
 // How a program presents itself to --help and --version.
 struct ProgramUsage {
   std::string_view name;     // as the user types it, "TUNEPICK"
   std::string_view purpose;  // what it reads, asks and writes; lines ended by '\n'
+  const ProgramOption* option = nullptr;
 };
 
 struct ArgumentsReply {
@@ -21,10 +40,15 @@ struct ArgumentsReply {
   int exitCode = EXIT_OUTPUT_WRITTEN;
   std::string standardOutput;
   std::string standardError;
+  // Set by the program's own option: the report to make instead of running, or (with
+  // runProgram) the body that runs in place of the program's.
+  ProgramReport report = nullptr;
+  ProgramBody body = nullptr;
 };
 
 // -h, --help and /? give the usage text, --version the name and version; any other argument
-// is bad usage, named on standard error. A bad argument anywhere wins over a good one.
+// is bad usage, named on standard error. A bad argument anywhere wins over a good one. The
+// program's own option must come first and alone, or followed by its operand only.
 ArgumentsReply replyToArguments(const ProgramUsage& usage,
                                 const std::vector<std::string_view>& arguments);
 

@@ -64,6 +64,10 @@ class LineFiles {
   // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
   // to read part way, the answer covers the bytes before the failure.
   bool lineEndsAreCrLf(int slot);
+  // The same test, telling where it fails: the number (from 1) of the line that the first line
+  // feed without a carriage return before it ends; 0 when there is none or the slot is not
+  // open for reading.
+  long firstBareLineFeedLine(int slot);
 
   // Removes every output file not yet put in place (their closeSlot then fails); safe to call
   // from a signal handler.

@@ -52,6 +52,9 @@ void closeOutput(Runtime& runtime, std::string_view fileName);
 // then slots 1, 2 and 3 closed in this order; a failed write or close stops the program.
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 
+// Stops with "***ERROR - NAME FILE CANNOT BE OPENED": an input there could not be read.
+[[noreturn]] void stopOnOpenFailure(Runtime& runtime, std::string_view fileName);
+
 // Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed.
 [[noreturn]] void stopOnWriteFailure(Runtime& runtime, std::string_view fileName);
 

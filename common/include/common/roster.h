@@ -43,6 +43,12 @@ inline bool isLowField(int k) {
   return k % 2 == 1;
 }
 
+// Whether a piece just read is a driver record: the first piece of its line (as LinePosition
+// tells) that filled the reading budget. The tag is not looked at.
+inline bool isDriverRecordPiece(bool pieceBeganLine, OpStatus readStatus) {
+  return pieceBeganLine && readStatus == STATUS_LINE_FULL;
+}
+
 // Each field the substring of its columns; driverName from column 49 to the end of the piece.
 RosterRecord splitRosterRecord(const TextValue& rosterPiece);
 // One leading blank dropped, the rest read with parseInteger: "045" 45, " 45" 45, "  7" 0.

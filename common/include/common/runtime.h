@@ -31,8 +31,6 @@ struct Runtime {
   RandomDraws random;
 };
 
-using ProgramBody = void (*)(Runtime&);
-
 // Runs a program to its end: the exit code (EXIT_OUTPUT_WRITTEN when its output was written;
 // EXIT_NOTHING_WRITTEN after an error message or at the end of input; EXIT_INTERRUPTED at an
 // interrupt).
@@ -47,9 +45,11 @@ int runProgram(Runtime& runtime, ProgramBody program);
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr);
 
 // The part of the process's main that comes before anything else: when there are arguments,
-// the reply to them is written to standard output or error and true is returned with the exit
-// code; no file and no screen is touched.
-bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode);
+// the reply to them (or the report of the program's own option) is written to standard output
+// or error and true is returned with the exit code; no screen is touched, and no file but what
+// a report reads. When the option runs the program another way, `program` becomes its body.
+bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode,
+                     ProgramBody& program);
 
 // The process's main: answers the arguments as above, or picks the console driver, the system
 // clock and the working directory. The driver: a terminal when standard input and output both

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/line_files.h"
+#include "common/roster.h"
 #include "common/text.h"
 
 namespace rosterprep {
@@ -24,6 +25,11 @@ struct SettingsFields {
   TextValue direction;          // 21
 };
 
+// The highest chance and change percentage TUNEPICK takes; every lower answer is taken, 0 and
+// negative ones included.
+inline constexpr Integer CHANCE_MAX = 9;
+inline constexpr Integer CHANGE_PERCENT_MAX = 99;
+
 // Writes the six texts of one settings line, CR LF included, to `slot`.
 void writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record);
 // Reads the next settings line from `slot`; a line too long for one piece keeps its first
@@ -31,7 +37,35 @@ void writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record)
 // left as the read that ended the line set it.
 void readSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
                       TextValue& settingsLine);
+// What readNextSettingsLine found.
+enum class SettingsRead { line, end, failed };
+// readSettingsLine that tells a line (also a last one without a line end) from the end of the
+// file and from a failed read; opStatus holds the status of the failure.
+SettingsRead readNextSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
+                                  TextValue& settingsLine);
 // The fields by column; a line too short for a column gives a shorter or empty text.
 SettingsFields splitSettingsLine(const TextValue& settingsLine);
+
+// The chance and the change percentage as the readers take them: column 14 alone through
+// parseInteger, columns 19-20 as a field number.
+inline Integer readChance(const SettingsFields& fields) {
+  return parseInteger(fields.chanceText);
+}
+inline Integer readChangePercent(const SettingsFields& fields) {
+  return parseFieldNumber(fields.changePercentText);
+}
+
+// A car number (a settings line's columns 7-8 or a driver record's carNumber) as the car-number
+// check reads it: a field number, so "05" and " 5" are 5 and a text that is no number is 0.
+// Two columns give CAR_NUMBER_VALUE_MIN to CAR_NUMBER_VALUE_MAX.
+inline constexpr Integer CAR_NUMBER_VALUE_MIN = -9;
+inline constexpr Integer CAR_NUMBER_VALUE_MAX = 99;
+inline Integer carNumberValue(const TextValue& carNumber) {
+  return parseFieldNumber(carNumber);
+}
+// The car-number check of the programs: whether a settings line is for the driver record's car.
+inline bool carNumbersMatch(const TextValue& settingsCarNumber, const TextValue& rosterCarNumber) {
+  return carNumberValue(settingsCarNumber) == carNumberValue(rosterCarNumber);
+}
 
 }  // namespace rosterprep

@@ -10,7 +10,7 @@ namespace rosterprep {
 
 int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** argv) {
   int exitCode = EXIT_OUTPUT_WRITTEN;
-  if (answerArguments(usage, argc, argv, exitCode)) return exitCode;
+  if (answerArguments(usage, argc, argv, exitCode, program)) return exitCode;
   installEndingSignals(&LineFiles::discardPendingOutputs);
   StreamsMode mode = standardStreamsMode();
   if (mode == StreamsMode::terminal) {

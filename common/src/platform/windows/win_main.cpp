@@ -16,7 +16,7 @@ namespace rosterprep {
 int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** argv) {
   // Answered in text mode, so that the usage text has the console's line ends.
   int exitCode = EXIT_OUTPUT_WRITTEN;
-  if (answerArguments(usage, argc, argv, exitCode)) return exitCode;
+  if (answerArguments(usage, argc, argv, exitCode, program)) return exitCode;
   installEndingHandler(&LineFiles::discardPendingOutputs);
   // Answers, the screen log and messages byte for byte, as on other systems: no CR LF
   // translation and no end of input at a Ctrl-Z.

@@ -1,0 +1,400 @@
+#include "common/field_check.h"
+
+#include <array>
+#include <cstdio>
+
+#include "common/arguments.h"
+#include "common/line_files.h"
+#include "common/line_position.h"
+#include "common/program_steps.h"
+#include "common/roster.h"
+#include "common/settings.h"
+
+namespace rosterprep {
+
+namespace {
+
+constexpr std::string_view CANNOT_READ =
+    ": cannot be read; check that it is a file and that you may read it\n";
+
+// A text as a finding quotes it: printable ASCII as it is, any other byte as \xHH.
+std::string quoted(std::string_view bytes) {
+  std::string text = "\"";
+  for (char byte : bytes) {
+    auto code = static_cast<unsigned char>(byte);
+    if (code >= 32 && code < 127 && byte != '"' && byte != '\\') {
+      text += byte;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+      text += escaped;
+    }
+  }
+  return text + "\"";
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Two digits, or a blank and a digit: a car number as a roster holds it.
+bool rightAlignedCarNumber(std::string_view carNumber) {
+  return carNumber.size() == 2 && (carNumber[0] == ' ' || isDigit(carNumber[0])) &&
+         isDigit(carNumber[1]);
+}
+
+// "car 36"; "car "9 "" for one that stands elsewhere in its columns; "no car number".
+std::string carText(const TextValue& carNumber) {
+  std::string_view number = withoutBlanks(carNumber.view());
+  if (number.empty()) return "no car number";
+  if (rightAlignedCarNumber(carNumber.view())) return "car " + std::string(number);
+  return "car " + quoted(carNumber.view());
+}
+
+std::string counted(long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// How many cars of each number a file holds, numbers read as the car-number check reads them.
+class CarNumberTally {
+ public:
+  // Counts the car; how many of its number came before it.
+  int add(const TextValue& carNumber) { return counts_[index(carNumber)]++; }
+  int count(const TextValue& carNumber) const { return counts_[index(carNumber)]; }
+
+ private:
+  static std::size_t index(const TextValue& carNumber) {
+    return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
+  }
+  std::array<int, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> counts_{};
+};
+
+// The driver records of the roster on SLOT_ROSTER as the programs find them, each with the
+// number of the line it begins.
+class DriverRecords {
+ public:
+  DriverRecords(LineFiles& files, const OpStatus& status) : files_(files), status_(status) {}
+
+  // On to the next driver record; false at the end of the roster or after a failed read.
+  bool next() {
+    while (!ended_) {
+      files_.readLinePiece(SLOT_ROSTER, piece_);
+      OpStatus read = status_;
+      bool beganLine = position_.pieceBeganLine(read);
+      if (beganLine) ++line_;
+      if (isDriverRecordPiece(beganLine, read)) {
+        carNumber_ = splitRosterRecord(piece_).carNumber;
+        return true;
+      }
+      ended_ = read != STATUS_OK && read != STATUS_LINE_FULL;
+      failed_ = ended_ && read != STATUS_END_OF_FILE;
+    }
+    return false;
+  }
+  long line() const { return line_; }
+  const TextValue& carNumber() const { return carNumber_; }
+  bool failed() const { return failed_; }
+
+ private:
+  LineFiles& files_;
+  const OpStatus& status_;
+  LinePosition position_;
+  TextValue piece_;
+  TextValue carNumber_;
+  long line_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// The lines of the settings file on SLOT_SETTINGS as the programs read them, numbered from 1.
+class SettingsLines {
+ public:
+  SettingsLines(LineFiles& files, const OpStatus& status) : files_(files), status_(status) {}
+
+  bool next() {
+    if (ended_) return false;
+    SettingsRead read = readNextSettingsLine(files_, status_, SLOT_SETTINGS, text_);
+    ended_ = read != SettingsRead::line;
+    failed_ = read == SettingsRead::failed;
+    if (ended_) return false;
+    ++line_;
+    fields_ = splitSettingsLine(text_);
+    return true;
+  }
+  long line() const { return line_; }
+  const TextValue& text() const { return text_; }
+  const SettingsFields& fields() const { return fields_; }
+  bool failed() const { return failed_; }
+
+ private:
+  LineFiles& files_;
+  const OpStatus& status_;
+  TextValue text_;
+  SettingsFields fields_;
+  long line_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// Whether six columns hold a number as TUNEPICK writes an answer it takes there: the
+// integerText of a value of at most `highest`, negative ones included.
+bool writtenAsAnswer(const TextValue& columns, Integer highest) {
+  std::string_view digits = withoutBlanks(columns.view());
+  if (digits.empty()) return false;
+  Integer value = parseIntegerBytes(digits);
+  return value <= highest && textEquals(integerText(value), columns.view());
+}
+
+std::string chanceReading(Integer chance) {
+  std::string reads = "reads " + std::to_string(chance);
+  if (chance == 0) return reads + ": this car never changes";
+  if (chance == 1) return reads + ": this car changes on every run";
+  return reads + ": one chance in " + std::to_string(chance);
+}
+
+std::string changePercentReading(Integer changePercent) {
+  std::string reads = "reads " + std::to_string(changePercent);
+  if (changePercent == 0) return reads + ": a car drawn for a change keeps its values";
+  if (changePercent < 0) return reads + ": the change is turned round";
+  return reads;
+}
+
+class FieldCheck {
+ public:
+  FieldCheck(const std::string& directory, const FieldCheckNames& names, std::string& out,
+             std::string& err)
+      : files_(status_, directory), names_(names), out_(out), err_(err) {}
+
+  int run() {
+    if (!openBoth()) return EXIT_FINDINGS;
+    rosterBareLine_ = files_.firstBareLineFeedLine(SLOT_ROSTER);
+    settingsBareLine_ = files_.firstBareLineFeedLine(SLOT_SETTINGS);
+    reportBareLineFeed(SOURCE_ROSTER_NAME, rosterBareLine_);
+    reportBareLineFeed(names_.settingsName, settingsBareLine_);
+    if (!walkLineByLine()) return EXIT_FINDINGS;
+    bool bothRead = rosterBareLine_ == 0 && settingsBareLine_ == 0;
+    if (bothRead && pairingFindings_ > 0 && !reportByCarNumber()) return EXIT_FINDINGS;
+    out_ += counted(driverLines_, "driver line", "driver lines") + " in " +
+            std::string(SOURCE_ROSTER_NAME) + ", " + counted(settingsLines_, "line", "lines") +
+            " in " + std::string(names_.settingsName) + ", " +
+            counted(findings_, "finding", "findings") + "\n";
+    return findings_ == 0 ? EXIT_NOTHING_TO_REPORT : EXIT_FINDINGS;
+  }
+
+ private:
+  bool openBoth() {
+    bool roster =
+        open(SLOT_ROSTER, SOURCE_ROSTER_NAME, "copy the simulation's roster to DRIVERS3.TXT here");
+    std::string update = "run " + std::string(names_.updateCommand);
+    bool settings = open(SLOT_SETTINGS, names_.settingsName, update);
+    return roster && settings;
+  }
+
+  bool open(int slot, std::string_view name, std::string_view whatToDo) {
+    files_.openForReading(slot, TextValue(name));
+    if (status_ == STATUS_OK) return true;
+    err_.append(name);
+    if (status_ == STATUS_FILE_NOT_FOUND) {
+      err_.append(": there is no such file in this folder; ").append(whatToDo).append("\n");
+    } else {
+      err_.append(CANNOT_READ);
+    }
+    return false;
+  }
+
+  // A file that failed to read part way: no findings stand, only the error.
+  bool readFailed(bool rosterFailed, bool settingsFailed) {
+    if (!rosterFailed && !settingsFailed) return false;
+    out_.clear();
+    err_.append(rosterFailed ? SOURCE_ROSTER_NAME : names_.settingsName).append(CANNOT_READ);
+    return true;
+  }
+
+  void finding(std::string_view file, long line, const std::string& what) {
+    out_.append(file).append(":").append(std::to_string(line)).append(": ");
+    out_.append(what).append("\n");
+    ++findings_;
+  }
+
+  void reportBareLineFeed(std::string_view file, long line) {
+    if (line == 0) return;
+    finding(file, line,
+            "line ends with LF alone: the programs refuse the file; save it with CR LF line "
+            "ends");
+  }
+
+  // Both files in step, the n-th driver record with the n-th settings line, as the programs
+  // pair them; the columns of every settings line. From a line ended by LF alone on, where
+  // the lines as read run together, that file is paired no more (nor are its columns read).
+  bool walkLineByLine() {
+    DriverRecords cars(files_, status_);
+    SettingsLines lines(files_, status_);
+    bool pairing = true;
+    bool columns = true;
+    for (;;) {
+      bool car = cars.next();
+      bool line = lines.next();
+      if (!car && !line) break;
+      if (rosterBareLine_ != 0 && cars.line() >= rosterBareLine_) pairing = false;
+      if (settingsBareLine_ != 0 && lines.line() >= settingsBareLine_) pairing = columns = false;
+      if (car) {
+        ++driverLines_;
+        rosterCars_.add(cars.carNumber());
+      }
+      if (line) {
+        ++settingsLines_;
+        settingsCars_.add(lines.fields().carNumber);
+      }
+      if (pairing) checkPair(car ? &cars : nullptr, line ? &lines : nullptr);
+      if (line && columns) checkColumns(lines, car && pairing ? &cars.carNumber() : nullptr);
+    }
+    return !readFailed(cars.failed(), lines.failed());
+  }
+
+  void checkPair(const DriverRecords* car, const SettingsLines* line) {
+    std::string settingsName(names_.settingsName);
+    std::string what;
+    if (car != nullptr && line != nullptr) {
+      if (carNumbersMatch(line->fields().carNumber, car->carNumber())) return;
+      finding(settingsName, line->line(),
+              carText(line->fields().carNumber) + ", but DRIVERS3.TXT:" +
+                  std::to_string(car->line()) + " is " + carText(car->carNumber()));
+    } else if (car != nullptr) {
+      finding(SOURCE_ROSTER_NAME, car->line(),
+              carText(car->carNumber()) + " has no line in " + settingsName +
+                  ", which ends before it: reads no settings, this car never changes");
+    } else {
+      finding(settingsName, line->line(),
+              carText(line->fields().carNumber) +
+                  " comes after the last driver line of DRIVERS3.TXT: never read");
+    }
+    ++pairingFindings_;
+  }
+
+  // Each value that stands where the programs do not read it, or that TUNEPICK would not
+  // have written. The car number TUNEPICK copied from its driver record is no finding.
+  void checkColumns(const SettingsLines& line, const TextValue* rosterCarNumber) {
+    std::string_view file = names_.settingsName;
+    const TextValue& text = line.text();
+    const SettingsFields& fields = line.fields();
+    long number = line.line();
+    if (text.length() == 0) {
+      finding(file, number, "empty line: reads as car 0 with chance 0: this car never changes");
+      return;
+    }
+    TextValue carColumns = subText(text, 7, 2);
+    if (!rightAlignedCarNumber(carColumns.view()) &&
+        (rosterCarNumber == nullptr || !textEquals(*rosterCarNumber, carColumns.view()))) {
+      finding(file, number,
+              "car number " + quoted(carColumns.view()) +
+                  " is not right-aligned in columns 7-8: reads " +
+                  std::to_string(carNumberValue(fields.carNumber)));
+    }
+    TextValue chanceColumns = subText(text, 9, 6);
+    if (!writtenAsAnswer(chanceColumns, CHANCE_MAX)) {
+      finding(file, number,
+              "chance " + quoted(chanceColumns.view()) +
+                  " in columns 9-14 is read from column 14 alone: " +
+                  chanceReading(readChance(fields)));
+    }
+    TextValue percentColumns = subText(text, 15, 6);
+    if (!writtenAsAnswer(percentColumns, CHANGE_PERCENT_MAX)) {
+      finding(file, number,
+              "percentage " + quoted(percentColumns.view()) +
+                  " in columns 15-20 is read from columns 19-20 alone: " +
+                  changePercentReading(readChangePercent(fields)));
+    }
+    checkDirection(file, number, fields.direction);
+    TextValue restColumns = subText(text, 22, TEXT_MAX);
+    std::string_view rest = restColumns.view();
+    rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
+    if (!rest.empty()) {
+      std::string columns =
+          rest.size() == 1 ? "column 22" : "columns 22-" + std::to_string(21 + rest.size());
+      finding(file, number, quoted(rest) + " in " + columns + " is not read");
+    }
+  }
+
+  void checkDirection(std::string_view file, long number, const TextValue& direction) {
+    if (textEquals(direction, "B") || textEquals(direction, "W") || textEquals(direction, "E")) {
+      return;
+    }
+    // Only "W" and "E" are acted on; anything else is read as better.
+    if (withoutBlanks(direction.view()).empty()) {
+      finding(file, number, "no direction in column 21: counts as better (B)");
+    } else {
+      finding(file, number,
+              "direction " + quoted(direction.view()) +
+                  " in column 21 is not B, W or E: counts as better (B)");
+    }
+  }
+
+  // The cars of either file without a line in the other, matched by car number in their
+  // order: what an update would drop and what it would ask about.
+  bool reportByCarNumber() {
+    files_.closeSlot(SLOT_ROSTER);
+    files_.closeSlot(SLOT_SETTINGS);
+    if (!openBoth()) {
+      out_.clear();
+      return false;
+    }
+    std::string settingsName(names_.settingsName);
+    std::string facts;
+    SettingsLines lines(files_, status_);
+    CarNumberTally seen;
+    while (lines.next()) {
+      const TextValue& carNumber = lines.fields().carNumber;
+      if (seen.add(carNumber) < rosterCars_.count(carNumber)) continue;
+      facts += settingsName + ":" + std::to_string(lines.line()) + ": " + carText(carNumber) +
+               " is no longer in DRIVERS3.TXT\n";
+    }
+    DriverRecords cars(files_, status_);
+    CarNumberTally seenCars;
+    while (cars.next()) {
+      const TextValue& carNumber = cars.carNumber();
+      if (seenCars.add(carNumber) < settingsCars_.count(carNumber)) continue;
+      facts += "DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
+               " has no line in " + settingsName + "\n";
+    }
+    if (readFailed(cars.failed(), lines.failed())) return false;
+    std::string update(names_.updateCommand);
+    if (facts.empty()) {
+      out_ += "The same cars in another order: " + update + " puts " + settingsName +
+              " in the order of DRIVERS3.TXT.\n";
+    } else {
+      out_ += "By car number:\n" + facts + update + " puts " + settingsName +
+              " in step with DRIVERS3.TXT.\n";
+    }
+    return true;
+  }
+
+  OpStatus status_ = STATUS_OK;
+  LineFiles files_;
+  const FieldCheckNames& names_;
+  std::string& out_;
+  std::string& err_;
+  long rosterBareLine_ = 0;  // the first line ended by LF alone, 0 for none
+  long settingsBareLine_ = 0;
+  long driverLines_ = 0;
+  long settingsLines_ = 0;
+  long findings_ = 0;
+  long pairingFindings_ = 0;
+  CarNumberTally rosterCars_;
+  CarNumberTally settingsCars_;
+};
+
+}  // namespace
+
+int checkField(const std::string& directory, const FieldCheckNames& names,
+               std::string& standardOutput, std::string& standardError) {
+  FieldCheck check(directory, names, standardOutput, standardError);
+  return check.run();
+}
+
+}  // namespace rosterprep

@@ -1,0 +1,180 @@
+#include "common/field_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "common/testing/driver_line.h"
+#include "common/testing/program_run.h"
+
+namespace rosterprep {
+namespace {
+
+using testing::ProgramRun;
+
+const std::string CRLF = "\r\n";
+const std::string MISSING = "<no such file>";
+const std::string FOLDER = "<a folder>";
+const testing::DriverValues VALUES = testing::driverValues("700 740 600 640 500 540 400 600");
+
+// A header line, then one driver line for each car: the k-th car stands on line k + 1.
+std::string roster(std::initializer_list<std::string> cars) {
+  std::string text = "ROSTER FOR THE TEST" + CRLF;
+  for (const std::string& car : cars) text += testing::driverLine(car, VALUES) + CRLF;
+  return text;
+}
+
+std::string lines(std::initializer_list<std::string> settingsLines) {
+  std::string text;
+  for (const std::string& line : settingsLines) text += line + CRLF;
+  return text;
+}
+
+const std::string S4 = "CARNO  4     3    12B";
+const std::string S12 = "CARNO 12     0     5E";
+const std::string S7 = "CARNO  7     1    13W";
+const std::string IN_STEP = lines({S4, S12, S7});
+
+const FieldCheckNames ADJUSTER = {"TUNEPICK.TXT", "TUNEPICK --update"};
+const FieldCheckNames EVENER = {"PITPREP2.TXT", "TUNEPICK --update PITPREP2.TXT"};
+
+// Every entry of the folder with its bytes, hidden ones included.
+std::map<std::string, std::string> folderState(const ProgramRun& run) {
+  std::map<std::string, std::string> state;
+  for (const std::string& name : run.fileNames()) {
+    state[name] = std::filesystem::is_directory(run.folder() / name) ? "/" : run.readFile(name);
+  }
+  return state;
+}
+
+struct CheckCase {
+  std::string name;
+  std::string roster;
+  std::string settings;
+  std::string out;
+  std::string err = "";
+  int exitCode = 1;
+  const FieldCheckNames* names = &ADJUSTER;
+};
+
+const CheckCase CASES[] = {
+    {"in step", roster({" 4", "12", " 7"}), IN_STEP,
+     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 0 findings\n", "", 0},
+    {"negative and limit answers as TUNEPICK writes them", roster({" 4", "12", " 7"}),
+     lines({"CARNO  4    -3    -5B", "CARNO 12   -10   -50W", "CARNO  7     9    99E"}),
+     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 0 findings\n", "", 0},
+    {"a last settings line without CR LF", roster({" 4", "12", " 7"}), lines({S4, S12}) + S7,
+     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 0 findings\n", "", 0},
+    {"a car removed", roster({" 4", " 7"}), IN_STEP,
+     "TUNEPICK.TXT:2: car 12, but DRIVERS3.TXT:3 is car 7\n"
+     "TUNEPICK.TXT:3: car 7 comes after the last driver line of DRIVERS3.TXT: never read\n"
+     "By car number:\n"
+     "TUNEPICK.TXT:2: car 12 is no longer in DRIVERS3.TXT\n"
+     "TUNEPICK --update puts TUNEPICK.TXT in step with DRIVERS3.TXT.\n"
+     "2 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 2 findings\n"},
+    {"a car added", roster({" 4", " 9", "12", " 7"}), IN_STEP,
+     "TUNEPICK.TXT:2: car 12, but DRIVERS3.TXT:3 is car 9\n"
+     "TUNEPICK.TXT:3: car 7, but DRIVERS3.TXT:4 is car 12\n"
+     "DRIVERS3.TXT:5: car 7 has no line in TUNEPICK.TXT, which ends before it: reads no "
+     "settings, this car never changes\n"
+     "By car number:\n"
+     "DRIVERS3.TXT:3: car 9 has no line in TUNEPICK.TXT\n"
+     "TUNEPICK --update puts TUNEPICK.TXT in step with DRIVERS3.TXT.\n"
+     "4 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 3 findings\n"},
+    {"two cars swapped", roster({" 4", " 7", "12"}), IN_STEP,
+     "TUNEPICK.TXT:2: car 12, but DRIVERS3.TXT:3 is car 7\n"
+     "TUNEPICK.TXT:3: car 7, but DRIVERS3.TXT:4 is car 12\n"
+     "The same cars in another order: TUNEPICK --update puts TUNEPICK.TXT in the order of "
+     "DRIVERS3.TXT.\n"
+     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 2 findings\n"},
+    {"cars that share a number, matched in their order", roster({" 7", " 7", " 4"}),
+     lines({"CARNO  7     1     5B", "CARNO  4     3    12B", "CARNO 07     0     9W"}),
+     "PITPREP2.TXT:2: car 4, but DRIVERS3.TXT:3 is car 7\n"
+     "PITPREP2.TXT:3: car 07, but DRIVERS3.TXT:4 is car 4\n"
+     "The same cars in another order: TUNEPICK --update PITPREP2.TXT puts PITPREP2.TXT in the "
+     "order of DRIVERS3.TXT.\n"
+     "3 driver lines in DRIVERS3.TXT, 3 lines in PITPREP2.TXT, 2 findings\n",
+     "", 1, &EVENER},
+    {"each value where it is not read", roster({" 4", "12", " 7", "31", "88", " 9"}),
+     lines({"CARNO  4    3     12B", "CARNO 12     0    5 E", "CARNO  7     1    13w",
+            "CARNO 31     1    13 W\x1b", "CARNO 88    12    13B", "CARNO 9      1    13B"}),
+     "TUNEPICK.TXT:1: chance \"    3 \" in columns 9-14 is read from column 14 alone: reads 0: "
+     "this car never changes\n"
+     "TUNEPICK.TXT:2: percentage \"    5 \" in columns 15-20 is read from columns 19-20 alone: "
+     "reads 0: a car drawn for a change keeps its values\n"
+     "TUNEPICK.TXT:3: direction \"w\" in column 21 is not B, W or E: counts as better (B)\n"
+     "TUNEPICK.TXT:4: no direction in column 21: counts as better (B)\n"
+     "TUNEPICK.TXT:4: \"W\\x1B\" in columns 22-23 is not read\n"
+     "TUNEPICK.TXT:5: chance \"    12\" in columns 9-14 is read from column 14 alone: reads 2: "
+     "one chance in 2\n"
+     "TUNEPICK.TXT:6: car \"9 \", but DRIVERS3.TXT:7 is car 9\n"
+     "TUNEPICK.TXT:6: car number \"9 \" is not right-aligned in columns 7-8: reads 0\n"
+     "By car number:\n"
+     "TUNEPICK.TXT:6: car \"9 \" is no longer in DRIVERS3.TXT\n"
+     "DRIVERS3.TXT:7: car 9 has no line in TUNEPICK.TXT\n"
+     "TUNEPICK --update puts TUNEPICK.TXT in step with DRIVERS3.TXT.\n"
+     "6 driver lines in DRIVERS3.TXT, 6 lines in TUNEPICK.TXT, 8 findings\n"},
+    {"a percentage of three digits and a direction one column late", roster({" 4", "12"}),
+     lines({"CARNO  4     1   150B", "CARNO 12     1     5 E"}),
+     "TUNEPICK.TXT:1: percentage \"   150\" in columns 15-20 is read from columns 19-20 alone: "
+     "reads 50\n"
+     "TUNEPICK.TXT:2: no direction in column 21: counts as better (B)\n"
+     "TUNEPICK.TXT:2: \"E\" in column 22 is not read\n"
+     "2 driver lines in DRIVERS3.TXT, 2 lines in TUNEPICK.TXT, 3 findings\n"},
+    {"LF alone in the settings file: paired up to that line, not from it on",
+     roster({" 7", "12", " 4"}), S4 + CRLF + "CARNO 12     0    5 E\n" + S7 + CRLF,
+     "TUNEPICK.TXT:2: line ends with LF alone: the programs refuse the file; save it with CR LF "
+     "line ends\n"
+     "TUNEPICK.TXT:1: car 4, but DRIVERS3.TXT:2 is car 7\n"
+     "3 driver lines in DRIVERS3.TXT, 2 lines in TUNEPICK.TXT, 2 findings\n"},
+    {"LF alone in the roster: paired up to that line, the settings columns all read",
+     roster({" 7", "12"}) + "END OF THE FIELD\n" + testing::driverLine(" 4", VALUES) + CRLF,
+     lines({S4, "CARNO 12     0    5 E", S7}),
+     "DRIVERS3.TXT:4: line ends with LF alone: the programs refuse the file; save it with CR LF "
+     "line ends\n"
+     "TUNEPICK.TXT:1: car 4, but DRIVERS3.TXT:2 is car 7\n"
+     "TUNEPICK.TXT:2: percentage \"    5 \" in columns 15-20 is read from columns 19-20 alone: "
+     "reads 0: a car drawn for a change keeps its values\n"
+     "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 3 findings\n"},
+    {"no settings file", roster({" 4"}), MISSING, "",
+     "TUNEPICK.TXT: there is no such file in this folder; run TUNEPICK --update\n"},
+    {"no roster", MISSING, IN_STEP, "",
+     "DRIVERS3.TXT: there is no such file in this folder; copy the simulation's roster to "
+     "DRIVERS3.TXT here\n"},
+    {"a settings file that cannot be read", roster({" 4"}), FOLDER, "",
+     "TUNEPICK.TXT: cannot be read; check that it is a file and that you may read it\n"},
+};
+
+void place(ProgramRun& run, const std::string& name, const std::string& bytes) {
+  if (bytes == MISSING) return;
+  if (bytes == FOLDER) {
+    std::filesystem::create_directory(run.folder() / name);
+    return;
+  }
+  run.writeFile(name, bytes);
+}
+
+TEST(FieldCheck, ReportsEachFindingWithItsLinesAndLeavesTheFolderAsItWas) {
+  for (const CheckCase& c : CASES) {
+    ProgramRun run;
+    place(run, "DRIVERS3.TXT", c.roster);
+    place(run, std::string(c.names->settingsName), c.settings);
+    // Hidden outputs of a run that has ended: a run that writes removes them, a check must not.
+    run.writeFile(".DRIVERS2.TXT.999999999.AbCdE1", "LEFT BY A KILLED RUN");
+    run.writeFile(".TUNEPICK.TXT.999999999.AbCdE1", "LEFT BY A KILLED RUN");
+    run.writeFile("DRIVERS2.TXT", "OLD WORKING ROSTER" + CRLF);
+    auto before = folderState(run);
+    std::string out;
+    std::string err;
+    EXPECT_EQ(checkField(run.folder().string(), *c.names, out, err), c.exitCode) << c.name;
+    EXPECT_EQ(out, c.out) << c.name;
+    EXPECT_EQ(err, c.err) << c.name;
+    EXPECT_EQ(folderState(run), before) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace rosterprep

@@ -1,0 +1,105 @@
+#!/usr/bin/env bats
+# When the field changes: adjuster --check and evener --check on the example roster with a car
+# taken out and one put in, traced to show that they open nothing for writing and create,
+# rename or remove nothing (hidden files of earlier runs included); then TUNEPICK --update,
+# scripted, asks only about the new car, after which the check finds nothing.
+load helper
+
+setup() {
+  make_scratch
+  install_programs
+  work=$scratch/work
+  mkdir "$work"
+  cp "$repository/examples/"{DRIVERS3,TUNEPICK,PITPREP2}.TXT "$work/"
+  # Car 36 (line 6) leaves; car 55, a copy of car 4 under another number, comes in after it.
+  (cd "$work" && sed -n '3s/^\(DINFO  \) 4/\155/p' DRIVERS3.TXT >new-car &&
+    sed -i -e '6d' -e '10r new-car' DRIVERS3.TXT && rm new-car)
+}
+teardown() { remove_scratch; }
+
+# Everything that would show a change: names, sizes, times to the nanosecond, contents.
+folder_state() {
+  (cd "$1" && ls -lAR --time-style=full-iso && cat -- * .[!.]* 2>/dev/null | cksum)
+}
+
+# $1 program; runs "$1 --check" in $work under strace and checks that the folder is as it was
+# and that no file was opened for writing, created, renamed or removed.
+traced_check() {
+  local trace=$scratch/check.trace code=0
+  folder_state "$work" >"$scratch/before"
+  (cd "$work" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -e trace=%file,%desc -o "$trace" "$(program_path "$1")" --check \
+    >"$scratch/out" 2>"$scratch/err") || code=$?
+  folder_state "$work" >"$scratch/after"
+  cmp -s "$scratch/before" "$scratch/after" ||
+    fail "$1 --check changed its folder: $(diff "$scratch/before" "$scratch/after" | head -5)"
+  ! grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|unlink|rename|mkdir|rmdir|ftruncate' "$trace" \
+    >"$scratch/writes" || fail "$1 --check wrote: $(head -3 "$scratch/writes")"
+  check_exit=$code
+}
+
+@test "adjuster --check and evener --check report the changed field and change nothing" {
+  need_tool strace strace
+  printf 'LEFT BY A KILLED RUN' >"$work/.DRIVERS2.TXT.999999999.AbCdE1"
+  printf 'LEFT BY A KILLED RUN' >"$work/.TUNEPICK.TXT.999999999.AbCdE1"
+  local program settings update
+  for program in adjuster evener; do
+    settings=$(settings_of "$program")
+    update="TUNEPICK --update"
+    [ "$program" = evener ] && update="TUNEPICK --update PITPREP2.TXT"
+    traced_check "$program"
+    [ "$check_exit" -eq 1 ] || fail "$program --check ended with $check_exit"
+    [ ! -s "$scratch/err" ] || fail "standard error: $(cat "$scratch/err")"
+    grep -qxF "$settings:4: car 36, but DRIVERS3.TXT:6 is car 31" "$scratch/out" ||
+      fail "no finding for the car that left: $(head -5 "$scratch/out")"
+    grep -qxF "DRIVERS3.TXT:10: car 55 has no line in $settings" "$scratch/out" ||
+      fail "no line for the car that came: $(tail -6 "$scratch/out")"
+    grep -qxF "$settings:4: car 36 is no longer in DRIVERS3.TXT" "$scratch/out" ||
+      fail "no line for the car that left: $(tail -6 "$scratch/out")"
+    grep -qxF "$update puts $settings in step with DRIVERS3.TXT." "$scratch/out" ||
+      fail "no hint: $(tail -3 "$scratch/out")"
+    assert_equal "$(tail -n 1 "$scratch/out")" \
+      "43 driver lines in DRIVERS3.TXT, 43 lines in $settings, 5 findings"
+  done
+}
+
+@test "--check of files in step says so with exit 0; a missing file is named on standard error" {
+  need_tool strace strace
+  cp "$repository/examples/DRIVERS3.TXT" "$work/"
+  traced_check adjuster
+  [ "$check_exit" -eq 0 ] || fail "adjuster --check ended with $check_exit: $(cat "$scratch/out")"
+  assert_equal "$(cat "$scratch/out")" \
+    "43 driver lines in DRIVERS3.TXT, 43 lines in TUNEPICK.TXT, 0 findings"
+  rm "$work/PITPREP2.TXT"
+  traced_check evener
+  [ "$check_exit" -eq 1 ] || fail "evener --check ended with $check_exit"
+  [ ! -s "$scratch/out" ] || fail "standard output: $(cat "$scratch/out")"
+  assert_equal "$(cat "$scratch/err")" \
+    "PITPREP2.TXT: there is no such file in this folder; run TUNEPICK --update PITPREP2.TXT"
+}
+
+@test "TUNEPICK --update asks only about the new car; then the check finds nothing" {
+  local before settings_before
+  settings_before=$(cksum <"$work/TUNEPICK.TXT")
+  (cd "$work" && printf '1\n5\nB\n' | "$(program_path TUNEPICK)" --update PITPREP2.TXT >"$scratch/log")
+  assert_equal "$(grep -c '^CAR NUMBER:' "$scratch/log")" 1
+  grep -qxF 'CAR NUMBER: 55  DRIVER: Dusty' "$scratch/log" || fail "$(head -3 "$scratch/log")"
+  assert_equal "$(tail -n 4 "$scratch/log")" "KEPT THE SETTINGS OF 42 CARS.
+ASKED ABOUT CAR NUMBER 55.
+DROPPED CAR NUMBER 36: NO LONGER IN DRIVERS3.TXT.
+PITPREP2.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."
+  assert_equal "$(cksum <"$work/TUNEPICK.TXT")" "$settings_before"
+  assert_equal "$(sed -n 8p "$work/PITPREP2.TXT")" $'CARNO 55     1     5B\r'
+  (cd "$work" && "$(program_path evener)" --check >"$scratch/out") ||
+    fail "evener --check after the update: $(cat "$scratch/out")"
+  # Answers that run out: exit 1, TUNEPICK.TXT as it was and no file left beside it.
+  before=$(ls -A "$work")
+  run bash -c "cd '$work' && printf '1\n5\n' | '$(program_path TUNEPICK)' --update"
+  assert_equal "$status" 1
+  assert_equal "$(cksum <"$work/TUNEPICK.TXT")" "$settings_before"
+  assert_equal "$(ls -A "$work")" "$before"
+  (cd "$work" && printf '0\n1\nW\n' | "$(program_path TUNEPICK)" --update >/dev/null)
+  (cd "$work" && "$(program_path adjuster)" --check >"$scratch/out") ||
+    fail "adjuster --check after the update: $(cat "$scratch/out")"
+  assert_equal "$(ls -A "$work")" "$before"
+}

@@ -1,0 +1,19 @@
+// TUNEPICK --update: a settings file put in step with the roster after the field changed. The
+// settings of the cars it already holds are kept, only the other cars are asked about, and the
+// lines of cars no longer in the roster are dropped.
+#pragma once
+
+#include "common/arguments.h"
+#include "common/runtime.h"
+
+namespace rosterprep {
+
+// The update of TUNEPICK.TXT, and of PITPREP2.TXT (the evener's settings); each ends the
+// program.
+void runTunepickUpdate(Runtime& runtime);
+void runTunepickUpdateOfPitprep(Runtime& runtime);
+
+// The option --update [PITPREP2.TXT] as the arguments and --help know it.
+extern const ProgramOption TUNEPICK_UPDATE_OPTION;
+
+}  // namespace rosterprep
