@@ -70,6 +70,18 @@ setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
+# Reads of an input fail with EIO once they reach byte $2 of it: with $3 "stream" only the reading
+# of its lines (the line-end check, which reads the whole file first, passes), else from the
+# line-end check on.
+read_fails() {
+  run_preload=$(fault_shim_file)
+  export SHIM_READ_FAIL="$1:$2"
+  if [ "$3" = stream ]; then export SHIM_READ_FAIL_CALLS=read; fi
+}
+setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
+setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
+setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
+setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
 # The open-file limit at its floor: the standard streams and the roster; the settings file then
 # finds no free handle. A sanitizer's runtime needs descriptors of its own (a pipe for each
 # type check), so a sanitized program cannot run at that limit.
@@ -97,6 +109,8 @@ ROSTER_LF="***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
 ROSTER_NOT_CREATED="***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
+DISK_ERROR='*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED'
+ROSTER_NOT_READ="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$DISK_ERROR"
 ROSTER_NOT_WRITTEN="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 SETTINGS_NOT_WRITTEN="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 NO_MATCH_TUNEPICK_1='CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
@@ -131,6 +145,18 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 # No free handle for the settings file: it counts as missing.
 @test "adjuster no_free_handle \n" { run_case adjuster no_free_handle '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
 @test "evener no_free_handle N\n\n" { run_case evener no_free_handle 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
+# A read error part way through an input stops the run: the message, exit 1, nothing written.
+@test "TUNEPICK roster_read_fails 0,0,B for every car" { run_case TUNEPICK roster_read_fails "$ANSWERS" 1 unchanged "$ROSTER_NOT_READ"; }
+@test "adjuster roster_read_fails \n" { run_case adjuster roster_read_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "evener roster_read_fails N\n\n" { run_case evener roster_read_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "evener roster_read_fails Y\n25\nN\n\n" { run_case evener roster_read_fails 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "TUNEPICK roster_check_fails \n" { run_case TUNEPICK roster_check_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "adjuster roster_check_fails \n" { run_case adjuster roster_check_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "evener roster_check_fails Y\n25\nN\n\n" { run_case evener roster_check_fails 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "adjuster settings_read_fails \n" { run_case adjuster settings_read_fails '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+@test "evener settings_read_fails N\n\n" { run_case evener settings_read_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+@test "adjuster settings_check_fails \n" { run_case adjuster settings_check_fails '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+@test "evener settings_check_fails N\n\n" { run_case evener settings_check_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
 # Line feeds without carriage returns.
 @test "TUNEPICK roster_bare_lf \n" { run_case TUNEPICK roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
 @test "adjuster roster_bare_lf \n" { run_case adjuster roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }

@@ -62,6 +62,7 @@ struct LineFiles::Slot {
   int pendingEntry = -1;
   std::string outputPath;  // the hidden file being written
   std::string targetPath;  // what it replaces at closeSlot
+  TextValue name;          // as the program gave it, for the read-failure handler
 
   void reset() {
     mode = SlotMode::closed;
@@ -71,6 +72,7 @@ struct LineFiles::Slot {
     pendingEntry = -1;
     outputPath.clear();
     targetPath.clear();
+    name.clear();
   }
 };
 
@@ -142,6 +144,16 @@ void LineFiles::openForReading(int slot, const TextValue& name) {
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
+  s->name = name;
+}
+
+void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
+  readFailureHandler_ = handler;
+  readFailureContext_ = context;
+}
+
+void LineFiles::reportReadFailure(const Slot& s, OpStatus status) {
+  if (readFailureHandler_ != nullptr) readFailureHandler_(readFailureContext_, s.name, status);
 }
 
 void LineFiles::createForWriting(int slot, const TextValue& name) {
@@ -231,12 +243,13 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
   char piece[PIECE_MAX];
   int stored = 0;
   int taken = 0;
+  OpStatus readFailure = STATUS_OK;
   for (;;) {
     if (s.next == s.end) {
       std::size_t got = 0;
-      OpStatus status = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
-      if (status != STATUS_OK || got == 0) {
-        opStatus_ = status != STATUS_OK ? status : STATUS_END_OF_FILE;
+      readFailure = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
+      if (readFailure != STATUS_OK || got == 0) {
+        opStatus_ = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
         break;
       }
       s.next = 0;
@@ -266,6 +279,7 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
     if (done) break;
   }
   target.assign(std::string_view(piece, static_cast<std::size_t>(stored)));
+  if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
 }
 
 OpStatus LineFiles::flush(Slot& s) {
@@ -363,9 +377,10 @@ struct LineEndScan {
 bool LineFiles::lineEndsAreCrLf(int slot) {
   const Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) return false;
-  // The end, or a read error: judged by what could be read.
   LineEndScan scan;
-  platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
+  OpStatus status =
+      platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
+  if (status != STATUS_OK) reportReadFailure(*s, status);
   return scan.crLf;
 }
 

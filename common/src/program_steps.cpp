@@ -21,6 +21,9 @@ constexpr OwnError CANNOT_CREATE = {" FILE CANNOT BE CREATED",
 constexpr OwnError NOT_WRITTEN = {" FILE COULD NOT BE WRITTEN",
                                   "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED"};
 
+// The advice after a fault the disk itself reported (EIO).
+constexpr std::string_view DISK_ERROR = "*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED";
+
 // "***ERROR - " + name + what, which stays well within the 80 characters of a text, then the
 // advice.
 [[noreturn]] void stopWithError(Runtime& runtime, std::string_view fileName,
@@ -28,6 +31,20 @@ constexpr OwnError NOT_WRITTEN = {" FILE COULD NOT BE WRITTEN",
   TextValue line =
       concatText(concatText("***ERROR - ", TextValue(fileName)), TextValue(error.what));
   stopAfterMessage(runtime, {line.view(), error.advice});
+}
+
+// An input that opened but could not be read to its end: named as one that cannot be opened.
+void stopOnReadFailure(void* context, const TextValue& name, OpStatus status) {
+  std::string_view advice = status == STATUS_GENERAL_FAILURE
+                                ? DISK_ERROR
+                                : "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED";
+  stopWithError(*static_cast<Runtime*>(context), name.view(), {CANNOT_OPEN.what, advice});
+}
+
+// Opens input `name` on `slot`, a failed read of it stopping the run from then on.
+void openInput(Runtime& runtime, int slot, std::string_view name) {
+  runtime.files.onReadFailure(stopOnReadFailure, &runtime);
+  runtime.files.openForReading(slot, TextValue(name));
 }
 
 }  // namespace
@@ -51,7 +68,7 @@ void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName) 
 }
 
 void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines) {
-  runtime.files.openForReading(SLOT_ROSTER, TextValue(SOURCE_ROSTER_NAME));
+  openInput(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, missingLines);
   if (runtime.opStatus != STATUS_OK) stopWithError(runtime, SOURCE_ROSTER_NAME, CANNOT_OPEN);
   refuseBareLineFeeds(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
@@ -63,7 +80,7 @@ void openSourceRosterForTunepickSettings(Runtime& runtime) {
 }
 
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {
-  runtime.files.openForReading(SLOT_SETTINGS, TextValue(fileName));
+  openInput(runtime, SLOT_SETTINGS, fileName);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, {missingLine});
   if (runtime.opStatus == STATUS_OK) refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
 }

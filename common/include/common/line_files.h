@@ -32,6 +32,11 @@ enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 
 class LineFiles {
  public:
+  // What a read of the system that fails is handed to (a status other than the end of the
+  // file, from readLinePiece or lineEndsAreCrLf): the name the slot was opened with and the
+  // status, once that is set. A handler may end the program by throwing.
+  using ReadFailureHandler = void (*)(void* context, const TextValue& name, OpStatus status);
+
   // File names are taken relative to `directory`; a name that is not there is matched
   // without regard to case. `bufferBytes` (at least 1) sizes each slot's buffer.
   LineFiles(OpStatus& opStatus, std::string directory = ".",
@@ -58,11 +63,16 @@ class LineFiles {
   // it was. The slot is closed afterwards whatever the status.
   void closeSlot(int slot);
 
+  // From now on a failed read goes to `handler` as well; with none (at first) it is only the
+  // status.
+  void onReadFailure(ReadFailureHandler handler, void* context);
+
   SlotMode mode(int slot) const;
   // For a slot open for reading: whether every line feed in the file directly follows a
   // carriage return (a line feed as the first byte does not). Leaves the read position where
   // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
-  // to read part way, the answer covers the bytes before the failure.
+  // to read part way, the failure goes to the read-failure handler, and the answer covers the
+  // bytes before it.
   bool lineEndsAreCrLf(int slot);
 
   // Removes every output file not yet put in place (their closeSlot then fails); safe to call
@@ -81,12 +91,15 @@ class LineFiles {
   // A piece of any kind, reading the file as its buffer runs out.
   void takePieceByteByByte(Slot& slot, TextValue& target);
   OpStatus flush(Slot& slot);
+  void reportReadFailure(const Slot& slot, OpStatus status);
 
   OpStatus& opStatus_;
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
+  ReadFailureHandler readFailureHandler_ = nullptr;
+  void* readFailureContext_ = nullptr;
 };
 
 }  // namespace rosterprep

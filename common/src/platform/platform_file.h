@@ -97,12 +97,12 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
                 std::size_t& got);
 // What visitFileBytes hands each block of a file to; false stops the visit.
 using BlockVisitor = bool (*)(void* context, const char* bytes, std::size_t count);
-// Hands the bytes of `file` from its start, in order and block by block, to `visit` until it
-// returns false or the bytes run out, leaving the read position where it was. Where the system
-// can map the file into memory the blocks are views of it, with no copy; else they are read
-// into `scratch`. A read that fails, or a file cut short meanwhile, ends the blocks there.
-void visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes, BlockVisitor visit,
-                    void* context);
+// Hands the bytes of `file` from its start, in order and block by block (read into `scratch`),
+// to `visit` until it returns false or the bytes run out, leaving the read position where it
+// was: 0, or the status of a read that failed, which ends the blocks there. The same code on
+// every system (file_blocks.cpp).
+OpStatus visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes,
+                        BlockVisitor visit, void* context);
 // Writes all `count` bytes: 0, STATUS_SHORT_WRITE when the file takes no more bytes, or the
 // status of another error.
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count);

@@ -3,9 +3,7 @@
 // file renamed over its target, the folder flushed after it.
 #include <dirent.h>
 #include <fcntl.h>
-#include <setjmp.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -268,86 +266,6 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   } while (result < 0 && errno == EINTR);
   got = result > 0 ? static_cast<std::size_t>(result) : 0;
   return result < 0 ? statusForError(errno) : STATUS_OK;
-}
-
-namespace {
-
-// A view of a file whose end was cut off after it was mapped faults with SIGBUS when read
-// there: during a visit that ends the view instead of the program.
-sigjmp_buf viewFault;
-volatile sig_atomic_t viewing = 0;
-struct sigaction faultDefault;
-
-void onViewFault(int signal) {
-  if (viewing) siglongjmp(viewFault, 1);
-  ::sigaction(signal, &faultDefault, nullptr);
-  ::raise(signal);
-}
-
-// Bytes mapped at a time: few calls for a large file, little memory held for any file.
-constexpr std::size_t VIEW_BYTES = 256 * 1024;
-
-// Visits the first `size` bytes of the file in views. True when the reading should take over
-// at `offset` (the views ran out, or one could not be made); false when the visit is over: a
-// visitor said so, or the file was cut short under a view.
-bool visitViews(int fd, std::uint64_t size, std::uint64_t& offset, BlockVisitor visit,
-                void* context) {
-  struct sigaction guard {};
-  guard.sa_handler = onViewFault;
-  sigemptyset(&guard.sa_mask);
-  if (::sigaction(SIGBUS, &guard, &faultDefault) != 0) return true;
-  static void* volatile mapped = nullptr;
-  static volatile std::size_t mappedBytes = 0;
-  // Set before the jump point and kept in memory: a fault comes back to it.
-  volatile bool readOn = true;
-  if (sigsetjmp(viewFault, 1) != 0) {
-    readOn = false;  // the file was cut short under a view
-  } else {
-    while (offset < size) {
-      std::size_t length =
-          static_cast<std::size_t>(std::min<std::uint64_t>(VIEW_BYTES, size - offset));
-      void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(offset));
-      if (view == MAP_FAILED) break;
-      mapped = view;
-      mappedBytes = length;
-      viewing = 1;
-      bool goOn = visit(context, static_cast<const char*>(view), length);
-      viewing = 0;
-      offset += length;
-      if (!goOn) {
-        readOn = false;
-        break;
-      }
-      ::munmap(view, length);
-      mapped = nullptr;
-    }
-  }
-  viewing = 0;
-  if (mapped != nullptr) {
-    ::munmap(mapped, mappedBytes);
-    mapped = nullptr;
-  }
-  ::sigaction(SIGBUS, &faultDefault, nullptr);
-  return readOn;
-}
-
-}  // namespace
-
-void visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes, BlockVisitor visit,
-                    void* context) {
-  std::uint64_t offset = 0;
-  struct stat info;
-  if (::fstat(descriptor(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      !visitViews(descriptor(file), static_cast<std::uint64_t>(info.st_size), offset, visit,
-                  context)) {
-    return;
-  }
-  for (bool goOn = true; goOn;) {
-    std::size_t got = 0;
-    if (readAt(file, scratch, scratchBytes, offset, got) != STATUS_OK || got == 0) return;
-    goOn = visit(context, scratch, got);
-    offset += got;
-  }
 }
 
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {

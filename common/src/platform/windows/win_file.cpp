@@ -255,18 +255,6 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   return status;
 }
 
-void visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes, BlockVisitor visit,
-                    void* context) {
-  // Read block by block: a view of a file that another program may cut short is not safe here.
-  std::uint64_t offset = 0;
-  for (bool goOn = true; goOn;) {
-    std::size_t got = 0;
-    if (readAt(file, scratch, scratchBytes, offset, got) != STATUS_OK || got == 0) return;
-    goOn = visit(context, scratch, got);
-    offset += got;
-  }
-}
-
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
   while (count > 0) {
     DWORD put = 0;
