@@ -20,6 +20,11 @@ setup_settings_is_folder() { rm "$(settings_of "$1")" && mkdir "$(settings_of "$
 setup_settings_unreadable() {
   chmod 000 "$(settings_of "$1")" && setup_other_user_may_write "$1"
 }
+# What would wait or read for ever in an input's place: a device (through a link) or a FIFO.
+setup_roster_is_device() { rm DRIVERS3.TXT && ln -s /dev/zero DRIVERS3.TXT; }
+setup_roster_is_fifo() { rm DRIVERS3.TXT && mkfifo DRIVERS3.TXT; }
+setup_settings_is_device() { rm "$(settings_of "$1")" && ln -s /dev/zero "$(settings_of "$1")"; }
+setup_settings_is_fifo() { rm "$(settings_of "$1")" && mkfifo "$(settings_of "$1")"; }
 setup_empty_settings() { : >"$(settings_of "$1")"; }
 strip_carriage_returns() { tr -d '\r' <"$1" >"$1.new" && mv "$1.new" "$1"; }
 setup_roster_bare_lf() { strip_carriage_returns DRIVERS3.TXT; }
@@ -134,6 +139,17 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK roster_unreadable \n" { run_case TUNEPICK roster_unreadable '\n' 1 unchanged "$NOT_OPENED"; }
 @test "adjuster roster_unreadable \n" { run_case adjuster roster_unreadable '\n' 1 unchanged "$NOT_OPENED"; }
 @test "evener roster_unreadable N\n\n" { run_case evener roster_unreadable 'N\n\n' 1 unchanged "$NOT_OPENED"; }
+# A device or a FIFO for an input: refused at once, nothing written.
+@test "TUNEPICK roster_is_device \n" { run_case TUNEPICK roster_is_device '\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster roster_is_device \n" { run_case adjuster roster_is_device '\n' 1 unchanged "$NOT_OPENED"; }
+@test "evener roster_is_device Y\n25\nN\n\n" { run_case evener roster_is_device 'Y\n25\nN\n\n' 1 unchanged "$NOT_OPENED"; }
+@test "TUNEPICK roster_is_fifo \n" { run_case TUNEPICK roster_is_fifo '\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster roster_is_fifo \n" { run_case adjuster roster_is_fifo '\n' 1 unchanged "$NOT_OPENED"; }
+@test "evener roster_is_fifo N\n\n" { run_case evener roster_is_fifo 'N\n\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster settings_is_device \n" { run_case adjuster settings_is_device '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_device N\n\n" { run_case evener settings_is_device 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "adjuster settings_is_fifo \n" { run_case adjuster settings_is_fifo '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_fifo N\n\n" { run_case evener settings_is_fifo 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 # The settings file: missing stops the run; one that cannot be read reads as empty, so each car
 # gets the mismatch message and a pause, and the roster is written unchanged.
 @test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }

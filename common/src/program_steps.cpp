@@ -82,6 +82,7 @@ void openSourceRosterForTunepickSettings(Runtime& runtime) {
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {
   openInput(runtime, SLOT_SETTINGS, fileName);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, {missingLine});
+  if (runtime.opStatus == STATUS_NOT_A_PLAIN_FILE) stopWithError(runtime, fileName, CANNOT_OPEN);
   if (runtime.opStatus == STATUS_OK) refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
 }
 

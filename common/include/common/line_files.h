@@ -22,6 +22,10 @@ inline constexpr int SLOT_ROSTER = 1;    // the master roster, read
 inline constexpr int SLOT_OUTPUT = 2;    // the file being written
 inline constexpr int SLOT_SETTINGS = 3;  // the settings file read beside the roster
 
+// openForReading of a device, a FIFO or anything else that is not a plain file or a folder,
+// whose reading could wait or go on for ever: refused before any byte is read.
+inline constexpr OpStatus STATUS_NOT_A_PLAIN_FILE = 26;
+
 // Bytes one readLinePiece may take from the file, skipped line feeds included.
 inline constexpr int PIECE_MAX = 80;
 

@@ -36,8 +36,9 @@ void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> 
 // to TUNEPICK.EXE.
 void openSourceRosterForTunepickSettings(Runtime& runtime);
 
-// Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing and
-// refuses bare LFs when it opened; any other failure goes on, every read then giving "".
+// Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing, with
+// "***ERROR - NAME FILE CANNOT BE OPENED" when it is a device or a FIFO, and refuses bare LFs
+// when it opened; any other failure goes on, every read then giving "".
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine);
 
 // Creates the output on SLOT_OUTPUT; stops with "***ERROR - NAME FILE CANNOT BE CREATED"

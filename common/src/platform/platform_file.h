@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/line_files.h"
 #include "common/status.h"
 
 namespace rosterprep::platform {
@@ -77,8 +78,8 @@ inline std::optional<std::uint64_t> hiddenOutputOwner(std::string_view entry,
 // Returns 0, or the status that tells why the folder is unusable.
 OpStatus findName(const std::string& directory, std::string_view name, FoundName& found);
 
-// Opens the existing file at `path` for reading: 0 with `file` set, or the status (5 for a
-// folder).
+// Opens the existing file at `path` for reading, never waiting: 0 with `file` set, or the
+// status (5 for a folder, STATUS_NOT_A_PLAIN_FILE for a device, a FIFO or the like).
 OpStatus openForReading(const std::string& path, FileHandle& file);
 
 // Creates the hidden output that will replace `target`: a new, empty file beside it, with what

@@ -211,12 +211,23 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
 }
 
 OpStatus openForReading(const std::string& path, FileHandle& file) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO would wait here for a writer. Once open, only a regular file is
+  // read, as a device could give bytes without end.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return statusForError(errno);
   struct stat info;
+  OpStatus status = STATUS_OK;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    status = STATUS_ACCESS_DENIED;
+  } else if (!S_ISREG(info.st_mode)) {
+    status = STATUS_NOT_A_PLAIN_FILE;
+  } else if (int flags = ::fcntl(fd, F_GETFL);
+             flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    status = statusForError(errno);
+  }
+  if (status != STATUS_OK) {
     ::close(fd);
-    return STATUS_ACCESS_DENIED;
+    return status;
   }
   file = fd;
   return STATUS_OK;

@@ -173,6 +173,12 @@ OpStatus openForReading(const std::string& path, FileHandle& file) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastStatus();
+  // Only a file on a disk is read: a device (CON, NUL) or a pipe could wait or give bytes
+  // without end.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return STATUS_NOT_A_PLAIN_FILE;
+  }
   file = reinterpret_cast<FileHandle>(handle);
   return STATUS_OK;
 }
