@@ -87,6 +87,8 @@ setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
 setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
 setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
 setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
+# The flush of the folder after the rename fails with EIO: the new output is in place.
+setup_folder_flush_fails() { run_preload=$(fault_shim_file) && export SHIM_FOLDER_FSYNC_FAIL=1; }
 # The open-file limit at its floor: the standard streams and the roster; the settings file then
 # finds no free handle. A sanitizer's runtime needs descriptors of its own (a pipe for each
 # type check), so a sanitized program cannot run at that limit.
@@ -200,6 +202,10 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK fsync_fails 0,0,B for every car" { run_case TUNEPICK fsync_fails "$ANSWERS" 1 unchanged "$SETTINGS_NOT_WRITTEN"; }
 @test "adjuster fsync_fails \n" { run_case adjuster fsync_fails '\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
 @test "evener fsync_fails N\n\n" { run_case evener fsync_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+# The folder not flushed after the rename: a warning, exit 0, the output complete.
+@test "TUNEPICK folder_flush_fails 0,0,B for every car" { run_case TUNEPICK folder_flush_fails "$ANSWERS" 0 complete '*** TUNEPICK.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
+@test "adjuster folder_flush_fails (none)" { run_case adjuster folder_flush_fails '' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
+@test "evener folder_flush_fails N\n" { run_case evener folder_flush_fails 'N\n' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
 @test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }

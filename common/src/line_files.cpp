@@ -162,7 +162,10 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   if (s == nullptr) return;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
+  // A signal between the creation and the registration would leave the file behind.
+  platform::holdEndingSignals();
   if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
+    platform::releaseEndingSignals();
     opStatus_ = status;
     return;
   }
@@ -173,6 +176,7 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   s->outputPath = std::move(outputPath);
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
+  platform::releaseEndingSignals();
 }
 
 void LineFiles::readLinePiece(int slot, TextValue& target) {
@@ -340,11 +344,22 @@ void LineFiles::closeSlot(int slot) {
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
   if (status == STATUS_OK) status = platform::keepOnClose(s->file);
   if (OpStatus closed = platform::closeFile(s->file); status == STATUS_OK) status = closed;
-  if (status == STATUS_OK) status = platform::replaceTarget(s->outputPath, s->targetPath);
+  folderFlush_ = STATUS_OK;
+  if (status == STATUS_OK) {
+    // Once the rename is made the run has written its output: a signal from then on must not
+    // end it as one that wrote nothing, so the signals stay held.
+    platform::holdEndingSignals();
+    status = platform::replaceTarget(s->outputPath, s->targetPath, folderFlush_);
+  }
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
+  if (status != STATUS_OK) platform::releaseEndingSignals();
   s->reset();
   opStatus_ = status;
+}
+
+OpStatus LineFiles::folderFlushFailure() const {
+  return folderFlush_;
 }
 
 namespace {

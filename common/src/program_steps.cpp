@@ -94,6 +94,13 @@ void createOutput(Runtime& runtime, std::string_view fileName) {
 void closeOutput(Runtime& runtime, std::string_view fileName) {
   runtime.files.closeSlot(SLOT_OUTPUT);
   if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, fileName);
+  // The output is in place all the same: a warning, and the run goes on to its end.
+  if (runtime.files.folderFlushFailure() != STATUS_OK) {
+    TextValue line = concatText(concatText("*** ", TextValue(fileName)),
+                                " IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER");
+    runtime.console.printText(line);
+    runtime.console.newLine();
+  }
 }
 
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {

@@ -64,8 +64,12 @@ class LineFiles {
   // statuses as writing them in texts one after the other.
   void writeBytes(int slot, std::string_view bytes);
   // A writing slot puts its output in place of the target; on any failure the target stays as
-  // it was. The slot is closed afterwards whatever the status.
+  // it was. The slot is closed afterwards whatever the status. Once an output is in place the
+  // signals that end a run stay held to the end of the process: the run has succeeded.
   void closeSlot(int slot);
+  // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
+  // that the disk failed (the new name may then not survive a power cut).
+  OpStatus folderFlushFailure() const;
 
   // From now on a failed read goes to `handler` as well; with none (at first) it is only the
   // status.
@@ -102,6 +106,7 @@ class LineFiles {
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
+  OpStatus folderFlush_ = STATUS_OK;
   ReadFailureHandler readFailureHandler_ = nullptr;
   void* readFailureContext_ = nullptr;
 };

@@ -46,7 +46,8 @@ void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_v
 void createOutput(Runtime& runtime, std::string_view fileName);
 
 // Closes the output on SLOT_OUTPUT, putting it in place; stops with "***ERROR - NAME FILE
-// COULD NOT BE WRITTEN" when that fails.
+// COULD NOT BE WRITTEN" when that fails. When it is in place but the disk failed the flush of
+// its folder, a warning line says so and the run goes on.
 void closeOutput(Runtime& runtime, std::string_view fileName);
 
 // The rewrite of the source roster into DRIVERS2.TXT with `work` on each driver record,

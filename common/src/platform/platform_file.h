@@ -117,8 +117,20 @@ OpStatus keepOnClose(FileHandle file);
 OpStatus closeFile(FileHandle file);
 // Renames the closed output at `outputPath` over `targetPath` in one step, the change of the
 // folder on the disk when the call returns: 0 or the status. The new output is in place once
-// the rename is made, so a folder the system cannot flush afterwards is no failure.
-OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath);
+// the rename is made, so a failed flush of the folder afterwards only sets `folderFlush` (0
+// when flushed, or where the file system does not flush folders).
+OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath,
+                       OpStatus& folderFlush);
+
+// The signals that end a run (POSIX: INT, TERM, HUP, PIPE; Windows: the console's events)
+// held back until released: one that comes meanwhile waits, and ends the run only then. Held
+// across the moments whose half-done state a signal handler could not tell.
+void holdEndingSignals();
+void releaseEndingSignals();
+#ifdef _WIN32
+// The console's ending handler waits here while the ending events are held.
+void waitWhileEndingHeld();
+#endif
 // Removes the file at `path`, ignoring failure; safe to call from a signal handler.
 void removeFile(const char* path);
 

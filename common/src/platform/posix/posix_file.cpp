@@ -308,20 +308,45 @@ OpStatus closeFile(FileHandle file) {
   return STATUS_OK;
 }
 
-OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
+OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath,
+                       OpStatus& folderFlush) {
+  folderFlush = STATUS_OK;
   if (::rename(outputPath.c_str(), targetPath.c_str()) != 0) return statusForError(errno);
   // The rename is durable only once the folder is on the disk. Some file systems refuse to
-  // flush a folder; the new output is in place all the same.
+  // flush a folder (or it may not be opened); only a disk that fails the flush counts.
   std::size_t slash = targetPath.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".")
                        : slash == 0               ? std::string("/")
                                                   : targetPath.substr(0, slash);
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    if (::fsync(fd) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
+      folderFlush = statusForError(errno);
+    }
     ::close(fd);
   }
   return STATUS_OK;
+}
+
+namespace {
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signalNumber);
+  return set;
+}
+
+}  // namespace
+
+void holdEndingSignals() {
+  sigset_t set = endingSignals();
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void releaseEndingSignals() {
+  sigset_t set = endingSignals();
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void removeFile(const char* path) {

@@ -289,12 +289,34 @@ OpStatus closeFile(FileHandle file) {
   return ::CloseHandle(handleOf(file)) ? STATUS_OK : lastStatus();
 }
 
-OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
+OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath,
+                       OpStatus& folderFlush) {
+  folderFlush = STATUS_OK;  // the move is written through: nothing is left to flush
   if (::MoveFileExA(outputPath.c_str(), targetPath.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return STATUS_OK;
   }
   return lastStatus();
+}
+
+namespace {
+
+std::atomic<bool> endingHeld{false};
+
+}  // namespace
+
+void holdEndingSignals() {
+  endingHeld.store(true);
+}
+
+void releaseEndingSignals() {
+  endingHeld.store(false);
+}
+
+void waitWhileEndingHeld() {
+  // The ending handler runs on a thread of its own: the program goes on meanwhile, and once
+  // its output is in place it ends the process itself.
+  while (endingHeld.load()) ::Sleep(10);
 }
 
 void removeFile(const char* path) {
