@@ -87,6 +87,9 @@ setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
 setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
 setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
 setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
+# The rename of the output fails with EIO (5) or EACCES (13).
+setup_rename_fails_eio() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=5; }
+setup_rename_fails_eacces() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=13; }
 # The flush of the folder after the rename fails with EIO: the new output is in place.
 setup_folder_flush_fails() { run_preload=$(fault_shim_file) && export SHIM_FOLDER_FSYNC_FAIL=1; }
 # The open-file limit at its floor: the standard streams and the roster; the settings file then
@@ -119,7 +122,9 @@ FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
 DISK_ERROR='*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED'
 ROSTER_NOT_READ="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$DISK_ERROR"
 ROSTER_NOT_WRITTEN="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
-SETTINGS_NOT_WRITTEN="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
+ROSTER_NOT_STORED="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
+SETTINGS_NOT_STORED="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
+NOT_RENAMED="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|*** CHECK THAT YOU MAY WRITE IN THIS FOLDER; NOTHING WAS CHANGED"
 NO_MATCH_TUNEPICK_1='CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
 NO_MATCH_TUNEPICK="$NO_MATCH_TUNEPICK_1|CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 12 IN DRIVERS3.TXT."
 NO_MATCH_PITPREP2_1='CAR NUMBER  IN PITPREP2.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
@@ -198,10 +203,14 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK other_user_may_write 0,0,B for every car" { run_case TUNEPICK other_user_may_write "$ANSWERS" 0 complete ''; }
 @test "adjuster other_user_may_write (none)" { run_case adjuster other_user_may_write '' 0 complete ''; }
 @test "evener other_user_may_write N\n" { run_case evener other_user_may_write 'N\n' 0 complete ''; }
-# The output written but not stored: the message, and the old output kept.
-@test "TUNEPICK fsync_fails 0,0,B for every car" { run_case TUNEPICK fsync_fails "$ANSWERS" 1 unchanged "$SETTINGS_NOT_WRITTEN"; }
-@test "adjuster fsync_fails \n" { run_case adjuster fsync_fails '\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
-@test "evener fsync_fails N\n\n" { run_case evener fsync_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+# The output written but not stored: the message with the line for a fault of the disk, and
+# the old output kept. The rename refused for another reason has the line of its own.
+@test "TUNEPICK fsync_fails 0,0,B for every car" { run_case TUNEPICK fsync_fails "$ANSWERS" 1 unchanged "$SETTINGS_NOT_STORED"; }
+@test "adjuster fsync_fails \n" { run_case adjuster fsync_fails '\n' 1 unchanged "$ROSTER_NOT_STORED"; }
+@test "evener fsync_fails N\n\n" { run_case evener fsync_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_STORED"; }
+@test "adjuster rename_fails_eio \n" { run_case adjuster rename_fails_eio '\n' 1 unchanged "$ROSTER_NOT_STORED"; }
+@test "TUNEPICK rename_fails_eio 0,0,B for every car" { run_case TUNEPICK rename_fails_eio "$ANSWERS" 1 unchanged "$SETTINGS_NOT_STORED"; }
+@test "adjuster rename_fails_eacces \n" { run_case adjuster rename_fails_eacces '\n' 1 unchanged "$NOT_RENAMED"; }
 # The folder not flushed after the rename: a warning, exit 0, the output complete.
 @test "TUNEPICK folder_flush_fails 0,0,B for every car" { run_case TUNEPICK folder_flush_fails "$ANSWERS" 0 complete '*** TUNEPICK.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
 @test "adjuster folder_flush_fails (none)" { run_case adjuster folder_flush_fails '' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }

@@ -18,27 +18,36 @@ constexpr OwnError BARE_LINE_FEEDS = {
     "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS"};
 constexpr OwnError CANNOT_CREATE = {" FILE CANNOT BE CREATED",
                                     "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE"};
-constexpr OwnError NOT_WRITTEN = {" FILE COULD NOT BE WRITTEN",
-                                  "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED"};
+constexpr OwnError NOT_WRITTEN = {
+    " FILE COULD NOT BE WRITTEN",
+    "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER; NOTHING WAS CHANGED"};
 
-// The advice after a fault the disk itself reported (EIO).
+constexpr std::string_view FREE_SPACE = "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED";
 constexpr std::string_view DISK_ERROR = "*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED";
 
+// The advice that fits the system's error: a full disk (or no free entry for a file) and a
+// fault of the disk itself have lines of their own; any other error gets `error`'s.
+OwnError fittingAdvice(const OwnError& error, OpStatus status) {
+  if (status == STATUS_DISK_FULL || status == STATUS_SHORT_WRITE) return {error.what, FREE_SPACE};
+  if (status == STATUS_GENERAL_FAILURE) return {error.what, DISK_ERROR};
+  return error;
+}
+
 // "***ERROR - " + name + what, which stays well within the 80 characters of a text, then the
-// advice.
-[[noreturn]] void stopWithError(Runtime& runtime, std::string_view fileName,
-                                const OwnError& error) {
+// advice that fits `status`.
+[[noreturn]] void stopWithError(Runtime& runtime, std::string_view fileName, const OwnError& error,
+                                OpStatus status = STATUS_OK) {
+  OwnError fitting = fittingAdvice(error, status);
   TextValue line =
-      concatText(concatText("***ERROR - ", TextValue(fileName)), TextValue(error.what));
-  stopAfterMessage(runtime, {line.view(), error.advice});
+      concatText(concatText("***ERROR - ", TextValue(fileName)), TextValue(fitting.what));
+  stopAfterMessage(runtime, {line.view(), fitting.advice});
 }
 
 // An input that opened but could not be read to its end: named as one that cannot be opened.
 void stopOnReadFailure(void* context, const TextValue& name, OpStatus status) {
-  std::string_view advice = status == STATUS_GENERAL_FAILURE
-                                ? DISK_ERROR
-                                : "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED";
-  stopWithError(*static_cast<Runtime*>(context), name.view(), {CANNOT_OPEN.what, advice});
+  constexpr OwnError NOT_READ = {CANNOT_OPEN.what,
+                                 "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED"};
+  stopWithError(*static_cast<Runtime*>(context), name.view(), NOT_READ, status);
 }
 
 // Opens input `name` on `slot`, a failed read of it stopping the run from then on.
@@ -70,7 +79,9 @@ void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName) 
 void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines) {
   openInput(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, missingLines);
-  if (runtime.opStatus != STATUS_OK) stopWithError(runtime, SOURCE_ROSTER_NAME, CANNOT_OPEN);
+  if (runtime.opStatus != STATUS_OK) {
+    stopWithError(runtime, SOURCE_ROSTER_NAME, CANNOT_OPEN, runtime.opStatus);
+  }
   refuseBareLineFeeds(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
 }
 
@@ -88,7 +99,8 @@ void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_v
 
 void createOutput(Runtime& runtime, std::string_view fileName) {
   runtime.files.createForWriting(SLOT_OUTPUT, TextValue(fileName));
-  if (runtime.opStatus != STATUS_OK) stopWithError(runtime, fileName, CANNOT_CREATE);
+  if (runtime.opStatus != STATUS_OK)
+    stopWithError(runtime, fileName, CANNOT_CREATE, runtime.opStatus);
 }
 
 void closeOutput(Runtime& runtime, std::string_view fileName) {
@@ -113,7 +125,7 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {
 }
 
 void stopOnWriteFailure(Runtime& runtime, std::string_view fileName) {
-  stopWithError(runtime, fileName, NOT_WRITTEN);
+  stopWithError(runtime, fileName, NOT_WRITTEN, runtime.opStatus);
 }
 
 }  // namespace rosterprep

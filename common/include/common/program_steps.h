@@ -22,7 +22,9 @@ inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
 bool openCountsAsMissing(const Runtime& runtime);
 
 // The errors of the file steps below are printed as "***ERROR - NAME" and what went wrong,
-// followed by a line that says what to do about it.
+// followed by a line that says what to do about it, chosen by the system's error: the free
+// space for a full disk, "THE DISK REPORTED AN ERROR" for a fault of the disk, else the line
+// of that step.
 
 // After a successful open of an input file: a file whose lines do not end with CR LF is
 // refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops.
@@ -54,7 +56,8 @@ void closeOutput(Runtime& runtime, std::string_view fileName);
 // then slots 1, 2 and 3 closed in this order; a failed write or close stops the program.
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 
-// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed.
+// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed, with
+// the status in opStatus.
 [[noreturn]] void stopOnWriteFailure(Runtime& runtime, std::string_view fileName);
 
 }  // namespace rosterprep
