@@ -38,8 +38,11 @@ start_held() {
 }
 
 wait_held() {
-  wait_file "$mark" || true
-  [ -e "$mark" ] || fail "the run never reached the point it is held at"
+  for _ in $(seq 100); do
+    [ -e "$mark" ] && return 0
+    sleep 0.05
+  done
+  fail "the run never reached the point it is held at"
 }
 
 # Holds the adjuster at $1, sends it signal $2 there, lets it go on; checks exit code $3.

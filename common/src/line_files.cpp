@@ -343,14 +343,15 @@ void LineFiles::closeSlot(int slot) {
   // A discarded output is gone, even where its file is still open and could be kept.
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
   if (status == STATUS_OK) status = platform::keepOnClose(s->file);
-  if (OpStatus closed = platform::closeFile(s->file); status == STATUS_OK) status = closed;
   folderFlush_ = STATUS_OK;
   if (status == STATUS_OK) {
     // Once the rename is made the run has written its output: a signal from then on must not
-    // end it as one that wrote nothing, so the signals stay held.
+    // end it as one that wrote nothing, so the signals stay held. The file stays open, and
+    // held against other runs' clean-up, until it is in place.
     platform::holdEndingSignals();
-    status = platform::replaceTarget(s->outputPath, s->targetPath, folderFlush_);
+    status = platform::replaceTarget(s->file, s->outputPath, s->targetPath, folderFlush_);
   }
+  platform::closeFile(s->file);  // after the fsync a close has nothing left to report
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
   if (status != STATUS_OK) platform::releaseEndingSignals();
