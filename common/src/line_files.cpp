@@ -342,13 +342,14 @@ void LineFiles::closeSlot(int slot) {
   if (status == STATUS_OK) status = platform::syncFile(s->file);
   // A discarded output is gone, even where its file is still open and could be kept.
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
-  if (status == STATUS_OK) status = platform::keepOnClose(s->file);
   folderFlush_ = STATUS_OK;
+  // Once kept, a signal handler could no longer remove the file on Windows; once renamed the
+  // run has written its output, and a signal from then on must not end it as one that wrote
+  // nothing. So the signals are held from here, and stay held once the output is in place.
+  // The file stays open, and held against other runs' clean-up, until it is in place.
+  platform::holdEndingSignals();
+  if (status == STATUS_OK) status = platform::keepOnClose(s->file);
   if (status == STATUS_OK) {
-    // Once the rename is made the run has written its output: a signal from then on must not
-    // end it as one that wrote nothing, so the signals stay held. The file stays open, and
-    // held against other runs' clean-up, until it is in place.
-    platform::holdEndingSignals();
     status = platform::replaceTarget(s->file, s->outputPath, s->targetPath, folderFlush_);
   }
   platform::closeFile(s->file);  // after the fsync a close has nothing left to report
