@@ -64,6 +64,12 @@ setup_long_line() {
     sed -n '3,$p' "$small/DRIVERS3.TXT"
   } >DRIVERS3.TXT
 }
+# The old output belongs to another user, set-user-id: root gives the new one that owner, and
+# no set-user-id bit.
+setup_output_of_other_user() {
+  [ "$(id -u)" -eq 0 ] || skip "only root may give a file to another user"
+  chown 65534:65534 "$(target_of "$1")" && chmod 4750 "$(target_of "$1")"
+}
 # The output name leads to the master roster itself; car 1 changes (chance 1, better by 10 %),
 # so the output differs from the master, which must stay as it was.
 change_car_1() {
@@ -215,6 +221,10 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK folder_flush_fails 0,0,B for every car" { run_case TUNEPICK folder_flush_fails "$ANSWERS" 0 complete '*** TUNEPICK.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
 @test "adjuster folder_flush_fails (none)" { run_case adjuster folder_flush_fails '' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
 @test "evener folder_flush_fails N\n" { run_case evener folder_flush_fails 'N\n' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
+@test "adjuster output_of_other_user (none)" {
+  run_case adjuster output_of_other_user '' 0 complete ''
+  assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:65534 750"
+}
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
 @test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }
