@@ -44,6 +44,13 @@ void releasePending(int entry) {
   if (entry >= 0) pendingStates[entry].store(pendingFree);
 }
 
+// Set once an output is in place: the ending signals stay held from then on.
+std::atomic<bool> outputInPlace{false};
+
+void releaseEndingSignalsUnlessPlaced() {
+  if (!outputInPlace.load()) platform::releaseEndingSignals();
+}
+
 // Whether discardPendingOutputs has removed the output of this entry.
 bool wasDiscarded(int entry) {
   return entry >= 0 && pendingStates[entry].load() == pendingDiscarded;
@@ -165,7 +172,7 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   // A signal between the creation and the registration would leave the file behind.
   platform::holdEndingSignals();
   if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
-    platform::releaseEndingSignals();
+    releaseEndingSignalsUnlessPlaced();
     opStatus_ = status;
     return;
   }
@@ -176,7 +183,7 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   s->outputPath = std::move(outputPath);
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
-  platform::releaseEndingSignals();
+  releaseEndingSignalsUnlessPlaced();
 }
 
 void LineFiles::readLinePiece(int slot, TextValue& target) {
@@ -355,7 +362,8 @@ void LineFiles::closeSlot(int slot) {
   platform::closeFile(s->file);  // after the fsync a close has nothing left to report
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
-  if (status != STATUS_OK) platform::releaseEndingSignals();
+  if (status == STATUS_OK) outputInPlace.store(true);
+  releaseEndingSignalsUnlessPlaced();
   s->reset();
   opStatus_ = status;
 }
