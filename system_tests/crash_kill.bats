@@ -122,30 +122,50 @@ kill_at_random() {
   kill_at_random evener 'Y\n25\nY\n500\n'
 }
 
-@test "a run removes the hidden outputs of ended runs, and only those" {
-  local program ended kept removed name
-  program=$(program_file adjuster)
-  run="$scratch/stale"
+# A folder with the small roster, its settings and the old output, for the clean-up tests.
+small_run() {
+  run="$scratch/$1"
   mkdir "$run"
   cp "$fixtures/small/DRIVERS3.TXT" "$run/"
   cp "$fixtures/small/SETTINGS.TXT" "$run/TUNEPICK.TXT"
   cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
+}
+
+@test "a run removes the hidden outputs no run holds, and only those" {
+  local program ended held removed name holder
+  program=$(program_file adjuster)
+  small_run stale
   sh -c : &
   ended=$!
   wait "$ended"
-  removed=".DRIVERS2.TXT.$ended.k1LLed"
+  removed=".DRIVERS2.TXT.rosterprep-k1LLed"
+  held=".DRIVERS2.TXT.rosterprep-runnin" # locked, as a run still writing it holds it
   kept=(
-    ".DRIVERS2.TXT.$$.runnin"      # of this test, still running
-    ".TUNEPICK.TXT.$ended.k1LLed"  # of another target
-    ".DRIVERS2.TXT.k1LLed"         # no process id
-    ".DRIVERS2.TXT.$ended.k1LLed~" # another pattern
-    ".drivers2.txt.$ended.k1LLed"  # another spelling
+    "$held"
+    ".DRIVERS2.TXT.$ended.k1LLed"     # the naming of 1.0.0, never removed
+    ".DRIVERS2.TXT.20240101.backup"   # a person's
+    ".TUNEPICK.TXT.rosterprep-k1LLed" # of another target
+    ".DRIVERS2.TXT.rosterprep-k1LLed~"
+    ".drivers2.txt.rosterprep-k1LLed" # another spelling
   )
   for name in "$removed" "${kept[@]}"; do echo "left as $name" >"$run/$name"; done
+  if [ "$(id -u)" -eq 0 ]; then
+    kept+=(".DRIVERS2.TXT.rosterprep-others") # another user's
+    echo "left as ${kept[-1]}" >"$run/${kept[-1]}"
+    chown 65534:65534 "$run/${kept[-1]}"
+  fi
+  flock "$run/$held" sleep 30 3>&- &
+  holder=$!
+  for _ in $(seq 100); do
+    flock -n "$run/$held" true || break
+    sleep 0.05
+  done
 
   (cd "$run" && "$program" </dev/null >/dev/null 2>&1 3>&-)
+  kill "$holder"
+  wait "$holder" 2>/dev/null || true
 
-  [ ! -e "$run/$removed" ] || fail "$removed, of an ended run, is still there"
+  [ ! -e "$run/$removed" ] || fail "$removed, which no run holds, is still there"
   for name in "${kept[@]}"; do
     assert_equal "$name: $(cat "$run/$name" 2>&1)" "$name: left as $name"
   done
@@ -194,4 +214,46 @@ kill_at_random() {
   assert_equal "first run's exit code $code" "first run's exit code 0"
   assert_equal "$(stat -c %u "$run/DRIVERS2.TXT")" 65534
   assert_equal "left: $(cd "$run" && ls -A | grep '^\.' | tr '\n' ' ' || true)" "left: "
+}
+
+# A run in a pid namespace of its own (a container that shares the folder) waits at a pause
+# with its hidden output made, under a process id that no process outside has; a run outside
+# then writes the same file. The waiting run's output must stay, and it finishes afterwards.
+@test "a live run in another pid namespace keeps its hidden output" {
+  [ "$(id -u)" -eq 0 ] || skip "a pid namespace of its own needs root"
+  need_tool unshare util-linux
+  local program pid inner outside code
+  program=$(program_file adjuster)
+  small_run namespaced
+  : >"$run/TUNEPICK.TXT" # the first car pauses
+  mkfifo "$scratch/answers"
+  # A process id free outside, for the inner run (when the system lets it be chosen).
+  pid=$(($(cat /proc/sys/kernel/pid_max) - 50))
+  while [ -e "/proc/$pid" ]; do pid=$((pid - 1)); done
+  (
+    cd "$run" || exit 1
+    exec unshare --pid --fork --mount-proc sh -c \
+      'echo $(($1 - 1)) >/proc/sys/kernel/ns_last_pid 2>/dev/null
+      "$0" <"$2" >/dev/null 2>&1
+      echo $? >"$3"' "$program" "$pid" "$scratch/answers" "$scratch/inner.code" 3>&-
+  ) &
+  inner=$!
+  exec 5>"$scratch/answers"
+  for _ in $(seq 100); do
+    ls -A "$run" | grep -q '^\.DRIVERS2\.TXT\.' && break
+    sleep 0.05
+  done
+  outside=$(ls -A "$run" | grep '^\.DRIVERS2\.TXT\.' || true)
+  [ -n "$outside" ] || fail "the run in the namespace made no hidden output"
+  sleep 0.2
+
+  code=0
+  (cd "$run" && printf '\n\n\n\n' | "$program" >/dev/null 2>&1 3>&-) || code=$?
+  assert_equal "outer run's exit code $code" "outer run's exit code 0"
+  [ -e "$run/$outside" ] || fail "the outer run removed $outside of the live run"
+  printf '\n\n\n\n' >&5
+  exec 5>&-
+  wait "$inner" || true
+  assert_equal "inner run's exit code $(cat "$scratch/inner.code")" "inner run's exit code 0"
+  [ -z "$(ls -A "$run" | grep '^\.' || true)" ] || fail "a hidden file was left"
 }

@@ -20,12 +20,12 @@ setup() {
 teardown() { case_teardown; }
 
 # Runs the case "$@" (run_case's arguments) in a mount namespace of its own, with the 1 MB
-# tmpfs on $disk holding the run's folder.
+# tmpfs of 64 inodes on $disk holding the run's folder.
 full_disk_case() {
   unshare --mount --propagation private bash -c "$(declare -f)
     $(declare -p scratch fixtures small disk)
     set -eE -o pipefail
-    mount -t tmpfs -o size=1m,mode=755 tmpfs \"\$disk\"
+    mount -t tmpfs -o size=1m,nr_inodes=64,mode=755 tmpfs \"\$disk\"
     run_root=\$disk
     run_case $(printf '%q ' "$@")"
 }
@@ -48,6 +48,11 @@ setup_room_for_part() {
   fill_disk 100
 }
 setup_room_for_all() { :; }
+# Room left, but no free entry for a new file: every inode of the tmpfs taken by empty files.
+setup_no_inodes() {
+  local i=0
+  while : 2>/dev/null >"filler.$i"; do i=$((i + 1)); done
+}
 
 FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
 WRITE_ROSTER="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
@@ -59,6 +64,9 @@ WRITE_SETTINGS="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 @test "evener on a full disk, evened" { full_disk_case evener full 'Y\n25\nY\n500\n\n' 1 unchanged "$WRITE_ROSTER"; }
 @test "adjuster with room for part of the output" { full_disk_case adjuster room_for_part '\n' 1 unchanged "$WRITE_ROSTER"; }
 @test "evener with room for part of the output" { full_disk_case evener room_for_part 'N\n\n' 1 unchanged "$WRITE_ROSTER"; }
+# No free inode: the output cannot be created, and the second line names the free space.
+@test "adjuster without a free inode" { full_disk_case adjuster no_inodes '\n' 1 unchanged "***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED|$FREE_SPACE"; }
+@test "TUNEPICK without a free inode" { full_disk_case TUNEPICK no_inodes '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$FREE_SPACE"; }
 # The control: on the same tmpfs with room, the runs write their complete output.
 @test "TUNEPICK on the tmpfs with room" { full_disk_case TUNEPICK room_for_all 'many:0\n0\nB\n' 0 complete ''; }
 @test "adjuster on the tmpfs with room" { full_disk_case adjuster room_for_all '' 0 complete ''; }

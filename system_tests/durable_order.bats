@@ -28,12 +28,9 @@ teardown() {
 durable_steps() {
   awk -v folder="$2" -v target="$3" '
     function leaf(path) { sub(/.*\//, "", path); return path }
-    function hidden(path,    rest, dot) {
-      if (index(path, "." target ".") != 1) return 0
-      rest = substr(path, length(target) + 3)
-      dot = index(rest, ".")
-      return dot > 1 && substr(rest, 1, dot - 1) ~ /^[0-9]+$/ &&
-        substr(rest, dot + 1) ~ /^[A-Za-z0-9]+$/ && length(rest) - dot == 6
+    function hidden(path) {
+      return index(path, "." target ".rosterprep-") == 1 && length(path) == length(target) + 19 &&
+        substr(path, length(target) + 14) ~ /^[A-Za-z0-9]+$/
     }
     function step(word) { if (word != last) printf "%s ", word; last = word }
     {

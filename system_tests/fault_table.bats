@@ -20,6 +20,11 @@ setup_settings_is_folder() { rm "$(settings_of "$1")" && mkdir "$(settings_of "$
 setup_settings_unreadable() {
   chmod 000 "$(settings_of "$1")" && setup_other_user_may_write "$1"
 }
+# What would wait or read for ever in an input's place: a device (through a link) or a FIFO.
+setup_roster_is_device() { rm DRIVERS3.TXT && ln -s /dev/zero DRIVERS3.TXT; }
+setup_roster_is_fifo() { rm DRIVERS3.TXT && mkfifo DRIVERS3.TXT; }
+setup_settings_is_device() { rm "$(settings_of "$1")" && ln -s /dev/zero "$(settings_of "$1")"; }
+setup_settings_is_fifo() { rm "$(settings_of "$1")" && mkfifo "$(settings_of "$1")"; }
 setup_empty_settings() { : >"$(settings_of "$1")"; }
 strip_carriage_returns() { tr -d '\r' <"$1" >"$1.new" && mv "$1.new" "$1"; }
 setup_roster_bare_lf() { strip_carriage_returns DRIVERS3.TXT; }
@@ -59,6 +64,12 @@ setup_long_line() {
     sed -n '3,$p' "$small/DRIVERS3.TXT"
   } >DRIVERS3.TXT
 }
+# The old output belongs to another user, set-user-id: root gives the new one that owner, and
+# no set-user-id bit.
+setup_output_of_other_user() {
+  [ "$(id -u)" -eq 0 ] || skip "only root may give a file to another user"
+  chown 65534:65534 "$(target_of "$1")" && chmod 4750 "$(target_of "$1")"
+}
 # The output name leads to the master roster itself; car 1 changes (chance 1, better by 10 %),
 # so the output differs from the master, which must stay as it was.
 change_car_1() {
@@ -70,6 +81,23 @@ setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
+# Reads of an input fail with EIO once they reach byte $2 of it: with $3 "stream" only the reading
+# of its lines (the line-end check, which reads the whole file first, passes), else from the
+# line-end check on.
+read_fails() {
+  run_preload=$(fault_shim_file)
+  export SHIM_READ_FAIL="$1:$2"
+  if [ "$3" = stream ]; then export SHIM_READ_FAIL_CALLS=read; fi
+}
+setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
+setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
+setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
+setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
+# The rename of the output fails with EIO (5) or EACCES (13).
+setup_rename_fails_eio() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=5; }
+setup_rename_fails_eacces() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=13; }
+# The flush of the folder after the rename fails with EIO: the new output is in place.
+setup_folder_flush_fails() { run_preload=$(fault_shim_file) && export SHIM_FOLDER_FSYNC_FAIL=1; }
 # The open-file limit at its floor: the standard streams and the roster; the settings file then
 # finds no free handle. A sanitizer's runtime needs descriptors of its own (a pipe for each
 # type check), so a sanitized program cannot run at that limit.
@@ -97,8 +125,12 @@ ROSTER_LF="***ERROR - DRIVERS3.TXT LINES MUST END WITH CR LF|$SAVE_CRLF"
 ROSTER_NOT_CREATED="***ERROR - DRIVERS2.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
+DISK_ERROR='*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED'
+ROSTER_NOT_READ="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$DISK_ERROR"
 ROSTER_NOT_WRITTEN="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
-SETTINGS_NOT_WRITTEN="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
+ROSTER_NOT_STORED="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
+SETTINGS_NOT_STORED="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
+NOT_RENAMED="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|*** CHECK THAT YOU MAY WRITE IN THIS FOLDER; NOTHING WAS CHANGED"
 NO_MATCH_TUNEPICK_1='CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
 NO_MATCH_TUNEPICK="$NO_MATCH_TUNEPICK_1|CAR NUMBER  IN TUNEPICK.TXT DOES NOT MATCH CAR NUMBER 12 IN DRIVERS3.TXT."
 NO_MATCH_PITPREP2_1='CAR NUMBER  IN PITPREP2.TXT DOES NOT MATCH CAR NUMBER  1 IN DRIVERS3.TXT.'
@@ -120,6 +152,17 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK roster_unreadable \n" { run_case TUNEPICK roster_unreadable '\n' 1 unchanged "$NOT_OPENED"; }
 @test "adjuster roster_unreadable \n" { run_case adjuster roster_unreadable '\n' 1 unchanged "$NOT_OPENED"; }
 @test "evener roster_unreadable N\n\n" { run_case evener roster_unreadable 'N\n\n' 1 unchanged "$NOT_OPENED"; }
+# A device or a FIFO for an input: refused at once, nothing written.
+@test "TUNEPICK roster_is_device \n" { run_case TUNEPICK roster_is_device '\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster roster_is_device \n" { run_case adjuster roster_is_device '\n' 1 unchanged "$NOT_OPENED"; }
+@test "evener roster_is_device Y\n25\nN\n\n" { run_case evener roster_is_device 'Y\n25\nN\n\n' 1 unchanged "$NOT_OPENED"; }
+@test "TUNEPICK roster_is_fifo \n" { run_case TUNEPICK roster_is_fifo '\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster roster_is_fifo \n" { run_case adjuster roster_is_fifo '\n' 1 unchanged "$NOT_OPENED"; }
+@test "evener roster_is_fifo N\n\n" { run_case evener roster_is_fifo 'N\n\n' 1 unchanged "$NOT_OPENED"; }
+@test "adjuster settings_is_device \n" { run_case adjuster settings_is_device '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_device N\n\n" { run_case evener settings_is_device 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "adjuster settings_is_fifo \n" { run_case adjuster settings_is_fifo '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_fifo N\n\n" { run_case evener settings_is_fifo 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 # The settings file: missing stops the run; one that cannot be read reads as empty, so each car
 # gets the mismatch message and a pause, and the roster is written unchanged.
 @test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
@@ -131,6 +174,18 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 # No free handle for the settings file: it counts as missing.
 @test "adjuster no_free_handle \n" { run_case adjuster no_free_handle '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
 @test "evener no_free_handle N\n\n" { run_case evener no_free_handle 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
+# A read error part way through an input stops the run: the message, exit 1, nothing written.
+@test "TUNEPICK roster_read_fails 0,0,B for every car" { run_case TUNEPICK roster_read_fails "$ANSWERS" 1 unchanged "$ROSTER_NOT_READ"; }
+@test "adjuster roster_read_fails \n" { run_case adjuster roster_read_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "evener roster_read_fails N\n\n" { run_case evener roster_read_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "evener roster_read_fails Y\n25\nN\n\n" { run_case evener roster_read_fails 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "TUNEPICK roster_check_fails \n" { run_case TUNEPICK roster_check_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "adjuster roster_check_fails \n" { run_case adjuster roster_check_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "evener roster_check_fails Y\n25\nN\n\n" { run_case evener roster_check_fails 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "adjuster settings_read_fails \n" { run_case adjuster settings_read_fails '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+@test "evener settings_read_fails N\n\n" { run_case evener settings_read_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+@test "adjuster settings_check_fails \n" { run_case adjuster settings_check_fails '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+@test "evener settings_check_fails N\n\n" { run_case evener settings_check_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
 # Line feeds without carriage returns.
 @test "TUNEPICK roster_bare_lf \n" { run_case TUNEPICK roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
 @test "adjuster roster_bare_lf \n" { run_case adjuster roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
@@ -154,10 +209,22 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "TUNEPICK other_user_may_write 0,0,B for every car" { run_case TUNEPICK other_user_may_write "$ANSWERS" 0 complete ''; }
 @test "adjuster other_user_may_write (none)" { run_case adjuster other_user_may_write '' 0 complete ''; }
 @test "evener other_user_may_write N\n" { run_case evener other_user_may_write 'N\n' 0 complete ''; }
-# The output written but not stored: the message, and the old output kept.
-@test "TUNEPICK fsync_fails 0,0,B for every car" { run_case TUNEPICK fsync_fails "$ANSWERS" 1 unchanged "$SETTINGS_NOT_WRITTEN"; }
-@test "adjuster fsync_fails \n" { run_case adjuster fsync_fails '\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
-@test "evener fsync_fails N\n\n" { run_case evener fsync_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+# The output written but not stored: the message with the line for a fault of the disk, and
+# the old output kept. The rename refused for another reason has the line of its own.
+@test "TUNEPICK fsync_fails 0,0,B for every car" { run_case TUNEPICK fsync_fails "$ANSWERS" 1 unchanged "$SETTINGS_NOT_STORED"; }
+@test "adjuster fsync_fails \n" { run_case adjuster fsync_fails '\n' 1 unchanged "$ROSTER_NOT_STORED"; }
+@test "evener fsync_fails N\n\n" { run_case evener fsync_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_STORED"; }
+@test "adjuster rename_fails_eio \n" { run_case adjuster rename_fails_eio '\n' 1 unchanged "$ROSTER_NOT_STORED"; }
+@test "TUNEPICK rename_fails_eio 0,0,B for every car" { run_case TUNEPICK rename_fails_eio "$ANSWERS" 1 unchanged "$SETTINGS_NOT_STORED"; }
+@test "adjuster rename_fails_eacces \n" { run_case adjuster rename_fails_eacces '\n' 1 unchanged "$NOT_RENAMED"; }
+# The folder not flushed after the rename: a warning, exit 0, the output complete.
+@test "TUNEPICK folder_flush_fails 0,0,B for every car" { run_case TUNEPICK folder_flush_fails "$ANSWERS" 0 complete '*** TUNEPICK.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
+@test "adjuster folder_flush_fails (none)" { run_case adjuster folder_flush_fails '' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
+@test "evener folder_flush_fails N\n" { run_case evener folder_flush_fails 'N\n' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
+@test "adjuster output_of_other_user (none)" {
+  run_case adjuster output_of_other_user '' 0 complete ''
+  assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:65534 750"
+}
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
 @test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }

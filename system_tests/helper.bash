@@ -8,6 +8,8 @@
 #   program_file NAME           the built Linux program NAME: TUNEPICK, adjuster or evener
 #   windows_program_file NAME   the built .EXE of NAME
 #   failing_fsync_file          the test library that, preloaded, fails every fsync of a file
+#   fault_shim_file             the test library that, preloaded, fails or holds the system
+#                               calls that its variables name (see fault_shim.cpp)
 #   console_demo_file           the test dialogue over every console operation
 #   need_programs [windows]     fails the test unless the Linux (and Windows) programs are built
 #   install_programs            copies the Linux programs into $scratch/bin, where any user may
@@ -94,6 +96,14 @@ windows_program_file() {
 }
 failing_fsync_file() {
   local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfailing_fsync.so
+  [ -f "$file" ] || {
+    fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
+    return 1
+  }
+  echo "$file"
+}
+fault_shim_file() {
+  local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfault_shim.so
   [ -f "$file" ] || {
     fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
     return 1

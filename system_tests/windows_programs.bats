@@ -67,8 +67,11 @@ compare_case() {
     wine_run "$(windows_program_file "$program")" "$@" <../answers >../windows.log 2>../windows.err) ||
     windows_exit=$?
   [ "$linux_exit" = "$want_exit" ] || fail "the Linux $program ended with $linux_exit"
+  # The last lines of the log hold the error and its second line, which names the kind of
+  # system error (a refused replace among them).
   [ "$windows_exit" = "$linux_exit" ] ||
-    fail "the Windows $program ended with $windows_exit, the Linux one with $linux_exit"
+    fail "the Windows $program ended with $windows_exit, the Linux one with $linux_exit;" \
+      "the Windows log ends: $(tail -n 3 "$work/windows.log")"
   cmp -s "$work/linux.log" "$work/windows.log" ||
     fail "the screen logs differ (- Linux, + Windows):
 $(diff -u "$work/linux.log" "$work/windows.log" | head -20)"
@@ -94,6 +97,8 @@ lower_case_names() {
   printf 'OLD WORKING ROSTER\r\n' >drivers2.txt
 }
 nothing() { :; }
+roster_is_folder() { mkdir DRIVERS3.TXT && cp "$settings" TUNEPICK.TXT; }
+settings_is_folder() { roster_only && mkdir TUNEPICK.TXT; }
 line_feeds_only() {
   roster_only
   tr -d '\r' <"$settings" >TUNEPICK.TXT
@@ -125,6 +130,8 @@ field_changed() {
 @test "adjuster, roster missing" { compare_case adjuster 'typed\n' 1 nothing; }
 @test "evener, roster missing" { compare_case evener 'N\n\n' 1 nothing; }
 @test "adjuster, settings with line feeds only" { compare_case adjuster '\n' 1 line_feeds_only; }
+@test "adjuster, a folder for the roster" { compare_case adjuster '\n' 1 roster_is_folder; }
+@test "adjuster, a folder for the settings" { compare_case adjuster "$(printf '\\n%.0s' $(seq 50))" 0 settings_is_folder; }
 @test "TUNEPICK, the answers end early" { compare_case TUNEPICK '1\n5\nB\n0\n' 1 old_settings; }
 @test "TUNEPICK --update" {
   compare_case TUNEPICK '1\n5\nB\nx\n0\n7\nw\nW\n' 0 field_changed --update

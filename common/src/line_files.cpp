@@ -44,6 +44,13 @@ void releasePending(int entry) {
   if (entry >= 0) pendingStates[entry].store(pendingFree);
 }
 
+// Set once an output is in place: the ending signals stay held from then on.
+std::atomic<bool> outputInPlace{false};
+
+void releaseEndingSignalsUnlessPlaced() {
+  if (!outputInPlace.load()) platform::releaseEndingSignals();
+}
+
 // Whether discardPendingOutputs has removed the output of this entry.
 bool wasDiscarded(int entry) {
   return entry >= 0 && pendingStates[entry].load() == pendingDiscarded;
@@ -62,6 +69,7 @@ struct LineFiles::Slot {
   int pendingEntry = -1;
   std::string outputPath;  // the hidden file being written
   std::string targetPath;  // what it replaces at closeSlot
+  TextValue name;          // as the program gave it, for the read-failure handler
 
   void reset() {
     mode = SlotMode::closed;
@@ -71,6 +79,7 @@ struct LineFiles::Slot {
     pendingEntry = -1;
     outputPath.clear();
     targetPath.clear();
+    name.clear();
   }
 };
 
@@ -142,6 +151,16 @@ void LineFiles::openForReading(int slot, const TextValue& name) {
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
+  s->name = name;
+}
+
+void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
+  readFailureHandler_ = handler;
+  readFailureContext_ = context;
+}
+
+void LineFiles::reportReadFailure(const Slot& s, OpStatus status) {
+  if (readFailureHandler_ != nullptr) readFailureHandler_(readFailureContext_, s.name, status);
 }
 
 void LineFiles::createForWriting(int slot, const TextValue& name) {
@@ -150,7 +169,10 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   if (s == nullptr) return;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
+  // A signal between the creation and the registration would leave the file behind.
+  platform::holdEndingSignals();
   if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
+    releaseEndingSignalsUnlessPlaced();
     opStatus_ = status;
     return;
   }
@@ -161,6 +183,7 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   s->outputPath = std::move(outputPath);
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
+  releaseEndingSignalsUnlessPlaced();
 }
 
 void LineFiles::readLinePiece(int slot, TextValue& target) {
@@ -231,12 +254,13 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
   char piece[PIECE_MAX];
   int stored = 0;
   int taken = 0;
+  OpStatus readFailure = STATUS_OK;
   for (;;) {
     if (s.next == s.end) {
       std::size_t got = 0;
-      OpStatus status = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
-      if (status != STATUS_OK || got == 0) {
-        opStatus_ = status != STATUS_OK ? status : STATUS_END_OF_FILE;
+      readFailure = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
+      if (readFailure != STATUS_OK || got == 0) {
+        opStatus_ = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
         break;
       }
       s.next = 0;
@@ -266,6 +290,7 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
     if (done) break;
   }
   target.assign(std::string_view(piece, static_cast<std::size_t>(stored)));
+  if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
 }
 
 OpStatus LineFiles::flush(Slot& s) {
@@ -324,13 +349,27 @@ void LineFiles::closeSlot(int slot) {
   if (status == STATUS_OK) status = platform::syncFile(s->file);
   // A discarded output is gone, even where its file is still open and could be kept.
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
+  folderFlush_ = STATUS_OK;
+  // Once kept, a signal handler could no longer remove the file on Windows; once renamed the
+  // run has written its output, and a signal from then on must not end it as one that wrote
+  // nothing. So the signals are held from here, and stay held once the output is in place.
+  // The file stays open, and held against other runs' clean-up, until it is in place.
+  platform::holdEndingSignals();
   if (status == STATUS_OK) status = platform::keepOnClose(s->file);
-  if (OpStatus closed = platform::closeFile(s->file); status == STATUS_OK) status = closed;
-  if (status == STATUS_OK) status = platform::replaceTarget(s->outputPath, s->targetPath);
+  if (status == STATUS_OK) {
+    status = platform::replaceTarget(s->file, s->outputPath, s->targetPath, folderFlush_);
+  }
+  platform::closeFile(s->file);  // after the fsync a close has nothing left to report
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
+  if (status == STATUS_OK) outputInPlace.store(true);
+  releaseEndingSignalsUnlessPlaced();
   s->reset();
   opStatus_ = status;
+}
+
+OpStatus LineFiles::folderFlushFailure() const {
+  return folderFlush_;
 }
 
 namespace {
@@ -369,9 +408,10 @@ bool LineFiles::lineEndsAreCrLf(int slot) {
 long LineFiles::firstBareLineFeedLine(int slot) {
   const Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) return 0;
-  // The end, or a read error: judged by what could be read.
   LineEndScan scan;
-  platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
+  OpStatus status =
+      platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
+  if (status != STATUS_OK) reportReadFailure(*s, status);
   return scan.crLf ? 0 : scan.lineFeeds + 1;
 }
 

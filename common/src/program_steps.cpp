@@ -18,16 +18,42 @@ constexpr OwnError BARE_LINE_FEEDS = {
     "*** SAVE IT WITH DOS (CR LF) LINE ENDS, FOR EXAMPLE WITH UNIX2DOS"};
 constexpr OwnError CANNOT_CREATE = {" FILE CANNOT BE CREATED",
                                     "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER AND TO THAT FILE"};
-constexpr OwnError NOT_WRITTEN = {" FILE COULD NOT BE WRITTEN",
-                                  "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED"};
+constexpr OwnError NOT_WRITTEN = {
+    " FILE COULD NOT BE WRITTEN",
+    "*** CHECK THAT YOU MAY WRITE IN THIS FOLDER; NOTHING WAS CHANGED"};
+
+constexpr std::string_view FREE_SPACE = "*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED";
+constexpr std::string_view DISK_ERROR = "*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED";
+
+// The advice that fits the system's error: a full disk (or no free entry for a file) and a
+// fault of the disk itself have lines of their own; any other error gets `error`'s.
+OwnError fittingAdvice(const OwnError& error, OpStatus status) {
+  if (status == STATUS_DISK_FULL || status == STATUS_SHORT_WRITE) return {error.what, FREE_SPACE};
+  if (status == STATUS_GENERAL_FAILURE) return {error.what, DISK_ERROR};
+  return error;
+}
 
 // "***ERROR - " + name + what, which stays well within the 80 characters of a text, then the
-// advice.
-[[noreturn]] void stopWithError(Runtime& runtime, std::string_view fileName,
-                                const OwnError& error) {
+// advice that fits `status`.
+[[noreturn]] void stopWithError(Runtime& runtime, std::string_view fileName, const OwnError& error,
+                                OpStatus status = STATUS_OK) {
+  OwnError fitting = fittingAdvice(error, status);
   TextValue line =
-      concatText(concatText("***ERROR - ", TextValue(fileName)), TextValue(error.what));
-  stopAfterMessage(runtime, {line.view(), error.advice});
+      concatText(concatText("***ERROR - ", TextValue(fileName)), TextValue(fitting.what));
+  stopAfterMessage(runtime, {line.view(), fitting.advice});
+}
+
+// An input that opened but could not be read to its end: named as one that cannot be opened.
+void stopOnReadFailure(void* context, const TextValue& name, OpStatus status) {
+  constexpr OwnError NOT_READ = {CANNOT_OPEN.what,
+                                 "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED"};
+  stopWithError(*static_cast<Runtime*>(context), name.view(), NOT_READ, status);
+}
+
+// Opens input `name` on `slot`, a failed read of it stopping the run from then on.
+void openInput(Runtime& runtime, int slot, std::string_view name) {
+  runtime.files.onReadFailure(stopOnReadFailure, &runtime);
+  runtime.files.openForReading(slot, TextValue(name));
 }
 
 }  // namespace
@@ -51,9 +77,11 @@ void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName) 
 }
 
 void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines) {
-  runtime.files.openForReading(SLOT_ROSTER, TextValue(SOURCE_ROSTER_NAME));
+  openInput(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, missingLines);
-  if (runtime.opStatus != STATUS_OK) stopWithError(runtime, SOURCE_ROSTER_NAME, CANNOT_OPEN);
+  if (runtime.opStatus != STATUS_OK) {
+    stopWithError(runtime, SOURCE_ROSTER_NAME, CANNOT_OPEN, runtime.opStatus);
+  }
   refuseBareLineFeeds(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
 }
 
@@ -63,19 +91,28 @@ void openSourceRosterForTunepickSettings(Runtime& runtime) {
 }
 
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {
-  runtime.files.openForReading(SLOT_SETTINGS, TextValue(fileName));
+  openInput(runtime, SLOT_SETTINGS, fileName);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, {missingLine});
+  if (runtime.opStatus == STATUS_NOT_A_PLAIN_FILE) stopWithError(runtime, fileName, CANNOT_OPEN);
   if (runtime.opStatus == STATUS_OK) refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
 }
 
 void createOutput(Runtime& runtime, std::string_view fileName) {
   runtime.files.createForWriting(SLOT_OUTPUT, TextValue(fileName));
-  if (runtime.opStatus != STATUS_OK) stopWithError(runtime, fileName, CANNOT_CREATE);
+  if (runtime.opStatus != STATUS_OK)
+    stopWithError(runtime, fileName, CANNOT_CREATE, runtime.opStatus);
 }
 
 void closeOutput(Runtime& runtime, std::string_view fileName) {
   runtime.files.closeSlot(SLOT_OUTPUT);
   if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, fileName);
+  // The output is in place all the same: a warning, and the run goes on to its end.
+  if (runtime.files.folderFlushFailure() != STATUS_OK) {
+    TextValue line = concatText(concatText("*** ", TextValue(fileName)),
+                                " IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER");
+    runtime.console.printText(line);
+    runtime.console.newLine();
+  }
 }
 
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {
@@ -92,7 +129,7 @@ void stopOnOpenFailure(Runtime& runtime, std::string_view fileName) {
 }
 
 void stopOnWriteFailure(Runtime& runtime, std::string_view fileName) {
-  stopWithError(runtime, fileName, NOT_WRITTEN);
+  stopWithError(runtime, fileName, NOT_WRITTEN, runtime.opStatus);
 }
 
 }  // namespace rosterprep

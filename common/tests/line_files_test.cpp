@@ -16,6 +16,7 @@
 #else
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,7 +75,7 @@ std::vector<ReadCase> readCases() {
       {"a line feed as the 80th byte taken", s79 + "\nYZ", {{s79 + "Y", 96}, {"Z", 99}}},
       {"many line feeds", "\n\n\n\nA\r\n", {{"A", 0}, {"", 99}}},
       {"line feeds past the 80th byte taken",
-       "A" + std::string(80, '\n') + "W\r\n",
+       std::string("A").append(80, '\n').append("W\r\n"),
        {{"AW", 96}, {"", 0}, {"", 99}}},
       {"NUL ends a piece", std::string("AB\0CD\r\n", 7), {{"AB", 0}, {"CD", 0}, {"", 99}}},
       {"CR alone ends a piece", "AB\rCD", {{"AB", 0}, {"CD", 99}}},
@@ -499,7 +500,10 @@ TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
     mode_t umask;
     unsigned expected;
   };
-  const Case cases[] = {{0640, 022, 0640}, {0604, 077, 0604}, {-1, 027, 0640}, {-1, 0, 0666}};
+  // No set-user-id, set-group-id or sticky bit passes to the new file.
+  const Case cases[] = {{0640, 022, 0640},  {0604, 077, 0604},  {-1, 027, 0640},
+                        {-1, 0, 0666},      {04755, 022, 0755}, {02750, 022, 0750},
+                        {01644, 022, 0644}, {06777, 0, 0777}};
   for (const Case& c : cases) {
     TempFolder folder;
     if (c.existingMode >= 0) {
@@ -518,15 +522,29 @@ TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
     EXPECT_EQ(folder.modeOf("OUT.TXT"), c.expected) << std::oct << c.existingMode;
   }
 }
-#endif
 
-std::string currentProcessId() {
-#ifdef _WIN32
-  return std::to_string(::GetCurrentProcessId());
-#else
-  return std::to_string(::getpid());
-#endif
+// Root gives the new file the old file's owner and group; the mode of a set-user-id file
+// without that bit.
+TEST(AllOrNothingOutput, OwnerOfTheTargetAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  TempFolder folder;
+  folder.put("OUT.TXT", "old");
+  ASSERT_EQ(::chown(folder.file("OUT.TXT").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(folder.file("OUT.TXT").c_str(), 04750), 0);
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(2, "OUT.TXT");
+  files.writeText(2, "new");
+  files.closeSlot(2);
+  ASSERT_EQ(opStatus, 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.file("OUT.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0750u);
+  EXPECT_EQ(folder.get("OUT.TXT"), "new");
 }
+#endif
 
 // The id of a process that has started and ended, gone from the system's table.
 std::string endedProcessId() {
@@ -551,7 +569,7 @@ std::string endedProcessId() {
 #endif
 }
 
-TEST(LeftoverOutputs, TheOutputIsNamedForItsProcess) {
+TEST(LeftoverOutputs, TheOutputIsNamedWithTheSuitesMarker) {
   TempFolder folder;
   OpStatus opStatus = 0;
   LineFiles files(opStatus, folder.path());
@@ -559,49 +577,94 @@ TEST(LeftoverOutputs, TheOutputIsNamedForItsProcess) {
   ASSERT_EQ(opStatus, 0);
   std::set<std::string> names = folder.names();
   ASSERT_EQ(names.size(), 1u);
-  const std::string prefix = ".OUT.TXT." + currentProcessId() + ".";
+  const std::string prefix = ".OUT.TXT.rosterprep-";
   const std::string name = *names.begin();
   ASSERT_EQ(name.substr(0, prefix.size()), prefix);
   const std::string suffix = name.substr(prefix.size());
   EXPECT_EQ(suffix.size(), 6u) << name;
   for (char c : suffix) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
+#ifndef _WIN32
+  EXPECT_EQ(folder.modeOf(name), 0600u);  // no one else reads it while it is written
+#endif
 }
 
-// Before an output is made, the hidden outputs for the same target whose process has ended are
-// removed; everything else stays as it was.
-TEST(LeftoverOutputs, OnlyThoseOfEndedProcessesForTheSameTargetAreRemoved) {
+// A file held as a writer holds its output: locked on POSIX systems, open without delete
+// sharing on Windows. Released when it goes.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) {
+#ifdef _WIN32
+    handle_ = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) std::abort();
+#else
+    fd_ = ::open(path.c_str(), O_RDONLY);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) std::abort();
+#endif
+  }
+  ~HeldFile() {
+#ifdef _WIN32
+    ::CloseHandle(handle_);
+#else
+    ::close(fd_);
+#endif
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_;
+#else
+  int fd_;
+#endif
+};
+
+// Before an output is made, the hidden outputs for the same target that no run holds are
+// removed; everything else stays as it was: a name a person might give, the naming of an
+// earlier version (a process id), a file a run holds, a folder, a link, another user's file.
+TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   const std::string dead = endedProcessId();
-  const std::string alive = currentProcessId();
   const std::set<std::string> removed = {
-      ".OUT.TXT." + dead + ".abcXYZ",
-      ".OUT.TXT." + dead + ".012345",
+      ".OUT.TXT.rosterprep-abcXYZ",
+      ".OUT.TXT.rosterprep-012345",
   };
+  const std::string held = ".OUT.TXT.rosterprep-HELD00";
   const std::set<std::string> kept = {
-      ".OUT.TXT." + alive + ".abcdef",   // a run still going
-      ".OTHER.TXT." + dead + ".abcdef",  // another target's
-      ".OUT.TXT.OLD." + dead + ".abcdef",
-      ".OUT.TXT.abcdef",                // no process id
-      ".OUT.TXT." + dead + ".abcde",    // five characters
-      ".OUT.TXT." + dead + ".abcdefg",  // seven
-      ".OUT.TXT." + dead + ".abc-ef",   // not a letter or digit
-      ".OUT.TXT." + dead + ".abcdef~",  //
-      ".OUT.TXT.0" + dead + ".abcdef",  // a process id is not written so
-      ".OUT.TXT.12345678901.abcdef",    // nor so long
-      ".OUT.TXT.." + dead + ".abcdef",  //
-      "OUT.TXT." + dead + ".abcdef",    // not hidden
-      ".out.txt." + dead + ".abcdef",   // another spelling
+      ".OUT.TXT." + dead + ".abcdef",    // the earlier naming
+      ".OUT.TXT.20240101.backup",        // a person's
+      ".OTHER.TXT.rosterprep-abcdef",    // another target's
+      ".OUT.TXT.rosterprep-abcde",       // five characters
+      ".OUT.TXT.rosterprep-abcdefg",     // seven
+      ".OUT.TXT.rosterprep-abc-ef",      // not a letter or digit
+      ".OUT.TXT.rosterprep-abcdef~",     //
+      ".OUT.TXT.rosterprep.abcdef",      // not the marker
+      "OUT.TXT.rosterprep-abcdef",       // not hidden
+      ".out.txt.rosterprep-abcdef",      // another spelling
+      ".OUT.TXT.OLD.rosterprep-abcdef",  //
+      held,                              // a run still writing it
   };
   TempFolder folder;
   folder.put("OUT.TXT", "old\r\n");
   for (const std::string& name : removed) folder.put(name, "left by a killed run");
   for (const std::string& name : kept) folder.put(name, "kept " + name);
+  HeldFile holding(folder.file(held));
   // A folder of that name is no file to remove.
-  const std::string folderNamed = ".OUT.TXT." + dead + ".folder";
+  const std::string folderNamed = ".OUT.TXT.rosterprep-folder";
   std::filesystem::create_directory(folder.file(folderNamed));
+  std::set<std::string> expected = kept;
 #ifndef _WIN32
   // Nor is a link, whatever it leads to.
-  const std::string linkNamed = ".OUT.TXT." + dead + ".linked";
+  const std::string linkNamed = ".OUT.TXT.rosterprep-linked";
   std::filesystem::create_symlink("OUT.TXT", folder.file(linkNamed));
+  expected.insert(linkNamed);
+  // Nor another user's file, which root could remove.
+  const std::string othersNamed = ".OUT.TXT.rosterprep-others";
+  if (::geteuid() == 0) {
+    folder.put(othersNamed, "kept " + othersNamed);
+    ASSERT_EQ(::chown(folder.file(othersNamed).c_str(), 65534, 65534), 0);
+    expected.insert(othersNamed);
+  }
 #endif
 
   OpStatus opStatus = 0;
@@ -611,12 +674,8 @@ TEST(LeftoverOutputs, OnlyThoseOfEndedProcessesForTheSameTargetAreRemoved) {
   files.closeSlot(SLOT_OUTPUT);
   ASSERT_EQ(opStatus, 0);
 
-  std::set<std::string> expected = kept;
   expected.insert("OUT.TXT");
   expected.insert(folderNamed);
-#ifndef _WIN32
-  expected.insert(linkNamed);
-#endif
   EXPECT_EQ(folder.names(), expected);
   for (const std::string& name : kept) EXPECT_EQ(folder.get(name), "kept " + name);
   EXPECT_EQ(folder.get("OUT.TXT"), "new\r\n");

@@ -98,6 +98,72 @@ TEST(WindowsFiles, NamesWithBackslashes) {
   EXPECT_EQ(opStatus, STATUS_PATH_NOT_FOUND);
 }
 
+// The output is hidden while it is written, and the file put in its target's place is not.
+TEST(WindowsFiles, TheOutputIsHiddenOnlyUntilItIsInPlace) {
+  TempFolder folder;
+  folder.put("OUT.TXT", "old");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  ASSERT_EQ(opStatus, 0);
+  std::set<std::string> names = folder.names();
+  ASSERT_EQ(names.size(), 2u);
+  const std::string hidden = *names.begin();  // "." sorts before "O"
+  ASSERT_EQ(hidden[0], '.');
+  EXPECT_NE(::GetFileAttributesA(folder.file(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  files.writeText(SLOT_OUTPUT, "new");
+  files.closeSlot(SLOT_OUTPUT);
+  ASSERT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "new");
+  EXPECT_EQ(::GetFileAttributesA(folder.file("OUT.TXT").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// A pipe in an input's place is refused, as a device or a FIFO is elsewhere, without waiting.
+TEST(WindowsFiles, APipeIsNotReadAsAFile) {
+  const std::string pipe =
+      "\\\\.\\pipe\\rosterprep-test-" + std::to_string(::GetCurrentProcessId());
+  HANDLE server = ::CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
+                                     4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  TempFolder folder;
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.openForReading(SLOT_SETTINGS, TextValue(pipe));
+  EXPECT_EQ(opStatus, STATUS_NOT_A_PLAIN_FILE);
+  EXPECT_EQ(files.mode(SLOT_SETTINGS), SlotMode::closed);
+  ::CloseHandle(server);
+}
+
+// A target that another program holds for a moment when the output is put in place (as a
+// virus scanner does): the rename is tried again until it is let go.
+TEST(WindowsFiles, TheRenameWaitsForATargetHeldForAMoment) {
+  TempFolder folder;
+  folder.put("OUT.TXT", "old");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  ASSERT_EQ(opStatus, 0);
+  files.writeText(SLOT_OUTPUT, "new");
+  HANDLE held = ::CreateFileA(folder.file("OUT.TXT").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  HANDLE releaser = ::CreateThread(
+      nullptr, 0,
+      [](void* handle) -> DWORD {
+        ::Sleep(300);
+        ::CloseHandle(static_cast<HANDLE>(handle));
+        return 0;
+      },
+      held, 0, nullptr);
+  ASSERT_NE(releaser, nullptr);
+  files.closeSlot(SLOT_OUTPUT);
+  ::WaitForSingleObject(releaser, INFINITE);
+  ::CloseHandle(releaser);
+  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(folder.get("OUT.TXT"), "new");
+  EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
+}
+
 // However the process ends, an output not closed goes with it and the target stays. (The test
 // runs again in a process of its own, so the folder has a fixed name.)
 TEST(WindowsFilesDeathTest, AProcessEndedAtOnceLeavesNoOutputBehind) {

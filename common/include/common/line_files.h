@@ -22,6 +22,10 @@ inline constexpr int SLOT_ROSTER = 1;    // the master roster, read
 inline constexpr int SLOT_OUTPUT = 2;    // the file being written
 inline constexpr int SLOT_SETTINGS = 3;  // the settings file read beside the roster
 
+// openForReading of a device, a FIFO or anything else that is not a plain file or a folder,
+// whose reading could wait or go on for ever: refused before any byte is read.
+inline constexpr OpStatus STATUS_NOT_A_PLAIN_FILE = 26;
+
 // Bytes one readLinePiece may take from the file, skipped line feeds included.
 inline constexpr int PIECE_MAX = 80;
 
@@ -32,6 +36,11 @@ enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 
 class LineFiles {
  public:
+  // What a read of the system that fails is handed to (a status other than the end of the
+  // file, from readLinePiece or lineEndsAreCrLf): the name the slot was opened with and the
+  // status, once that is set. A handler may end the program by throwing.
+  using ReadFailureHandler = void (*)(void* context, const TextValue& name, OpStatus status);
+
   // File names are taken relative to `directory`; a name that is not there is matched
   // without regard to case. `bufferBytes` (at least 1) sizes each slot's buffer.
   LineFiles(OpStatus& opStatus, std::string directory = ".",
@@ -55,14 +64,23 @@ class LineFiles {
   // statuses as writing them in texts one after the other.
   void writeBytes(int slot, std::string_view bytes);
   // A writing slot puts its output in place of the target; on any failure the target stays as
-  // it was. The slot is closed afterwards whatever the status.
+  // it was. The slot is closed afterwards whatever the status. Once an output is in place the
+  // signals that end a run stay held to the end of the process: the run has succeeded.
   void closeSlot(int slot);
+  // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
+  // that the disk failed (the new name may then not survive a power cut).
+  OpStatus folderFlushFailure() const;
+
+  // From now on a failed read goes to `handler` as well; with none (at first) it is only the
+  // status.
+  void onReadFailure(ReadFailureHandler handler, void* context);
 
   SlotMode mode(int slot) const;
   // For a slot open for reading: whether every line feed in the file directly follows a
   // carriage return (a line feed as the first byte does not). Leaves the read position where
   // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
-  // to read part way, the answer covers the bytes before the failure.
+  // to read part way, the failure goes to the read-failure handler, and the answer covers the
+  // bytes before it.
   bool lineEndsAreCrLf(int slot);
   // The same test, telling where it fails: the number (from 1) of the line that the first line
   // feed without a carriage return before it ends; 0 when there is none or the slot is not
@@ -85,12 +103,16 @@ class LineFiles {
   // A piece of any kind, reading the file as its buffer runs out.
   void takePieceByteByByte(Slot& slot, TextValue& target);
   OpStatus flush(Slot& slot);
+  void reportReadFailure(const Slot& slot, OpStatus status);
 
   OpStatus& opStatus_;
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
+  OpStatus folderFlush_ = STATUS_OK;
+  ReadFailureHandler readFailureHandler_ = nullptr;
+  void* readFailureContext_ = nullptr;
 };
 
 }  // namespace rosterprep

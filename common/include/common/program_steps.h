@@ -22,7 +22,9 @@ inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
 bool openCountsAsMissing(const Runtime& runtime);
 
 // The errors of the file steps below are printed as "***ERROR - NAME" and what went wrong,
-// followed by a line that says what to do about it.
+// followed by a line that says what to do about it, chosen by the system's error: the free
+// space for a full disk, "THE DISK REPORTED AN ERROR" for a fault of the disk, else the line
+// of that step.
 
 // After a successful open of an input file: a file whose lines do not end with CR LF is
 // refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops.
@@ -36,8 +38,9 @@ void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> 
 // to TUNEPICK.EXE.
 void openSourceRosterForTunepickSettings(Runtime& runtime);
 
-// Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing and
-// refuses bare LFs when it opened; any other failure goes on, every read then giving "".
+// Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing, with
+// "***ERROR - NAME FILE CANNOT BE OPENED" when it is a device or a FIFO, and refuses bare LFs
+// when it opened; any other failure goes on, every read then giving "".
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine);
 
 // Creates the output on SLOT_OUTPUT; stops with "***ERROR - NAME FILE CANNOT BE CREATED"
@@ -45,7 +48,8 @@ void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_v
 void createOutput(Runtime& runtime, std::string_view fileName);
 
 // Closes the output on SLOT_OUTPUT, putting it in place; stops with "***ERROR - NAME FILE
-// COULD NOT BE WRITTEN" when that fails.
+// COULD NOT BE WRITTEN" when that fails. When it is in place but the disk failed the flush of
+// its folder, a warning line says so and the run goes on.
 void closeOutput(Runtime& runtime, std::string_view fileName);
 
 // The rewrite of the source roster into DRIVERS2.TXT with `work` on each driver record,
@@ -55,7 +59,8 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 // Stops with "***ERROR - NAME FILE CANNOT BE OPENED": an input there could not be read.
 [[noreturn]] void stopOnOpenFailure(Runtime& runtime, std::string_view fileName);
 
-// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed.
+// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed, with
+// the status in opStatus.
 [[noreturn]] void stopOnWriteFailure(Runtime& runtime, std::string_view fileName);
 
 }  // namespace rosterprep

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/line_files.h"
 #include "common/status.h"
 
 namespace rosterprep::platform {
@@ -27,51 +28,35 @@ struct FoundName {
   bool exists = false;
 };
 
-// The name of a hidden output file for `leaf` made by process `pid`: "." + leaf + "." + pid in
-// decimal + "." + six letters or digits made from `bits` (each system supplies bits that differ
-// on every call and across processes). The process id lets a later run tell a file left by a
-// run that has ended from one still being written.
+// The name of a hidden output file for `leaf`: "." + leaf + HIDDEN_MARKER + six letters or
+// digits made from `bits` (each system supplies bits that differ on every call and across
+// processes). The marker is the suite's own, so that no name a person gives a file matches it;
+// whether the run that made such a file still writes it is told by a lock on the file.
+inline constexpr std::string_view HIDDEN_MARKER = ".rosterprep-";
 inline constexpr char HIDDEN_SUFFIX_ALPHABET[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 inline constexpr std::size_t HIDDEN_SUFFIX_LENGTH = 6;
 
-inline std::string hiddenOutputLeaf(const std::string& leaf, std::uint64_t pid,
-                                    std::uint64_t bits) {
+inline std::string hiddenOutputLeaf(const std::string& leaf, std::uint64_t bits) {
   constexpr std::uint64_t letters = sizeof HIDDEN_SUFFIX_ALPHABET - 1;
   std::string suffix(HIDDEN_SUFFIX_LENGTH, ' ');
   for (char& c : suffix) {
     c = HIDDEN_SUFFIX_ALPHABET[bits % letters];
     bits /= letters;
   }
-  return "." + leaf + "." + std::to_string(pid) + "." + suffix;
+  return "." + leaf + std::string(HIDDEN_MARKER) + suffix;
 }
 
-// The process id in `entry` when it is a name hiddenOutputLeaf makes for `leaf` (the same
-// bytes, a process id as it writes them, six letters or digits), else nothing.
-inline std::optional<std::uint64_t> hiddenOutputOwner(std::string_view entry,
-                                                      std::string_view leaf) {
-  constexpr std::size_t pidDigitsMax = 10;  // a 32-bit process id
-  if (entry.size() < leaf.size() + 2 || entry[0] != '.' || entry.substr(1, leaf.size()) != leaf ||
-      entry[leaf.size() + 1] != '.') {
-    return std::nullopt;
+// Whether `entry` is a name hiddenOutputLeaf makes for `leaf`: the same bytes, then six letters
+// or digits.
+inline bool isHiddenOutputLeaf(std::string_view entry, std::string_view leaf) {
+  std::size_t prefix = 1 + leaf.size() + HIDDEN_MARKER.size();
+  if (entry.size() != prefix + HIDDEN_SUFFIX_LENGTH || entry[0] != '.' ||
+      entry.substr(1, leaf.size()) != leaf ||
+      entry.substr(1 + leaf.size(), HIDDEN_MARKER.size()) != HIDDEN_MARKER) {
+    return false;
   }
-  std::string_view rest = entry.substr(leaf.size() + 2);
-  std::size_t dot = rest.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot > pidDigitsMax || rest[0] == '0' ||
-      rest.size() - dot - 1 != HIDDEN_SUFFIX_LENGTH) {
-    return std::nullopt;
-  }
-  std::uint64_t pid = 0;
-  for (char c : rest.substr(0, dot)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  for (char c : rest.substr(dot + 1)) {
-    if (std::string_view(HIDDEN_SUFFIX_ALPHABET).find(c) == std::string_view::npos) {
-      return std::nullopt;
-    }
-  }
-  return pid;
+  return entry.substr(prefix).find_first_not_of(HIDDEN_SUFFIX_ALPHABET) == std::string_view::npos;
 }
 
 // Looks `name` up relative to `directory`: the exact name when it is there, else the entry of
@@ -79,15 +64,16 @@ inline std::optional<std::uint64_t> hiddenOutputOwner(std::string_view entry,
 // Returns 0, or the status that tells why the folder is unusable.
 OpStatus findName(const std::string& directory, std::string_view name, FoundName& found);
 
-// Opens the existing file at `path` for reading: 0 with `file` set, or the status (5 for a
-// folder).
+// Opens the existing file at `path` for reading, never waiting: 0 with `file` set, or the
+// status (5 for a folder, STATUS_NOT_A_PLAIN_FILE for a device, a FIFO or the like).
 OpStatus openForReading(const std::string& path, FileHandle& file);
 
-// Creates the hidden output that will replace `target`: a new, empty file beside it, with what
-// an existing target's permissions allow passed on. First removes the hidden outputs for the
-// same target left by processes that no longer exist (regular files named as
-// hiddenOutputLeaf names them; those of running processes stay, and a removal that fails is
-// no failure). 0 with `file` and `outputPath` set, or the
+// Creates the hidden output that will replace `target`: a new, empty file beside it that only
+// its owner may read, held (locked on POSIX systems, open without delete sharing on Windows)
+// until it is in place, so that no other run takes it for a leftover. First removes the
+// leftovers of runs that ended without cleaning up: files named as hiddenOutputLeaf names them
+// for the same target that no run holds, on POSIX only regular files of the user running the
+// program (a removal that fails is no failure). 0 with `file` and `outputPath` set, or the
 // status (5 when the target is a folder or may not be written, 32 on Windows when another
 // program holds it open without letting others write).
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath);
@@ -99,12 +85,12 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
                 std::size_t& got);
 // What visitFileBytes hands each block of a file to; false stops the visit.
 using BlockVisitor = bool (*)(void* context, const char* bytes, std::size_t count);
-// Hands the bytes of `file` from its start, in order and block by block, to `visit` until it
-// returns false or the bytes run out, leaving the read position where it was. Where the system
-// can map the file into memory the blocks are views of it, with no copy; else they are read
-// into `scratch`. A read that fails, or a file cut short meanwhile, ends the blocks there.
-void visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes, BlockVisitor visit,
-                    void* context);
+// Hands the bytes of `file` from its start, in order and block by block (read into `scratch`),
+// to `visit` until it returns false or the bytes run out, leaving the read position where it
+// was: 0, or the status of a read that failed, which ends the blocks there. The same code on
+// every system (file_blocks.cpp).
+OpStatus visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes,
+                        BlockVisitor visit, void* context);
 // Writes all `count` bytes: 0, STATUS_SHORT_WRITE when the file takes no more bytes, or the
 // status of another error.
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count);
@@ -116,10 +102,25 @@ OpStatus syncFile(FileHandle file);
 OpStatus keepOnClose(FileHandle file);
 // Closes `file`, which is gone afterwards whatever the result: 0 or the status.
 OpStatus closeFile(FileHandle file);
-// Renames the closed output at `outputPath` over `targetPath` in one step, the change of the
-// folder on the disk when the call returns: 0 or the status. The new output is in place once
-// the rename is made, so a folder the system cannot flush afterwards is no failure.
-OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath);
+// Renames the output `file` at `outputPath`, still open and held, over `targetPath` in one
+// step, the change of the folder on the disk when the call returns: 0 or the status. First it
+// gets its final mode: the permission bits of an existing target (no set-id or sticky bit),
+// else those the umask leaves, and the target's owner and group where the process may give
+// them (on Windows: the hidden attribute cleared). The new output is in place once the rename
+// is made, so a failed flush of the folder afterwards only sets `folderFlush` (0 when flushed,
+// or where the file system does not flush folders). The caller closes `file` afterwards.
+OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
+                       const std::string& targetPath, OpStatus& folderFlush);
+
+// The signals that end a run (POSIX: INT, TERM, HUP, PIPE; Windows: the console's events)
+// held back until released: one that comes meanwhile waits, and ends the run only then. Held
+// across the moments whose half-done state a signal handler could not tell.
+void holdEndingSignals();
+void releaseEndingSignals();
+#ifdef _WIN32
+// The console's ending handler waits here while the ending events are held.
+void waitWhileEndingHeld();
+#endif
 // Removes the file at `path`, ignoring failure; safe to call from a signal handler.
 void removeFile(const char* path);
 

@@ -3,21 +3,17 @@
 // file renamed over its target, the folder flushed after it.
 #include <dirent.h>
 #include <fcntl.h>
-#include <setjmp.h>
 #include <signal.h>
-#include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,52 +114,66 @@ std::uint64_t nextSuffixBits() {
   return z ^ (z >> 31);
 }
 
-// Whether a process `pid` exists; one of another user's counts (kill may not reach it).
-bool processExists(std::uint64_t pid) {
-  if (pid == 0 || pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
-    return false;
+// Removes the leftover `name` in the folder `folderFd` when it is a regular file of this user
+// that no run holds: a writer keeps its output locked until it is in place. Opened without
+// following a link and without waiting, so that nothing else is touched.
+void removeIfLeftOver(int folderFd, const char* name) {
+  int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened;
+  struct stat named;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+    ::unlinkat(folderFd, name, 0);
   }
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+  ::close(fd);
 }
 
-// Removes from `folder` the regular files that hiddenOutputLeaf names for `leaf` whose process
-// has ended. The names are gathered first: the listing is not changed while it is read.
+// Removes from `folder` the leftover hidden outputs for `leaf`. The names are gathered first:
+// the listing is not changed while it is read.
 void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
-  std::vector<std::string> stale;
+  std::vector<std::string> candidates;
   while (const dirent* entry = ::readdir(listing)) {
-    std::optional<std::uint64_t> owner = hiddenOutputOwner(entry->d_name, leaf);
-    if (owner && !processExists(*owner)) stale.emplace_back(entry->d_name);
+    if (isHiddenOutputLeaf(entry->d_name, leaf)) candidates.emplace_back(entry->d_name);
   }
-  int folderFd = ::dirfd(listing);
-  for (const std::string& name : stale) {
-    struct stat info;
-    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode)) {
-      ::unlinkat(folderFd, name.c_str(), 0);
-    }
-  }
+  for (const std::string& name : candidates) removeIfLeftOver(::dirfd(listing), name.c_str());
   ::closedir(listing);
 }
 
-// Creates a new, empty file named by hiddenOutputLeaf in `folder`, with the mode an ordinary
-// create gives. Returns its descriptor and sets `path`, or -1 and sets `status`.
+// Creates a new, empty file named by hiddenOutputLeaf in `folder`, readable by its owner alone,
+// and locks it. Returns its descriptor and sets `path`, or -1 and sets `status`.
 int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
                  OpStatus& status) {
   constexpr int attempts = 100;
-  const auto pid = static_cast<std::uint64_t>(::getpid());
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    path = joined(folder, hiddenOutputLeaf(leaf, pid, nextSuffixBits()));
-    // Mode 0666 lets the umask decide, as for any file the program creates.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno == EEXIST) continue;
-    status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
-    return -1;
+    path = joined(folder, hiddenOutputLeaf(leaf, nextSuffixBits()));
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
+      return -1;
+    }
+    // Another run's clean-up may have found the file before it was locked: then it holds the
+    // lock or has removed the name, and a new file is made.
+    struct stat info;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      return fd;
+    }
+    ::close(fd);
   }
   status = statusForError(EEXIST);
   return -1;
+}
+
+// The permission bits a new file gets from the umask.
+mode_t umaskMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -214,21 +224,30 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
 }
 
 OpStatus openForReading(const std::string& path, FileHandle& file) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO would wait here for a writer. Once open, only a regular file is
+  // read, as a device could give bytes without end.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return statusForError(errno);
   struct stat info;
+  OpStatus status = STATUS_OK;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    status = STATUS_ACCESS_DENIED;
+  } else if (!S_ISREG(info.st_mode)) {
+    status = STATUS_NOT_A_PLAIN_FILE;
+  } else if (int flags = ::fcntl(fd, F_GETFL);
+             flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    status = statusForError(errno);
+  }
+  if (status != STATUS_OK) {
     ::close(fd);
-    return STATUS_ACCESS_DENIED;
+    return status;
   }
   file = fd;
   return STATUS_OK;
 }
 
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath) {
-  // An existing target must be one that an ordinary create could empty; its permissions
-  // pass to the file that replaces it.
-  mode_t keptMode = 0;
+  // An existing target must be one that an ordinary create could empty.
   if (target.exists) {
     struct stat info;
     if (::stat(target.path.c_str(), &info) != 0) return statusForError(errno);
@@ -236,18 +255,11 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
       return statusForError(errno);
     }
-    keptMode = info.st_mode & 07777;
   }
   removeStaleOutputs(target.folder, target.leaf);
   OpStatus status = STATUS_OK;
   int fd = createHidden(target.folder, target.leaf, outputPath, status);
   if (fd < 0) return status;
-  if (target.exists && ::fchmod(fd, keptMode) != 0) {
-    status = statusForError(errno);
-    ::close(fd);
-    ::unlink(outputPath.c_str());
-    return status;
-  }
   file = fd;
   return STATUS_OK;
 }
@@ -269,86 +281,6 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   } while (result < 0 && errno == EINTR);
   got = result > 0 ? static_cast<std::size_t>(result) : 0;
   return result < 0 ? statusForError(errno) : STATUS_OK;
-}
-
-namespace {
-
-// A view of a file whose end was cut off after it was mapped faults with SIGBUS when read
-// there: during a visit that ends the view instead of the program.
-sigjmp_buf viewFault;
-volatile sig_atomic_t viewing = 0;
-struct sigaction faultDefault;
-
-void onViewFault(int signal) {
-  if (viewing) siglongjmp(viewFault, 1);
-  ::sigaction(signal, &faultDefault, nullptr);
-  ::raise(signal);
-}
-
-// Bytes mapped at a time: few calls for a large file, little memory held for any file.
-constexpr std::size_t VIEW_BYTES = 256 * 1024;
-
-// Visits the first `size` bytes of the file in views. True when the reading should take over
-// at `offset` (the views ran out, or one could not be made); false when the visit is over: a
-// visitor said so, or the file was cut short under a view.
-bool visitViews(int fd, std::uint64_t size, std::uint64_t& offset, BlockVisitor visit,
-                void* context) {
-  struct sigaction guard {};
-  guard.sa_handler = onViewFault;
-  sigemptyset(&guard.sa_mask);
-  if (::sigaction(SIGBUS, &guard, &faultDefault) != 0) return true;
-  static void* volatile mapped = nullptr;
-  static volatile std::size_t mappedBytes = 0;
-  // Set before the jump point and kept in memory: a fault comes back to it.
-  volatile bool readOn = true;
-  if (sigsetjmp(viewFault, 1) != 0) {
-    readOn = false;  // the file was cut short under a view
-  } else {
-    while (offset < size) {
-      std::size_t length =
-          static_cast<std::size_t>(std::min<std::uint64_t>(VIEW_BYTES, size - offset));
-      void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(offset));
-      if (view == MAP_FAILED) break;
-      mapped = view;
-      mappedBytes = length;
-      viewing = 1;
-      bool goOn = visit(context, static_cast<const char*>(view), length);
-      viewing = 0;
-      offset += length;
-      if (!goOn) {
-        readOn = false;
-        break;
-      }
-      ::munmap(view, length);
-      mapped = nullptr;
-    }
-  }
-  viewing = 0;
-  if (mapped != nullptr) {
-    ::munmap(mapped, mappedBytes);
-    mapped = nullptr;
-  }
-  ::sigaction(SIGBUS, &faultDefault, nullptr);
-  return readOn;
-}
-
-}  // namespace
-
-void visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes, BlockVisitor visit,
-                    void* context) {
-  std::uint64_t offset = 0;
-  struct stat info;
-  if (::fstat(descriptor(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      !visitViews(descriptor(file), static_cast<std::uint64_t>(info.st_size), offset, visit,
-                  context)) {
-    return;
-  }
-  for (bool goOn = true; goOn;) {
-    std::size_t got = 0;
-    if (readAt(file, scratch, scratchBytes, offset, got) != STATUS_OK || got == 0) return;
-    goOn = visit(context, scratch, got);
-    offset += got;
-  }
 }
 
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
@@ -380,18 +312,35 @@ OpStatus closeFile(FileHandle file) {
   return STATUS_OK;
 }
 
-OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
+OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
+                       const std::string& targetPath, OpStatus& folderFlush) {
+  folderFlush = STATUS_OK;
+  // The old file's permission bits and, where this process may give them, its owner and group
+  // (as root; otherwise the new file stays this user's, and the run goes on).
+  int fd = descriptor(file);
+  struct stat old;
+  mode_t mode = umaskMode();
+  if (::stat(targetPath.c_str(), &old) == 0) {
+    mode = old.st_mode & 0777;
+    struct stat own;
+    if (::fstat(fd, &own) == 0 && (own.st_uid != old.st_uid || own.st_gid != old.st_gid)) {
+      [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+  }
+  if (::fchmod(fd, mode) != 0) return statusForError(errno);
   if (::rename(outputPath.c_str(), targetPath.c_str()) != 0) return statusForError(errno);
   // The rename is durable only once the folder is on the disk. Some file systems refuse to
-  // flush a folder; the new output is in place all the same.
+  // flush a folder (or it may not be opened); only a disk that fails the flush counts.
   std::size_t slash = targetPath.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".")
                        : slash == 0               ? std::string("/")
                                                   : targetPath.substr(0, slash);
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    if (::fsync(folderFd) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
+      folderFlush = statusForError(errno);
+    }
+    ::close(folderFd);
   }
   return STATUS_OK;
 }
@@ -400,6 +349,27 @@ bool readingMayWait(std::FILE* stream) {
   int descriptor = ::fileno(stream);
   struct stat info;
   return descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
+}
+
+namespace {
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signalNumber);
+  return set;
+}
+
+}  // namespace
+
+void holdEndingSignals() {
+  sigset_t set = endingSignals();
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void releaseEndingSignals() {
+  sigset_t set = endingSignals();
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void removeFile(const char* path) {

@@ -26,6 +26,7 @@
 #include "common/cp437.h"
 #include "common/key_decoder.h"
 #include "common/shown_frame.h"
+#include "platform/platform_file.h"
 
 namespace rosterprep {
 
@@ -65,6 +66,7 @@ BOOL WINAPI onEndingEvent(DWORD event) {
   // output removed, and the process ended at once, as a signal ends it on a POSIX system.
   // The cursor goes where the end of a run puts it, so that what comes after starts on a
   // fresh row; a line feed from the screen's last row moves it down the buffer.
+  platform::waitWhileEndingHeld();
   bool wasChanged = consoleChanged.load();
   restoreSavedConsole();
   if (wasChanged) {

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,9 @@ HANDLE handleOf(FileHandle file) {
 //                                           8  not enough memory
 //   ERROR_DISK_FULL                        39  disk full (a write that runs out of room: 255)
 //   ERROR_ALREADY_EXISTS                   80  file exists
+//   ERROR_BAD_DEV_TYPE, ERROR_BAD_PIPE,
+//   ERROR_PIPE_BUSY, ERROR_PIPE_NOT_CONNECTED
+//                                          26  a device or a pipe, not a file
 //   anything else                           7
 OpStatus statusForError(DWORD error) {
   switch (error) {
@@ -49,6 +52,11 @@ OpStatus statusForError(DWORD error) {
       return STATUS_DISK_FULL;
     case ERROR_ALREADY_EXISTS:
       return STATUS_FILE_EXISTS;
+    case ERROR_BAD_DEV_TYPE:
+    case ERROR_BAD_PIPE:
+    case ERROR_PIPE_BUSY:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return STATUS_NOT_A_PLAIN_FILE;
     default:
       return error >= STATUS_FILE_NOT_FOUND && error <= STATUS_SYSTEM_ERROR_MAX
                  ? static_cast<OpStatus>(error)
@@ -98,21 +106,11 @@ std::uint64_t nextSuffixBits() {
   return z ^ (z >> 31);
 }
 
-// Whether a process `pid` exists: one that may not be opened counts, one that has ended while
-// someone still holds it open does not.
-bool processExists(std::uint64_t pid) {
-  if (pid == 0 || pid > 0xFFFFFFFFu) return false;
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
-  DWORD code = 0;
-  bool running = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
-  ::CloseHandle(process);
-  return running;
-}
-
-// Removes from `folder` the plain files that hiddenOutputLeaf names for `leaf` whose process
-// has ended (such files remain only after a power cut: the system removes the others). The
-// names are gathered first: the listing is not changed while it is read.
+// Removes from `folder` the plain files that hiddenOutputLeaf names for `leaf` that no run
+// holds: a writer keeps its output open without delete sharing until it is in place, so the
+// removal of a live run's file fails. Such files remain only after a power cut or a crash
+// before the system took them away. The names are gathered first: the listing is not changed
+// while it is read.
 void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
   WIN32_FIND_DATAA entry;
   HANDLE search = ::FindFirstFileA(joined(folder, "." + leaf + ".*").c_str(), &entry);
@@ -122,11 +120,49 @@ void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
     if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
       continue;
     }
-    std::optional<std::uint64_t> owner = hiddenOutputOwner(entry.cFileName, leaf);
-    if (owner && !processExists(*owner)) stale.emplace_back(entry.cFileName);
+    if (isHiddenOutputLeaf(entry.cFileName, leaf)) stale.emplace_back(entry.cFileName);
   } while (::FindNextFileA(search, &entry));
   ::FindClose(search);
   for (const std::string& name : stale) ::DeleteFileA(joined(folder, name).c_str());
+}
+
+// The attributes of an open file set to `attributes`, its times left as they are.
+bool setAttributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes;
+  return ::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+}
+
+// The system's own form of `path` made absolute (\??\C:\... or \??\UNC\server\...),
+// as a rename through a handle takes it; empty if it cannot be made.
+std::wstring systemPath(const std::string& path) {
+  int wideLength = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  if (wideLength <= 1) return {};
+  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), wideLength);
+  DWORD fullLength = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (fullLength == 0) return {};
+  std::wstring full(fullLength, L'\0');
+  fullLength = ::GetFullPathNameW(wide.c_str(), fullLength, full.data(), nullptr);
+  full.resize(fullLength);
+  if (full.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + full.substr(4);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + full.substr(2);
+  return L"\\??\\" + full;
+}
+
+// Renames the open file `handle` to `path`, replacing a file of that name.
+bool renameOpenFile(HANDLE handle, const std::string& path) {
+  std::wstring name = systemPath(path);
+  if (name.empty()) return false;
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + sizeof(WCHAR) * (name.size() + 1));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(sizeof(WCHAR) * name.size());
+  std::copy(name.begin(), name.end(), rename->FileName);
+  rename->FileName[name.size()] = L'\0';
+  return ::SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size()));
 }
 
 }  // namespace
@@ -175,6 +211,12 @@ OpStatus openForReading(const std::string& path, FileHandle& file) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastStatus();
+  // Only a file on a disk is read: a device (CON, NUL) or a pipe could wait or give bytes
+  // without end.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return STATUS_NOT_A_PLAIN_FILE;
+  }
   file = reinterpret_cast<FileHandle>(handle);
   return STATUS_OK;
 }
@@ -196,12 +238,11 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
   }
   removeStaleOutputs(target.folder, target.leaf);
   constexpr int attempts = 100;
-  const std::uint64_t pid = ::GetCurrentProcessId();
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    outputPath = joined(target.folder, hiddenOutputLeaf(target.leaf, pid, nextSuffixBits()));
-    HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    outputPath = joined(target.folder, hiddenOutputLeaf(target.leaf, nextSuffixBits()));
+    // No delete sharing: while this handle is open no other run removes the file.
+    HANDLE handle = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       // Removed when closed unless kept: however the process ends, the system cleans up.
       if (!markForDeletion(handle, TRUE)) {
@@ -257,18 +298,6 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   return status;
 }
 
-void visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes, BlockVisitor visit,
-                    void* context) {
-  // Read block by block: a view of a file that another program may cut short is not safe here.
-  std::uint64_t offset = 0;
-  for (bool goOn = true; goOn;) {
-    std::size_t got = 0;
-    if (readAt(file, scratch, scratchBytes, offset, got) != STATUS_OK || got == 0) return;
-    goOn = visit(context, scratch, got);
-    offset += got;
-  }
-}
-
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
   while (count > 0) {
     DWORD put = 0;
@@ -297,12 +326,48 @@ OpStatus closeFile(FileHandle file) {
   return ::CloseHandle(handleOf(file)) ? STATUS_OK : lastStatus();
 }
 
-OpStatus replaceTarget(const std::string& outputPath, const std::string& targetPath) {
-  if (::MoveFileExA(outputPath.c_str(), targetPath.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return STATUS_OK;
+OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
+                       const std::string& targetPath, OpStatus& folderFlush) {
+  (void)outputPath;  // renamed through its handle, which stays open
+  folderFlush = STATUS_OK;
+  HANDLE handle = handleOf(file);
+  // The new file must not stay hidden once it has the target's name.
+  if (!setAttributes(handle, FILE_ATTRIBUTE_NORMAL)) return lastStatus();
+  // A virus scanner or an indexer often holds a file for a moment after it was written: the
+  // rename is tried again for a while before it counts as refused.
+  constexpr int retries = 40;
+  constexpr DWORD retryMs = 50;
+  for (int attempt = 0;; ++attempt) {
+    if (renameOpenFile(handle, targetPath)) break;
+    DWORD error = ::GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == retries) {
+      return statusForError(error);
+    }
+    ::Sleep(retryMs);
   }
-  return lastStatus();
+  // The rename goes to the disk with the file's own metadata.
+  if (!::FlushFileBuffers(handle)) folderFlush = lastStatus();
+  return STATUS_OK;
+}
+
+namespace {
+
+std::atomic<bool> endingHeld{false};
+
+}  // namespace
+
+void holdEndingSignals() {
+  endingHeld.store(true);
+}
+
+void releaseEndingSignals() {
+  endingHeld.store(false);
+}
+
+void waitWhileEndingHeld() {
+  // The ending handler runs on a thread of its own: the program goes on meanwhile, and once
+  // its output is in place it ends the process itself.
+  while (endingHeld.load()) ::Sleep(10);
 }
 
 bool readingMayWait(std::FILE* stream) {

@@ -1,0 +1,180 @@
+// Preloaded into a program under test, it makes the system calls fail or wait as told by
+// environment variables, each fault on its own:
+//   SHIM_READ_FAIL=NAME:N     reads of a file named NAME give their bytes up to offset N, then
+//                             fail with EIO (as a disk with a bad block at N); with
+//                             SHIM_READ_FAIL_CALLS=read only read() fails, not pread()
+//   SHIM_HOLD=created|renamed right after the hidden output (a name that starts with a dot) is
+//                             created, or right after it is renamed over its target, the run
+//                             writes SHIM_HOLD_MARK and waits until that file is gone (10 s at
+//                             most), so that a test can send signals there
+//   SHIM_RENAME_FAIL=ERRNO    the rename of the hidden output fails with that errno number
+//   SHIM_FOLDER_FSYNC_FAIL=1  the flush of a folder fails with EIO
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+const char* leafOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash == nullptr ? path : slash + 1;
+}
+
+bool isHidden(const char* path) {
+  return leafOf(path)[0] == '.' && std::strcmp(leafOf(path), ".") != 0 &&
+         std::strcmp(leafOf(path), "..") != 0;
+}
+
+// The offset from which reads of `fd` fail, or -1 when its file is not the one named.
+off_t failingOffset(int fd) {
+  const char* setting = std::getenv("SHIM_READ_FAIL");
+  if (setting == nullptr) return -1;
+  const char* colon = std::strrchr(setting, ':');
+  if (colon == nullptr) return -1;
+  char link[64];
+  char path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t length = ::readlink(link, path, sizeof path - 1);
+  if (length <= 0) return -1;
+  path[length] = 0;
+  std::size_t nameLength = static_cast<std::size_t>(colon - setting);
+  if (std::strlen(leafOf(path)) != nameLength || std::strncmp(leafOf(path), setting, nameLength)) {
+    return -1;
+  }
+  return static_cast<off_t>(std::atoll(colon + 1));
+}
+
+// The count a read of `count` bytes at `offset` may take, or -1 when it fails.
+ssize_t allowedCount(int fd, off_t offset, size_t count) {
+  off_t failAt = failingOffset(fd);
+  if (failAt < 0) return static_cast<ssize_t>(count);
+  if (offset >= failAt) return -1;
+  return static_cast<ssize_t>(
+      static_cast<off_t>(count) < failAt - offset ? static_cast<off_t>(count) : failAt - offset);
+}
+
+void holdAt(const char* point) {
+  const char* hold = std::getenv("SHIM_HOLD");
+  const char* mark = std::getenv("SHIM_HOLD_MARK");
+  if (hold == nullptr || mark == nullptr || std::strcmp(hold, point) != 0) return;
+  int saved = errno;
+  int fd = next<int (*)(const char*, int, ...)>("open")(mark, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0) ::close(fd);
+  struct stat info;
+  for (int i = 0; i < 1000 && ::stat(mark, &info) == 0; ++i) {
+    timespec tick{0, 10 * 1000 * 1000};
+    while (::nanosleep(&tick, &tick) != 0 && errno == EINTR) {
+    }
+  }
+  errno = saved;
+}
+
+mode_t modeOf(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+int afterOpen(int fd, const char* path, int flags) {
+  if (fd >= 0 && (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && isHidden(path)) {
+    holdAt("created");
+  }
+  return fd;
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+  off_t offset = std::getenv("SHIM_READ_FAIL") != nullptr ? ::lseek(fd, 0, SEEK_CUR) : -1;
+  if (offset >= 0) {
+    ssize_t allowed = allowedCount(fd, offset, count);
+    if (allowed < 0) {
+      errno = EIO;
+      return -1;
+    }
+    count = static_cast<size_t>(allowed);
+  }
+  return real(fd, buffer, count);
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  const char* calls = std::getenv("SHIM_READ_FAIL_CALLS");
+  if (calls != nullptr && std::strcmp(calls, "read") == 0) return real(fd, buffer, count, offset);
+  ssize_t allowed = allowedCount(fd, offset, count);
+  if (allowed < 0) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd, buffer, static_cast<size_t>(allowed), offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+  return pread(fd, buffer, count, offset);
+}
+
+int open(const char* path, int flags, ...) {
+  static auto real = next<int (*)(const char*, int, ...)>("open");
+  va_list arguments;
+  va_start(arguments, flags);
+  mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return afterOpen(real(path, flags, mode), path, flags);
+}
+
+int open64(const char* path, int flags, ...) {
+  static auto real = next<int (*)(const char*, int, ...)>("open64");
+  va_list arguments;
+  va_start(arguments, flags);
+  mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return afterOpen(real(path, flags, mode), path, flags);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  static auto real = next<int (*)(int, const char*, int, ...)>("openat");
+  va_list arguments;
+  va_start(arguments, flags);
+  mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return afterOpen(real(folder, path, flags, mode), path, flags);
+}
+
+int rename(const char* from, const char* to) {
+  static auto real = next<int (*)(const char*, const char*)>("rename");
+  if (const char* fail = std::getenv("SHIM_RENAME_FAIL"); fail != nullptr && isHidden(from)) {
+    errno = std::atoi(fail);
+    return -1;
+  }
+  int result = real(from, to);
+  if (result == 0 && isHidden(from)) holdAt("renamed");
+  return result;
+}
+
+int fsync(int fd) {
+  static auto real = next<int (*)(int)>("fsync");
+  struct stat info;
+  if (std::getenv("SHIM_FOLDER_FSYNC_FAIL") != nullptr && ::fstat(fd, &info) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd);
+}
+
+}  // extern "C"
