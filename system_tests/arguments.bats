@@ -61,6 +61,16 @@ check_arguments() {
       check_arguments "$program" 0 out "Usage: $program [--help | --version]" "$help"
     done
   done
+  # Only the two programs that read settings lines warn of a car-number mismatch.
+  for program in TUNEPICK adjuster evener; do
+    "$(program_path "$program")" --help >"$scratch/help"
+    if [ "$program" = TUNEPICK ]; then
+      ! grep -qi 'mismatch\|car number differs' "$scratch/help" ||
+        fail "TUNEPICK --help names car-number warnings it never gives"
+    else
+      grep -q 'car number differs' "$scratch/help" || fail "$program --help omits its warning"
+    fi
+  done
 }
 
 @test "--version gives the name and version on standard output, exit 0" {

@@ -39,7 +39,8 @@ const ProgramUsage ADJUSTER_USAGE = {
     "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by TUNEPICK)\n"
     "in the current folder, draws for each car whether its settings change it, and writes\n"
     "the roster with the changed cars to DRIVERS2.TXT. It asks nothing; it waits for Enter\n"
-    "after a message.\n"};
+    "after a message. A settings line whose car number differs from the roster's gives a\n"
+    "warning that waits for Enter; the run goes on and ends with exit code 0.\n"};
 
 void runAdjuster(Runtime& runtime) {
   openSourceRosterForTunepickSettings(runtime);

@@ -58,7 +58,8 @@ const ProgramUsage EVENER_USAGE = {
     "stay from the field's average, and whether to raise the aggression ranges), reads the\n"
     "master roster DRIVERS3.TXT and the settings PITPREP2.TXT in the current folder, and\n"
     "writes the roster with the changed cars to DRIVERS2.TXT. It waits for Enter after a\n"
-    "message.\n"};
+    "message. A settings line whose car number differs from the roster's gives a warning\n"
+    "that waits for Enter; the run goes on and ends with exit code 0.\n"};
 
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
