@@ -29,7 +29,9 @@ fail() {
 echo "Making the packages ..."
 for build in "$linux_build" "$windows_build"; do
   rm -f "$build"/rosterprep[-_]"$version"*
-  if ! cmake --build "$build" --target package >"$work/cpack.log" 2>&1; then
+  # Configured again, so that a pandoc installed since the first configuration is found.
+  if ! cmake "$build" >"$work/cpack.log" 2>&1 ||
+    ! cmake --build "$build" --target package >>"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log"
     echo "FAIL: the packages of $build could not be made"
     exit 1
@@ -266,6 +268,20 @@ echo "Checking a plain configuration of the sources ..."
 env -u ROSTERPREP_WERROR cmake -S . -B "$work/plain" >/dev/null 2>&1 || fail "a plain cmake -S . -B failed"
 ! grep -rqs -e '-Werror' "$work/plain" --include=flags.make ||
   fail "a plain configuration compiles with -Werror"
+
+echo "Checking a build without pandoc ..."
+nopandoc=$work/nopandoc
+if cmake -S . -B "$nopandoc" -DROSTERPREP_TESTS=OFF -DROSTERPREP_PANDOC=OFF >/dev/null 2>&1 &&
+  cmake --build "$nopandoc" -j"${ROSTERPREP_JOBS:-$(nproc)}" >/dev/null 2>&1; then
+  if cmake --build "$nopandoc" --target package >"$nopandoc.log" 2>&1; then
+    fail "without pandoc a package was made"
+  else
+    grep -q 'No package can be made: pandoc' "$nopandoc.log" ||
+      fail "without pandoc the package target fails without naming pandoc: $(tail -5 "$nopandoc.log")"
+  fi
+else
+  fail "without pandoc the programs do not build"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "package test: $failures failure(s)"
