@@ -36,11 +36,12 @@ class AdjustDriverRecord : public DriverRecordWork {
 
 const ProgramUsage ADJUSTER_USAGE = {
     "adjuster",
-    "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by TUNEPICK)\n"
-    "in the current folder, draws for each car whether its settings change it, and writes\n"
-    "the roster with the changed cars to DRIVERS2.TXT. It asks nothing; it waits for Enter\n"
-    "after a message. A settings line whose car number differs from the roster's gives a\n"
-    "warning that waits for Enter; the run goes on and ends with exit code 0.\n"};
+    "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by\n"
+    "TUNEPICK) in the current folder, draws for each car whether its settings\n"
+    "change it, and writes the roster with the changed cars to DRIVERS2.TXT. It\n"
+    "asks nothing; it waits for Enter after a message. A settings line whose car\n"
+    "number differs from the roster's gives a warning that waits for Enter; the run\n"
+    "goes on and ends with exit code 0.\n"};
 
 void runAdjuster(Runtime& runtime) {
   openSourceRosterForTunepickSettings(runtime);

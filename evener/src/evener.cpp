@@ -54,12 +54,13 @@ class EvenDriverRecord : public DriverRecordWork {
 
 const ProgramUsage EVENER_USAGE = {
     "evener",
-    "Asks whether to even the cars out for a superspeedway race (and then how far a car may\n"
-    "stay from the field's average, and whether to raise the aggression ranges), reads the\n"
-    "master roster DRIVERS3.TXT and the settings PITPREP2.TXT in the current folder, and\n"
-    "writes the roster with the changed cars to DRIVERS2.TXT. It waits for Enter after a\n"
-    "message. A settings line whose car number differs from the roster's gives a warning\n"
-    "that waits for Enter; the run goes on and ends with exit code 0.\n"};
+    "Asks whether to even the cars out for a superspeedway race (and then how far a\n"
+    "car may stay from the field's average, and whether to raise the aggression\n"
+    "ranges), reads the master roster DRIVERS3.TXT and the settings PITPREP2.TXT in\n"
+    "the current folder, and writes the roster with the changed cars to\n"
+    "DRIVERS2.TXT. It waits for Enter after a message. A settings line whose car\n"
+    "number differs from the roster's gives a warning that waits for Enter; the run\n"
+    "goes on and ends with exit code 0.\n"};
 
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
