@@ -1,8 +1,14 @@
-# Warnings and options shared by every target of the suite. A build with the tests treats
-# every warning as an error, so that none slips in unseen.
+# Warnings and options shared by every target of the suite. Warnings are errors only when
+# asked for (the test command does), so that a newer compiler's new warning never stops a
+# user's build.
+# tools/test.sh sets ROSTERPREP_WERROR=ON in the environment of every build it configures.
+option(ROSTERPREP_WERROR "Treat every compiler warning as an error" OFF)
+if(DEFINED ENV{ROSTERPREP_WERROR})
+  set(ROSTERPREP_WERROR "$ENV{ROSTERPREP_WERROR}" CACHE BOOL "Treat every compiler warning as an error" FORCE)
+endif()
 function(rosterprep_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
-  if(ROSTERPREP_TESTS)
+  if(ROSTERPREP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()

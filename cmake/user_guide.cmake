@@ -1,75 +1,18 @@
-# Makes the plain-text user guide from the README: headings underlined, code blocks indented,
-# links and inline code as plain text, the parts between "<!-- source tree only -->" and
-# "<!-- end source tree only -->" left out. Run as a script:
-#   cmake -DREADME=README.md -DGUIDE=USERGUIDE.TXT -DLINE_END=CRLF|LF -P user_guide.cmake
-file(READ "${README}" text)
-# The text as a list of lines: semicolons, backslashes and brackets would otherwise split or
-# join them.
-string(REPLACE ";" "@SEMICOLON@" text "${text}")
-string(REPLACE "\\" "@BACKSLASH@" text "${text}")
-string(REPLACE "[" "@OPEN@" text "${text}")
-string(REPLACE "]" "@CLOSE@" text "${text}")
-string(REPLACE "\n" ";" lines "${text}")
-
-set(end "\n")
-if(LINE_END STREQUAL "CRLF")
-  set(end "\r\n")
+# Makes a plain-text document from Markdown with pandoc: 79 columns, the filter
+# user_guide.lua (no parts for the source tree only, underlined headings, tables that fit),
+# trailing blanks dropped, LF or CR LF line ends. Run as a script:
+#   cmake -DPANDOC=pandoc -DINPUT=README.md -DOUTPUT=USERGUIDE.TXT -DLINE_END=CRLF|LF
+#     -P user_guide.cmake
+execute_process(
+  COMMAND ${PANDOC} --from=gfm --to=plain --columns=79 --eol=lf
+    --lua-filter=${CMAKE_CURRENT_LIST_DIR}/user_guide.lua ${INPUT}
+  OUTPUT_VARIABLE text RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "pandoc could not make ${OUTPUT} from ${INPUT}: ${errors}")
 endif()
-
-set(guide "")
-set(in_code FALSE)
-set(in_source_part FALSE)
-foreach(line IN LISTS lines)
-  if(line STREQUAL "<!-- source tree only -->")
-    set(in_source_part TRUE)
-    continue()
-  elseif(line STREQUAL "<!-- end source tree only -->")
-    set(in_source_part FALSE)
-    continue()
-  endif()
-  if(in_source_part)
-    continue()
-  endif()
-  if(line MATCHES "^```")
-    if(in_code)
-      set(in_code FALSE)
-    else()
-      set(in_code TRUE)
-    endif()
-    continue()
-  endif()
-  if(in_code)
-    string(APPEND guide "    ${line}${end}")
-    continue()
-  endif()
-  if(line MATCHES "^<!--")
-    continue()
-  endif()
-  # [text](#heading) becomes text, [text](target) text (target).
-  string(REGEX REPLACE "@OPEN@([^@]*)@CLOSE@\\(#[^)]*\\)" "\\1" line "${line}")
-  string(REGEX REPLACE "@OPEN@([^@]*)@CLOSE@\\(([^)]*)\\)" "\\1 (\\2)" line "${line}")
-  string(REPLACE "`" "" line "${line}")
-  string(REPLACE "**" "" line "${line}")
-  if(line MATCHES "^(#+) (.*)$")
-    set(title "${CMAKE_MATCH_2}")
-    string(LENGTH "${CMAKE_MATCH_1}" level)
-    # The rule is as long as the title as printed, its stand-ins put back.
-    string(REGEX REPLACE "@(SEMICOLON|BACKSLASH|OPEN|CLOSE)@" "." shown "${title}")
-    string(LENGTH "${shown}" width)
-    set(rule_char "-")
-    if(level EQUAL 1)
-      set(rule_char "=")
-    endif()
-    string(REPEAT "${rule_char}" ${width} rule)
-    string(APPEND guide "${title}${end}${rule}${end}")
-    continue()
-  endif()
-  string(APPEND guide "${line}${end}")
-endforeach()
-string(REPLACE "@SEMICOLON@" ";" guide "${guide}")
-string(REPLACE "@BACKSLASH@" "\\" guide "${guide}")
-string(REPLACE "@OPEN@" "[" guide "${guide}")
-string(REPLACE "@CLOSE@" "]" guide "${guide}")
-# One line end at the end of the file.
-string(REGEX REPLACE "(${end})+$" "${end}" guide "${guide}")
-file(WRITE "${GUIDE}" "${guide}")
+# Cells of a table are padded to their column's width.
+string(REGEX REPLACE " +\n" "\n" text "${text}")
+if(LINE_END STREQUAL "CRLF")
+  string(REPLACE "\n" "\r\n" text "${text}")
+endif()
+file(WRITE "${OUTPUT}" "${text}")

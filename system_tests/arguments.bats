@@ -61,6 +61,19 @@ check_arguments() {
       check_arguments "$program" 0 out "Usage: $program [--help | --version]" "$help"
     done
   done
+  # Only the two programs that read settings lines warn of a car-number mismatch; no line is
+  # wider than a terminal of 80 columns can show.
+  for program in TUNEPICK adjuster evener; do
+    "$(program_path "$program")" --help >"$scratch/help"
+    ! awk 'length > 79' "$scratch/help" | grep -q . ||
+      fail "$program --help has lines over 79 columns: $(awk 'length > 79' "$scratch/help")"
+    if [ "$program" = TUNEPICK ]; then
+      ! grep -qi 'mismatch\|differs from the roster' "$scratch/help" ||
+        fail "TUNEPICK --help names car-number warnings it never gives"
+    else
+      grep -q 'differs from the roster' "$scratch/help" || fail "$program --help omits its warning"
+    fi
+  done
 }
 
 @test "--version gives the name and version on standard output, exit 0" {

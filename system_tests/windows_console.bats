@@ -269,3 +269,58 @@ start_pair_on_control_roster() {
 $(cat "$work/diff")"
   ! grep -q $'\e' "$folder/run.log" || fail "the log holds escape sequences"
 }
+
+# TUNEPICK.EXE with its answers from a file and no `>`: the log goes to the console, written as
+# its characters, so the names' bytes above 127 show as their glyphs (not as the UTF-8 bytes
+# read in the console's code page) and every row is a line of the Linux program's log.
+@test "a scripted run's log on the console shows every glyph as the log file holds it" {
+  local folder side
+  for side in linux windows; do
+    folder=$work/scripted-$side
+    mkdir -p "$folder"
+    {
+      printf '; GLYPHS ABOVE 127 IN THE NAMES\r\n'
+      control_record 44 '\x8e\x99\x81\xe1'
+      control_record 55 '\xb0\xdb\x9b\xe0'
+    } >"$folder/DRIVERS3.TXT"
+    printf '0\n0\nB\n1\n5\nW\n' >"$folder/answers"
+  done
+  folder=$work/scripted-linux
+  (cd "$folder" && "$(program_file TUNEPICK)" <answers >linux.log) ||
+    fail "the Linux TUNEPICK failed on the answers"
+  new_session scripted 80 25 "cd $work/scripted-windows && $repository/tools/wine-run.sh \
+    ${ROSTERPREP_WINDOWS_BUILD:-$repository/build-windows}/wine \
+    $(windows_program_file TUNEPICK) <answers; echo \"EXIT \$?\"; exec sleep 600"
+  wait_for scripted "EXIT 0"
+  grep -qF 'DRIVER: ÄÖüß' "$folder/linux.log" || fail "the Linux log lacks the glyphs"
+  # The console's rows but the exit line, against the log's lines but its form feeds.
+  screen scripted | sed '/^$/d; /^EXIT 0$/d' >"$work/scripted.screen"
+  grep -v $'^\f$' "$folder/linux.log" | tail -n "$(wc -l <"$work/scripted.screen")" |
+    diff -u - "$work/scripted.screen" >"$work/diff" ||
+    fail "the console's rows are not the log's lines (- log, + console):
+$(cat "$work/diff")"
+}
+
+# A double-clicked program's window closes when it ends; its launcher waits for a key first.
+# ADJUSTER-RUN.CMD, beside ADJUSTER.EXE in the roster's folder, runs it there, keeps its
+# announcements on the screen until a key comes, and ends with the adjuster's exit code.
+@test "ADJUSTER-RUN.CMD runs the adjuster in its folder and waits for a key before it ends" {
+  local build=${ROSTERPREP_WINDOWS_BUILD:-$repository/build-windows} folder=$work/launcher
+  mkdir -p "$folder"
+  cp "$work/DRIVERS3.TXT" "$(windows_program_file adjuster)" "$build/docs/ADJUSTER-RUN.CMD" \
+    "$folder/"
+  printf 'CARNO  4     1     7B\r\nCARNO 78     1    12W\r\nCARNO 90     0     2W\r\n' \
+    >"$folder/TUNEPICK.TXT"
+  new_session launcher 80 25 "cd $folder && $repository/tools/wine-run.sh $build/wine \
+    cmd /c ADJUSTER-RUN.CMD; echo \"EXIT \$?\"; exec sleep 600"
+  wait_for launcher "Press any key"
+  sleep 0.5
+  screen launcher >"$work/launcher.screen"
+  grep -qF "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  4 BY  7% B." "$work/launcher.screen" &&
+    grep -qF "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 78 BY 12% W." \
+      "$work/launcher.screen" || fail "the announcements are not shown: $(cat "$work/launcher.screen")"
+  ! grep -q '^EXIT' "$work/launcher.screen" || fail "the launcher ended without waiting"
+  [ -f "$folder/DRIVERS2.TXT" ] || fail "the adjuster wrote no DRIVERS2.TXT in the folder"
+  send launcher Enter
+  wait_for launcher "EXIT 0"
+}

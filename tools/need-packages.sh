@@ -39,3 +39,9 @@ need_test_packages() {
       /usr/lib/bats/bats-assert/load.bash:bats-assert \
       "/usr/lib/$(gcc -dumpmachine)/faketime/libfaketime.so.1:libfaketime"
 }
+
+# What making the packages needs: the build tools, pandoc for the user guide and the manual
+# pages, dpkg-dev (dpkg-shlibdeps) for the Debian package.
+need_package_tools() {
+  need_packages cmake:cmake g++:g++ pandoc:pandoc gzip:gzip dpkg-shlibdeps:dpkg-dev
+}

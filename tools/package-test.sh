@@ -4,13 +4,16 @@
 # the files it holds and runs the programs from there (the .EXE files under wine) on a copy of
 # its examples. The files they write and their screen logs must be those of the Linux programs
 # of the build folder, byte for byte. The settings use only the chances 0 and 1 and no "E", so
-# nothing depends on the clock.
+# nothing depends on the clock. The .deb must pass lintian, the manual pages render with man,
+# the user guide holds every message of the README's tables as the screen shows it, and a
+# plain configuration of the sources has no -Werror.
 # Usage: tools/package-test.sh [LINUX_BUILD [WINDOWS_BUILD]]   (defaults build, build-windows;
 # both configured already, the Windows one with the wine prefix WINDOWS_BUILD/wine)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . tools/need-packages.sh
-need_packages dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev unzip:unzip || exit 1
+need_package_tools && need_packages dpkg-deb:dpkg unzip:unzip lintian:lintian man:man-db \
+  dpkg-parsechangelog:dpkg-dev || exit 1
 
 linux_build=$(realpath "${1:-build}")
 windows_build=$(realpath "${2:-build-windows}")
@@ -26,7 +29,9 @@ fail() {
 echo "Making the packages ..."
 for build in "$linux_build" "$windows_build"; do
   rm -f "$build"/rosterprep[-_]"$version"*
-  if ! cmake --build "$build" --target package >"$work/cpack.log" 2>&1; then
+  # Configured again, so that a pandoc installed since the first configuration is found.
+  if ! cmake "$build" >"$work/cpack.log" 2>&1 ||
+    ! cmake --build "$build" --target package >>"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log"
     echo "FAIL: the packages of $build could not be made"
     exit 1
@@ -78,6 +83,12 @@ compare_outputs() {
   cmp -s "$folder/DRIVERS3.TXT" examples/DRIVERS3.TXT || fail "$name: DRIVERS3.TXT was changed"
 }
 
+# The path $1 as a Windows program under wine sees it.
+winepath_of() {
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+
 # The files and links under folder $1, one a line, links with their targets.
 contents() {
   (cd "$1" && find . -mindepth 1 \( -type f -o -type l \) -printf '%P%l\n' | LC_ALL=C sort)
@@ -92,14 +103,44 @@ check_crlf() {
     fail "$1: $(basename "$2"): $crlf of $lines lines end with CR LF"
 }
 
+# The message texts of the README's tables of messages: every code span in the first column.
+readme_messages() {
+  awk -F'|' '/^\| message \|/ { table = 1; next }
+    table && /^\|/ { print $2; next }
+    { table = 0 }' README.md | grep -o '`[^`]*`' | tr -d '`' | LC_ALL=C sort -u
+}
+if [ "$(readme_messages | grep -c '^\*\*\*')" -lt 10 ]; then
+  echo "FAIL: the README's tables of messages were not found"
+  exit 1
+fi
+
 # Checks the user guide $2 of package $1: made from the README, without its parts for the
-# source tree and its markup.
+# source tree and its markup, every message as on the screen, no line over 80 columns.
 check_guide() {
-  [ "$(head -n 1 "$2" | tr -d '\r')" = "Roster preparation tools" ] ||
+  local guide=$work/guide.txt message
+  tr -d '\r' <"$2" >"$guide"
+  [ "$(head -n 1 "$guide")" = "Roster preparation tools" ] ||
     fail "$1: USERGUIDE.TXT does not begin with the README's title"
-  grep -q '^The workflow' "$2" || fail "$1: USERGUIDE.TXT lacks the workflow"
-  ! grep -q 'tools/test.sh\|source tree only\|`' "$2" ||
+  grep -q '^The workflow' "$guide" || fail "$1: USERGUIDE.TXT lacks the workflow"
+  ! grep -q 'tools/test.sh\|tools/run-example.sh\|source tree only\|`\|\*\*[A-Z]\?[a-z]' "$guide" ||
     fail "$1: USERGUIDE.TXT holds the README's parts for the source tree or its markup"
+  while IFS= read -r message; do
+    grep -qF -- "$message" "$guide" || fail "$1: USERGUIDE.TXT lacks the message '$message'"
+  done < <(readme_messages)
+  LC_ALL=C.UTF-8 awk 'length($0) > 80 { print "line " NR ": " length($0) " columns" }' \
+    "$guide" >"$work/wide"
+  [ ! -s "$work/wide" ] || fail "$1: USERGUIDE.TXT has lines over 80 columns: $(head -3 "$work/wide")"
+}
+
+# Checks the manual page $2 of package $1: it renders without a warning and has its sections.
+check_manual_page() {
+  local text
+  text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$2" 2>"$work/man.err") ||
+    fail "$1: man -l $(basename "$2") failed"
+  [ ! -s "$work/man.err" ] || fail "$1: man -l $(basename "$2") warns: $(cat "$work/man.err")"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" "SEE ALSO"; do
+    grep -qx "$section" <<<"$text" || fail "$1: $(basename "$2") has no $section section"
+  done
 }
 
 linux_contents="bin/TUNEPICK
@@ -107,10 +148,16 @@ bin/adjuster
 bin/evener
 bin/tunepickTUNEPICK
 share/doc/rosterprep/USERGUIDE.TXT
+share/doc/rosterprep/changelog.gz
+share/doc/rosterprep/copyright
 share/doc/rosterprep/examples/DRIVERS3.TXT
 share/doc/rosterprep/examples/PITPREP2.TXT
 share/doc/rosterprep/examples/README.md
-share/doc/rosterprep/examples/TUNEPICK.TXT"
+share/doc/rosterprep/examples/TUNEPICK.TXT
+share/man/man1/TUNEPICK.1.gz
+share/man/man1/adjuster.1.gz
+share/man/man1/evener.1.gz
+share/man/man1/tunepick.1.gzTUNEPICK.1.gz"
 
 # A Linux package unpacked in $2 with its files under $2/$3, for package $1.
 check_linux_package() {
@@ -124,6 +171,15 @@ check_linux_package() {
     cmp -s "$root/share/doc/rosterprep/examples/$file" "examples/$file" ||
       fail "$name: examples/$file differs from the sources'"
   done
+  for page in TUNEPICK adjuster evener tunepick; do
+    check_manual_page "$name" "$root/share/man/man1/$page.1.gz"
+  done
+  # The Debian changelog's newest entry is this version; the copyright file names the licence.
+  [ "$(zcat "$root/share/doc/rosterprep/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = \
+    "$version" ] || fail "$name: changelog.gz does not begin with version $version"
+  grep -qx 'License: Expat' "$root/share/doc/rosterprep/copyright" &&
+    grep -qF 'Permission is hereby granted' "$root/share/doc/rosterprep/copyright" ||
+    fail "$name: copyright does not hold the licence"
   [ "$("$root/bin/adjuster" --version)" = "adjuster (rosterprep) $version" ] ||
     fail "$name: adjuster --version does not give $version"
   mkdir "$run"
@@ -140,6 +196,13 @@ if dpkg-deb -x "$deb" "$work/deb"; then
   dpkg-deb -f "$deb" Package Version Depends >"$work/deb.control"
   grep -qx "Version: $version" "$work/deb.control" || fail "deb: its version is not $version"
   grep -q '^Depends: .*libc6' "$work/deb.control" || fail "deb: it does not depend on libc6"
+  # No error or warning, but the one about the default contact address, which whoever
+  # packages the programs sets (ROSTERPREP_PACKAGE_CONTACT).
+  lintian --fail-on none "$deb" 2>/dev/null | grep '^[EW]: ' |
+    grep -v '^E: rosterprep: bogus-mail-host\(-in-debian-changelog\)\? .*rosterprep@localhost' \
+      >"$work/lintian" || true
+  [ ! -s "$work/lintian" ] || fail "deb: lintian reports:
+$(cat "$work/lintian")"
 else
   fail "deb: dpkg-deb -x failed"
 fi
@@ -153,8 +216,12 @@ else
 fi
 
 echo "Checking $(basename "$zip") (the programs under wine) ..."
-windows_contents="ADJUSTER.EXE
+windows_contents="ADJUSTER-RUN.CMD
+ADJUSTER.EXE
+EVENER-RUN.CMD
 EVENER.EXE
+LICENSE.TXT
+TUNEPICK-RUN.CMD
 TUNEPICK.EXE
 USERGUIDE.TXT
 examples/DRIVERS3.TXT
@@ -169,6 +236,10 @@ if unzip -q "$zip" -d "$work/zip"; then
   check_guide zip "$root/USERGUIDE.TXT"
   check_crlf zip "$root/USERGUIDE.TXT"
   check_crlf zip "$root/examples/README.TXT"
+  for file in LICENSE.TXT TUNEPICK-RUN.CMD ADJUSTER-RUN.CMD EVENER-RUN.CMD; do
+    check_crlf zip "$root/$file"
+  done
+  tr -d '\r' <"$root/LICENSE.TXT" | cmp -s - LICENSE || fail "zip: LICENSE.TXT is not the licence"
   for file in DRIVERS3.TXT TUNEPICK.TXT PITPREP2.TXT; do
     cmp -s "$root/examples/$file" "examples/$file" || fail "zip: examples/$file differs from the sources'"
   done
@@ -178,8 +249,38 @@ if unzip -q "$zip" -d "$work/zip"; then
   run_all "$run" "$root/TUNEPICK.EXE" "$root/ADJUSTER.EXE" "$root/EVENER.EXE" \
     "$PWD/tools/wine-run.sh" "$windows_build/wine"
   compare_outputs zip "$run"
+  # A launcher runs its program in the current folder, waits for a key at the end (here the
+  # end of its input) and passes the program's exit code on: 1, as no roster is there.
+  mkdir "$work/launcher"
+  (cd "$work/launcher" && printf '\n' |
+    "$OLDPWD/tools/wine-run.sh" "$windows_build/wine" cmd /c "$(winepath_of "$root/ADJUSTER-RUN.CMD")" \
+      >launcher.log 2>&1; echo $? >launcher.exit)
+  [ "$(cat "$work/launcher/launcher.exit")" = 1 ] &&
+    grep -q '^\*\*\*ERROR - DRIVERS3.TXT FILE DOES NOT EXIST' "$work/launcher/launcher.log" &&
+    grep -q 'Press any key' "$work/launcher/launcher.log" ||
+    fail "zip: ADJUSTER-RUN.CMD did not run ADJUSTER.EXE and wait (exit $(cat "$work/launcher/launcher.exit")):
+$(cat "$work/launcher/launcher.log")"
 else
   fail "zip: unzip failed"
+fi
+
+echo "Checking a plain configuration of the sources ..."
+env -u ROSTERPREP_WERROR cmake -S . -B "$work/plain" >/dev/null 2>&1 || fail "a plain cmake -S . -B failed"
+! grep -rqs -e '-Werror' "$work/plain" --include=flags.make ||
+  fail "a plain configuration compiles with -Werror"
+
+echo "Checking a build without pandoc ..."
+nopandoc=$work/nopandoc
+if cmake -S . -B "$nopandoc" -DROSTERPREP_TESTS=OFF -DROSTERPREP_PANDOC=OFF >/dev/null 2>&1 &&
+  cmake --build "$nopandoc" -j"${ROSTERPREP_JOBS:-$(nproc)}" >/dev/null 2>&1; then
+  if cmake --build "$nopandoc" --target package >"$nopandoc.log" 2>&1; then
+    fail "without pandoc a package was made"
+  else
+    grep -q 'No package can be made: pandoc' "$nopandoc.log" ||
+      fail "without pandoc the package target fails without naming pandoc: $(tail -5 "$nopandoc.log")"
+  fi
+else
+  fail "without pandoc the programs do not build"
 fi
 
 if [ "$failures" -ne 0 ]; then

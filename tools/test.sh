@@ -38,6 +38,8 @@ fi
 need_packages clang-format:clang-format git:git
 need_test_packages
 jobs=${ROSTERPREP_JOBS:-$(nproc)} # ROSTERPREP_JOBS: fewer jobs on a shared machine
+# Every build configured from here treats a warning as an error.
+export ROSTERPREP_WERROR=ON
 
 echo "== formatting (clang-format)"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

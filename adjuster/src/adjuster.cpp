@@ -43,8 +43,8 @@ const ProgramOption CHECK_OPTION = {
     .usage =
         "  --check          report where DRIVERS3.TXT and TUNEPICK.TXT are out of step,\n"
         "                   or where a setting stands in a column that is not read, one\n"
-        "                   line a finding; asks nothing and changes no file. Exit code 0\n"
-        "                   when there is nothing to report, 1 when there is.\n",
+        "                   line a finding; asks nothing and changes no file. Exit code\n"
+        "                   0 when there is nothing to report, 1 when there is.\n",
     .report = checkAgainstSettings,
     .body = nullptr,
     .bodyWithOperand = nullptr};
@@ -53,10 +53,12 @@ const ProgramOption CHECK_OPTION = {
 
 const ProgramUsage ADJUSTER_USAGE = {
     "adjuster",
-    "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by TUNEPICK)\n"
-    "in the current folder, draws for each car whether its settings change it, and writes\n"
-    "the roster with the changed cars to DRIVERS2.TXT. It asks nothing; it waits for Enter\n"
-    "after a message.\n",
+    "Reads the master roster DRIVERS3.TXT and the settings TUNEPICK.TXT (made by\n"
+    "TUNEPICK) in the current folder, draws for each car whether its settings\n"
+    "change it, and writes the roster with the changed cars to DRIVERS2.TXT. It\n"
+    "asks nothing; it waits for Enter after a message. A settings line whose car\n"
+    "number differs from the roster's gives a warning that waits for Enter; the run\n"
+    "goes on and ends with exit code 0.\n",
     &CHECK_OPTION};
 
 void runAdjuster(Runtime& runtime) {

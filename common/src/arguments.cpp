@@ -16,7 +16,7 @@ constexpr std::string_view COMMON_USAGE =
     "No file is opened with -h, --help, /? or --version.\n"
     "\n"
     "Exit codes:\n"
-    "  0    the output file was written (car number mismatch warnings included)\n"
+    "  0    the output file was written\n"
     "  1    nothing was written: the run stopped after an error message, or the\n"
     "       answers ran out\n"
     "  2    bad usage: an argument the program does not know\n"
@@ -24,8 +24,10 @@ constexpr std::string_view COMMON_USAGE =
     "       ended by a hang-up, Ctrl-C, a closed output pipe or a termination\n"
     "       signal; nothing was written\n"
     "\n"
-    "The user guide: README.md in the sources, USERGUIDE.TXT in the packages\n"
-    "(beside the programs in the Windows zip, share/doc/rosterprep on Linux).\n";
+    "The user guide: /usr/share/doc/rosterprep/USERGUIDE.TXT from the Debian\n"
+    "package (share/doc/rosterprep/USERGUIDE.TXT in the folder of the .tar.gz),\n"
+    "USERGUIDE.TXT beside the programs in the Windows zip, README.md in the sources.\n"
+    "On Linux also the manual pages: man TUNEPICK, man adjuster, man evener.\n";
 
 bool asksForHelp(std::string_view argument) {
   return argument == "-h" || argument == "--help" || argument == "/?";

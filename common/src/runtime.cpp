@@ -73,8 +73,13 @@ int runProgram(Runtime& runtime, ProgramBody program) {
   return EXIT_OUTPUT_WRITTEN;
 }
 
-int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log) {
+int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log,
+                         LogOutput* scriptedLog) {
   try {
+    if (screen == nullptr && scriptedLog != nullptr) {
+      ScriptedDriver driver(stdin, *scriptedLog);
+      return runWith(driver, program);
+    }
     if (screen == nullptr) {
       ScriptedDriver driver(stdin, stdout);
       return runWith(driver, program);

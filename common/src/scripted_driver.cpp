@@ -12,7 +12,7 @@ Key ScriptedDriver::readKey() {
   if (!inLine_) {
     if (flushBeforeAnswers_) {
       writeLog();
-      std::fflush(output_);
+      output_->flush();
     }
     if (!readLine()) return Key{KeyKind::endOfInput, 0};
     inLine_ = true;
@@ -52,13 +52,13 @@ void ScriptedDriver::show(const Screen&) {
 void ScriptedDriver::finish(const Screen& screen) {
   log_.finishScreen(screen);
   writeLog();
-  std::fflush(output_);
+  output_->flush();
 }
 
 void ScriptedDriver::writeLog() {
   const std::string& text = log_.text();
   if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), output_);
+  output_->write(text);
   log_.clearText();
 }
 

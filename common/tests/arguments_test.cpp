@@ -59,8 +59,9 @@ TEST(Arguments, AnyOtherArgumentIsBadUsageNamedOnOneLine) {
 TEST(Arguments, UsageTextNamesTheProgramItsPurposeAndEveryExitCode) {
   std::string text = usageText(USAGE);
   EXPECT_EQ(text.rfind("Usage: evener [--help | --version]\n\nEvens the field.\n", 0), 0u) << text;
-  for (std::string_view part : {"-h, --help, /?", "--version", "\n  0 ", "\n  1 ", "\n  2 ",
-                                "129, 130, 141, 143", "README.md", "USERGUIDE.TXT"}) {
+  for (std::string_view part :
+       {"-h, --help, /?", "--version", "\n  0 ", "\n  1 ", "\n  2 ", "129, 130, 141, 143",
+        "README.md", "/usr/share/doc/rosterprep/USERGUIDE.TXT", "man adjuster"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   std::size_t lineStart = 0;

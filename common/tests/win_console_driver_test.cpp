@@ -319,6 +319,27 @@ TEST_F(WinConsole, EveryByteIsShownAsItsGlyphAndTypedAsCodePage437) {
   EXPECT_EQ(::GetConsoleCP(), 850u);
 }
 
+TEST_F(WinConsole, AScriptedLogOnTheConsoleShowsEachGlyphWhateverItsCodePage) {
+  ConsoleLogOutput log(out_);
+  // Two writes, the way the log goes out in batches; the console's output set to 437.
+  log.write("\xC3\x84\xC3\x96 \xE2\x99\xAA\n");
+  log.write("\xE2\x94\x82x\n");
+  log.flush();
+  CHAR_INFO cells[4];
+  SMALL_RECT region{0, 0, 3, 0};
+  ::ReadConsoleOutputW(out_, cells, COORD{4, 1}, COORD{0, 0}, &region);
+  const std::wstring_view glyphs = L"\u00C4\u00D6 \u266A";
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_EQ(cells[i].Char.UnicodeChar, glyphs[i]) << i;
+  }
+  region = SMALL_RECT{0, 1, 1, 1};
+  ::ReadConsoleOutputW(out_, cells, COORD{2, 1}, COORD{0, 0}, &region);
+  EXPECT_EQ(cells[0].Char.UnicodeChar, L'\u2502');
+  EXPECT_EQ(cells[1].Char.UnicodeChar, L'x');
+  EXPECT_EQ(cursor().Y, 2);  // each line end starts a new row
+  EXPECT_EQ(cursor().X, 0);
+}
+
 TEST_F(WinConsole, KeysThatAreNoCharacters) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
@@ -343,6 +364,14 @@ TEST_F(WinConsole, KeysThatAreNoCharacters) {
     altRelease.wVirtualKeyCode = VK_MENU;
     altRelease.uChar.AsciiChar = '\x82';
     putKey(altRelease);
+    // A character without a glyph in code page 437 gives no key, like Escape and Tab.
+    INPUT_RECORD euro{};
+    euro.EventType = KEY_EVENT;
+    euro.Event.KeyEvent.bKeyDown = TRUE;
+    euro.Event.KeyEvent.wRepeatCount = 1;
+    euro.Event.KeyEvent.uChar.UnicodeChar = L'\u20AC';
+    DWORD done = 0;
+    ::WriteConsoleInputW(keys_, &euro, 1, &done);
     type("\x1b\t\x03");
   });
   Key keys[5];
@@ -354,7 +383,7 @@ TEST_F(WinConsole, KeysThatAreNoCharacters) {
   }
   EXPECT_EQ(keys[3].kind, KeyKind::character);
   EXPECT_EQ(keys[3].character, 0x82);
-  EXPECT_EQ(keys[4].kind, KeyKind::interrupt);  // Escape and Tab give nothing
+  EXPECT_EQ(keys[4].kind, KeyKind::interrupt);  // the euro sign, Escape and Tab give nothing
   Screen screen;
   driver.finish(screen);
   expectConsoleRestored();

@@ -62,8 +62,8 @@ const ProgramOption CHECK_OPTION = {
     .usage =
         "  --check          report where DRIVERS3.TXT and PITPREP2.TXT are out of step,\n"
         "                   or where a setting stands in a column that is not read, one\n"
-        "                   line a finding; asks nothing and changes no file. Exit code 0\n"
-        "                   when there is nothing to report, 1 when there is.\n",
+        "                   line a finding; asks nothing and changes no file. Exit code\n"
+        "                   0 when there is nothing to report, 1 when there is.\n",
     .report = checkAgainstSettings,
     .body = nullptr,
     .bodyWithOperand = nullptr};
@@ -72,11 +72,13 @@ const ProgramOption CHECK_OPTION = {
 
 const ProgramUsage EVENER_USAGE = {
     "evener",
-    "Asks whether to even the cars out for a superspeedway race (and then how far a car may\n"
-    "stay from the field's average, and whether to raise the aggression ranges), reads the\n"
-    "master roster DRIVERS3.TXT and the settings PITPREP2.TXT in the current folder, and\n"
-    "writes the roster with the changed cars to DRIVERS2.TXT. It waits for Enter after a\n"
-    "message.\n",
+    "Asks whether to even the cars out for a superspeedway race (and then how far a\n"
+    "car may stay from the field's average, and whether to raise the aggression\n"
+    "ranges), reads the master roster DRIVERS3.TXT and the settings PITPREP2.TXT in\n"
+    "the current folder, and writes the roster with the changed cars to\n"
+    "DRIVERS2.TXT. It waits for Enter after a message. A settings line whose car\n"
+    "number differs from the roster's gives a warning that waits for Enter; the run\n"
+    "goes on and ends with exit code 0.\n",
     &CHECK_OPTION};
 
 void runEvener(Runtime& runtime) {

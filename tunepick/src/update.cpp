@@ -166,10 +166,11 @@ const ProgramOption TUNEPICK_UPDATE_OPTION = {
     .name = "--update",
     .operand = PITPREP_SETTINGS,
     .usage =
-        "  --update         keep the settings of the cars that TUNEPICK.TXT holds and ask\n"
-        "                   only about the other cars of DRIVERS3.TXT; the lines of cars\n"
-        "                   no longer there are dropped. Settings lines are matched by car\n"
-        "                   number. With PITPREP2.TXT: the same for evener's settings.\n",
+        "  --update         keep the settings of the cars that TUNEPICK.TXT holds and\n"
+        "                   ask only about the other cars of DRIVERS3.TXT; the lines of\n"
+        "                   cars no longer there are dropped. Settings lines are matched\n"
+        "                   by car number. With PITPREP2.TXT: the same for evener's\n"
+        "                   settings.\n",
     .report = nullptr,
     .body = runTunepickUpdate,
     .bodyWithOperand = runTunepickUpdateOfPitprep};

@@ -11,6 +11,7 @@
 #include "common/line_files.h"
 #include "common/program_end.h"
 #include "common/random.h"
+#include "common/scripted_driver.h"
 #include "common/status.h"
 
 namespace rosterprep {
@@ -40,9 +41,10 @@ int runProgram(Runtime& runtime, ProgramBody program);
 
 // The part of the process's main that every system shares: the program on `screen` when it is
 // given (with the screen's log written to `log` when that is given too), else on the scripted
-// driver over standard input and output; an unexpected failure is reported on standard error
-// with EXIT_NOTHING_WRITTEN.
-int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr);
+// driver over standard input and output (or `scriptedLog` when given); an unexpected failure is
+// reported on standard error with EXIT_NOTHING_WRITTEN.
+int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr,
+                         LogOutput* scriptedLog = nullptr);
 
 // The part of the process's main that comes before anything else: when there are arguments,
 // the reply to them (or the report of the program's own option) is written to standard output

@@ -4,17 +4,47 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/screen_log.h"
 
 namespace rosterprep {
 
+// Where the log's UTF-8 text goes: a C stream, or a console that takes characters.
+class LogOutput {
+ public:
+  virtual ~LogOutput() = default;
+  virtual void write(std::string_view text) = 0;
+  virtual void flush() = 0;
+};
+
+class StreamLogOutput : public LogOutput {
+ public:
+  explicit StreamLogOutput(std::FILE* stream) : stream_(stream) {}
+  void write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stream_); }
+  void flush() override { std::fflush(stream_); }
+
+ private:
+  std::FILE* stream_;
+};
+
 class ScriptedDriver : public ConsoleDriver {
  public:
   // Reads answers from `input` and writes the log to `output`; both stay open.
   ScriptedDriver(std::FILE* input, std::FILE* output)
-      : input_(input), output_(output), flushBeforeAnswers_(answersMayWait(input)) {}
+      : input_(input),
+        stream_(output),
+        output_(&stream_),
+        flushBeforeAnswers_(answersMayWait(input)) {}
+  // The same with the log written to `output`, which outlives the driver.
+  ScriptedDriver(std::FILE* input, LogOutput& output)
+      : input_(input),
+        stream_(nullptr),
+        output_(&output),
+        flushBeforeAnswers_(answersMayWait(input)) {}
+  ScriptedDriver(const ScriptedDriver&) = delete;
+  ScriptedDriver& operator=(const ScriptedDriver&) = delete;
 
   // Whether reading the next answer from `input` may wait for whoever writes it (a pipe, a
   // terminal, a stream of unknown kind): all but a regular file, whose answers are all there.
@@ -38,7 +68,8 @@ class ScriptedDriver : public ConsoleDriver {
   void writeLog();
 
   std::FILE* input_;
-  std::FILE* output_;
+  StreamLogOutput stream_;
+  LogOutput* output_;
   // The log is written out and flushed before each answer is read only when the reading may
   // wait: whoever feeds the answers may be reading the log to decide them.
   bool flushBeforeAnswers_;

@@ -2,15 +2,19 @@
 //   GetConsoleScreenBufferInfo   the cursor at start, the sizes of the buffer and the window
 //   Get/SetConsoleMode           key events without line input, echo or Ctrl-C processing;
 //                                size changes reported as events
-//   Get/SetConsoleCP             code page 437 for input, so that a typed character comes in
-//                                as its byte
+//   Get/SetConsoleCP             code page 437 for input, so that a character typed as an
+//                                Alt+numpad code is that byte's glyph
 //   WriteConsoleOutputW          the cells that changed, with attribute 7, each as the Unicode
 //                                character of its byte's glyph: no byte reaches the console
 //                                host as a control character, whatever the host does with them
 //   ScrollConsoleScreenBufferW   the screen's rows up when no buffer row is left below them
 //   SetConsoleCursorPosition     the cursor
-//   ReadConsoleInputA            key events, one at a time; GetNumberOfConsoleInputEvents
-//                                with it to take in the type-ahead without waiting
+//   ReadConsoleInputW            key events, one at a time, each with its Unicode character,
+//                                which gives the byte of its glyph (none: no key);
+//                                GetNumberOfConsoleInputEvents with it to take in the
+//                                type-ahead without waiting
+//   WriteConsoleW                a scripted run's log, when it goes to a console, as the
+//                                characters of its UTF-8 text
 //   Beep                         the beep of a refused key, through the console
 // The screen is 25 rows of 80 cells of the buffer, from row `origin_` and column 0. Output
 // past its last row moves it down the buffer, as console output does, and the rows above
@@ -103,11 +107,22 @@ bool tooSmall(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   return displayTooSmall(windowColumns(info), windowRows(info));
 }
 
+// The byte a typed character stands for: itself below 128, else the byte of its glyph. False
+// for a character without a glyph (the euro sign), which gives no key, as on a terminal.
+bool typedByte(wchar_t character, unsigned char& byte) {
+  if (character < 0x80) {
+    byte = static_cast<unsigned char>(character);
+    return true;
+  }
+  return byteForGlyph(static_cast<char32_t>(character), byte);
+}
+
 // The key of a key event and how many times it came: false for events that give no key
-// (releases, cursor and function keys, other control keys, Alt with a letter). The
-// character of an Alt+numpad code comes with the release of Alt.
+// (releases, cursor and function keys, other control keys, Alt with a letter, characters
+// without a glyph). The character of an Alt+numpad code comes with the release of Alt.
 bool keyFrom(const KEY_EVENT_RECORD& event, Key& key, int& repeats) {
-  auto byte = static_cast<unsigned char>(event.uChar.AsciiChar);
+  unsigned char byte = 0;
+  if (!typedByte(event.uChar.UnicodeChar, byte)) return false;
   repeats = std::max<int>(event.wRepeatCount, 1);
   if (!event.bKeyDown) {
     if (event.wVirtualKeyCode != VK_MENU) return false;
@@ -188,7 +203,7 @@ void WinConsoleDriver::discardTypeAhead() {
   DWORD pending = 0;
   while (!inputEnded_ && ::GetNumberOfConsoleInputEvents(input_, &pending) && pending > 0) {
     DWORD got = 0;
-    if (!::ReadConsoleInputA(input_, records, std::min<DWORD>(pending, 16), &got) || got == 0) {
+    if (!::ReadConsoleInputW(input_, records, std::min<DWORD>(pending, 16), &got) || got == 0) {
       inputEnded_ = true;
       return;
     }
@@ -208,7 +223,7 @@ void WinConsoleDriver::discardTypeAhead() {
 bool WinConsoleDriver::readEvent(Key& key, int& repeats) {
   INPUT_RECORD record{};
   DWORD got = 0;
-  if (!::ReadConsoleInputA(input_, &record, 1, &got) || got == 0) {
+  if (!::ReadConsoleInputW(input_, &record, 1, &got) || got == 0) {
     inputEnded_ = true;
     return false;
   }
@@ -420,6 +435,32 @@ StreamsMode standardStreamsMode() {
   if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) return StreamsMode::scripted;
   return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ? StreamsMode::console
                                                                     : StreamsMode::consoleAndLog;
+}
+
+void ConsoleLogOutput::write(std::string_view text) {
+  if (text.empty()) return;
+  // The log's rows end within the text handed over, so no character is split between writes.
+  int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  characters_.resize(static_cast<std::size_t>(length));
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), characters_.data(),
+                        length);
+  // In pieces: older consoles refuse a single very large write.
+  constexpr std::size_t PIECE = 8192;
+  for (std::size_t done = 0; done < characters_.size();) {
+    DWORD count = static_cast<DWORD>(std::min(PIECE, characters_.size() - done));
+    DWORD written = 0;
+    if (!::WriteConsoleW(console_, characters_.data() + done, count, &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    done += written;
+  }
+}
+
+bool isConsole(void* handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
 }
 
 void* openConsoleOutput() {

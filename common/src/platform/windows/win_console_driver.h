@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/console_render.h"
+#include "common/scripted_driver.h"
 #include "common/shown_frame.h"
 
 struct _CONSOLE_SCREEN_BUFFER_INFO;
@@ -95,6 +97,23 @@ StreamsMode standardStreamsMode();
 
 // The process's console output opened for reading and writing (a HANDLE), or null.
 void* openConsoleOutput();
+
+// Whether the handle (a HANDLE) is a console.
+bool isConsole(void* handle);
+
+// A scripted run's log written to a console (a HANDLE) as the characters of its UTF-8 text, so
+// that each glyph shows as on the screen whatever the console's code page; a file or a pipe
+// gets the UTF-8 bytes themselves.
+class ConsoleLogOutput : public LogOutput {
+ public:
+  explicit ConsoleLogOutput(void* console) : console_(console) {}
+  void write(std::string_view text) override;
+  void flush() override {}  // every write goes straight to the console
+
+ private:
+  void* console_;
+  std::wstring characters_;  // kept from one write to the next
+};
 
 // On Ctrl-C, Ctrl-Break, the console window closed or the session ending: the console's
 // settings back, `discard` called, EXIT_INTERRUPTED (EXIT_HUNG_UP when closed, EXIT_TERMINATED

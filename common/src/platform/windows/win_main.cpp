@@ -1,7 +1,7 @@
 // The process's main on Windows: arguments answered before anything else, then the driver that
 // fits the standard streams (the console, the console with the log on standard output, or the
-// scripted driver on binary streams); Ctrl-C and the console window closing restore the console
-// and discard unfinished output.
+// scripted driver on binary streams, its log written as characters when it goes to a console);
+// Ctrl-C and the console window closing restore the console and discard unfinished output.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -23,8 +23,14 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
   for (std::FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
   StreamsMode mode = standardStreamsMode();
   HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (mode == StreamsMode::scripted && isConsole(output)) {
+    // Answers from a file or a pipe with the log shown on the console: as its characters.
+    ConsoleLogOutput log(output);
+    return runOnStandardStreams(nullptr, program, nullptr, &log);
+  }
   if (mode == StreamsMode::console) {
-    WinConsoleDriver driver(input, ::GetStdHandle(STD_OUTPUT_HANDLE));
+    WinConsoleDriver driver(input, output);
     return runOnStandardStreams(&driver, program);
   }
   // Keys typed on a console whose screen cannot be opened: scripted.

@@ -1,0 +1,127 @@
+-- Makes the plain-text user guide from the README (pandoc --lua-filter, plain output): the
+-- parts between "<!-- source tree only -->" and "<!-- end source tree only -->" left out,
+-- headings underlined, and each table given column widths that fit the page, so that it comes
+-- out as a plain-text table with its cells wrapped. A table whose cells cannot share the page
+-- (a message too long to sit beside another column) becomes a list of its rows: the first
+-- cell, and the others indented below it.
+
+local COLUMNS = 79
+local INDENT = 2 -- before a table's rows
+
+local function marker(block, text)
+  return block.t == "RawBlock" and block.format == "html"
+    and block.text:match("^%s*<!%-%- " .. text .. " %-%->%s*$") ~= nil
+end
+
+-- Drops the parts for the source tree only and the other HTML comments.
+local function without_source_tree_parts(blocks)
+  local kept = pandoc.List()
+  local skipping = false
+  for _, block in ipairs(blocks) do
+    if marker(block, "source tree only") then
+      skipping = true
+    elseif marker(block, "end source tree only") then
+      skipping = false
+    elseif not skipping and not (block.t == "RawBlock" and block.format == "html") then
+      kept:insert(block)
+    end
+  end
+  return kept
+end
+
+-- The length of a cell's text on one line and of its longest piece that cannot be broken
+-- (a word, or a whole code span).
+local function cell_lengths(cell)
+  local whole = utf8.len(pandoc.utils.stringify(cell.contents)) or 0
+  local piece = 0
+  pandoc.walk_block(pandoc.Div(cell.contents), {
+    Str = function(s) piece = math.max(piece, utf8.len(s.text) or 0) end,
+    Code = function(c) piece = math.max(piece, utf8.len(c.text) or 0) end,
+  })
+  return whole, piece
+end
+
+local function all_rows(tbl)
+  local rows = pandoc.List()
+  rows:extend(tbl.head.rows)
+  for _, body in ipairs(tbl.bodies) do rows:extend(body.body) end
+  return rows
+end
+
+-- Widths as parts of the page: each column at least its longest piece, the room left shared
+-- out by how much more its longest cell would take. Nil when the pieces alone overfill it.
+local function column_widths(tbl)
+  local count = #tbl.colspecs
+  local natural, least = {}, {}
+  for i = 1, count do natural[i], least[i] = 1, 1 end
+  for _, row in ipairs(all_rows(tbl)) do
+    for i, cell in ipairs(row.cells) do
+      local whole, piece = cell_lengths(cell)
+      natural[i] = math.max(natural[i], whole)
+      least[i] = math.max(least[i], piece + 2) -- pandoc keeps two more for a column's piece
+    end
+  end
+  local room = COLUMNS - INDENT - (count - 1) -- a blank between two columns
+  local sum_least, sum_more = 0, 0
+  for i = 1, count do
+    sum_least = sum_least + least[i]
+    sum_more = sum_more + (natural[i] - least[i])
+  end
+  if sum_least > room then return nil end
+  local spare = math.min(room - sum_least, sum_more)
+  local widths = {}
+  for i = 1, count do
+    local share = sum_more > 0 and spare * (natural[i] - least[i]) / sum_more or 0
+    widths[i] = math.floor(least[i] + share)
+  end
+  return widths
+end
+
+-- The rows as a list: an item a row, its first cell, then each other cell as a paragraph of
+-- its own led by its column's heading ("what to do: ...").
+local function rows_as_list(tbl)
+  local headings = {}
+  local head = tbl.head.rows[1]
+  for i = 2, #tbl.colspecs do
+    headings[i] = head and pandoc.utils.stringify(head.cells[i].contents) or ""
+  end
+  local items = pandoc.List()
+  for _, body in ipairs(tbl.bodies) do
+    for _, row in ipairs(body.body) do
+      local item = pandoc.List()
+      item:insert(pandoc.Para(pandoc.utils.blocks_to_inlines(row.cells[1].contents)))
+      for i = 2, #row.cells do
+        local text = pandoc.List()
+        if headings[i] ~= "" then
+          text:extend({ pandoc.Str(headings[i] .. ":"), pandoc.Space() })
+        end
+        text:extend(pandoc.utils.blocks_to_inlines(row.cells[i].contents))
+        item:insert(pandoc.Para(text))
+      end
+      items:insert(item)
+    end
+  end
+  return pandoc.BulletList(items)
+end
+
+function Table(tbl)
+  local widths = column_widths(tbl)
+  if widths == nil then return rows_as_list(tbl) end
+  for i, spec in ipairs(tbl.colspecs) do
+    -- Half a character more, so that the page's width times it rounds down to the width.
+    tbl.colspecs[i] = { spec[1], (widths[i] + 0.5) / COLUMNS }
+  end
+  return tbl
+end
+
+function Header(header)
+  local title = pandoc.utils.stringify(header.content)
+  local rule = header.level == 1 and "=" or "-"
+  return pandoc.Plain({ pandoc.Str(title), pandoc.LineBreak(),
+    pandoc.Str(string.rep(rule, utf8.len(title))) })
+end
+
+return {
+  { Blocks = without_source_tree_parts },
+  { Table = Table, Header = Header },
+}
