@@ -23,7 +23,7 @@ void checkReadings(std::string_view bytes) {
   FUZZ_CHECK(kept == bytes.substr(0, std::min<std::size_t>(bytes.find('\0'), 80)));
 
   FUZZ_CHECK(parseInteger(text) == expectedInteger(kept));
-  FUZZ_CHECK(parseFieldNumber(text) == expectedFieldNumber(kept));
+  FUZZ_CHECK(parseFieldNumber(text.view()) == expectedFieldNumber(kept));
   Integer value = 0;
   int expected = 0;
   bool isNumber = readWholeNumber(text, value);
