@@ -1,5 +1,7 @@
 #include "adjuster/car_change.h"
 
+#include <cstring>
+
 #include "common/settings.h"
 
 namespace rosterprep {
@@ -79,14 +81,17 @@ void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
 
 void announceCarChange(Console& console, const CarChangePlan& plan, std::string_view carNumber) {
   if (!carChanges(plan)) return;
-  console.printText("NOW CHANGING PERFORMANCE SETTINGS ");
-  console.printText("FOR CAR NUMBER ");
-  console.printText(TextValue::copyOf(carNumber));
-  console.printText(" BY ");
-  console.printText(TextValue::copyOf(plan.changePercentText));
-  console.printText("% ");
-  console.printText(TextValue::copyOf(plan.direction));
-  console.printText(".");
+  // One text of at most 61 characters: the same cells as printing its parts one by one.
+  char line[TEXT_MAX];
+  std::size_t used = 0;
+  for (std::string_view part :
+       {std::string_view("NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER "), carNumber,
+        std::string_view(" BY "), plan.changePercentText, std::string_view("% "), plan.direction,
+        std::string_view(".")}) {
+    std::memcpy(line + used, part.data(), part.size());
+    used += part.size();
+  }
+  console.printText(TextValue::copyOf(std::string_view(line, used)));
   console.newLine();
 }
 

@@ -87,6 +87,13 @@ std::size_t joinRosterFields(const RosterRecord& record, char* out) {
   return used;
 }
 
+std::size_t copyRosterRecord(const RosterRecord& record, char* out) {
+  if (!record.holdsEveryColumn()) return joinRosterFields(record, out);
+  std::string_view columns = record.inColumns();
+  std::memcpy(out, columns.data(), columns.size());
+  return columns.size();
+}
+
 void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
   if (record.holdsEveryColumn()) {
     files.writeBytes(slot, record.inColumns());
@@ -109,22 +116,53 @@ RosterPiece RosterReader::next() {
   return piece;
 }
 
+namespace {
+
+// The output of one line gathered and written in one go when the line ends: the same bytes,
+// and a failed write still seen before the next line is read. A failed write repeats its
+// status on every later one, so the last write tells.
+class OutputBatch {
+ public:
+  explicit OutputBatch(LineFiles& files) : files_(files) {}
+  // Room for one more piece, record or line end.
+  char* end() { return bytes_ + used_; }
+  void grow(std::size_t n) { used_ += n; }
+  bool full() const { return used_ > sizeof bytes_ - (2 * TEXT_MAX + 2); }
+  void write() {
+    files_.writeBytes(SLOT_OUTPUT, std::string_view(bytes_, used_));
+    used_ = 0;
+  }
+
+ private:
+  LineFiles& files_;
+  char bytes_[4 * TEXT_MAX];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
 RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work) {
-  static constexpr std::string_view lineEnd = "\r\n";
   RosterReader reader(files, opStatus);
+  OutputBatch batch(files);
   for (;;) {
     RosterPiece piece = reader.next();
     if (piece.isDriverRecord) {
       RosterRecord record(reader.text());
       work.onDriverRecord(record);
-      writeRosterRecord(files, SLOT_OUTPUT, record);
+      batch.grow(copyRosterRecord(record, batch.end()));
     } else {
-      files.writeBytes(SLOT_OUTPUT, piece.bytes);
-      if (piece.endsLine) files.writeBytes(SLOT_OUTPUT, lineEnd);
+      std::memcpy(batch.end(), piece.bytes.data(), piece.bytes.size());
+      batch.grow(piece.bytes.size());
+      if (piece.endsLine) {
+        std::memcpy(batch.end(), "\r\n", 2);
+        batch.grow(2);
+      }
     }
-    // A failed write repeats its status on every later one, so the last write tells.
-    if (opStatus != STATUS_OK) return RewriteEnd::writeFailed;
-    if (piece.endsRoster) return RewriteEnd::completed;
+    if (piece.endsLine || piece.endsRoster || batch.full()) {
+      batch.write();
+      if (opStatus != STATUS_OK) return RewriteEnd::writeFailed;
+      if (piece.endsRoster) return RewriteEnd::completed;
+    }
   }
 }
 
