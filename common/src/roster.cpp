@@ -6,12 +6,24 @@
 
 namespace rosterprep {
 
+namespace {
+
+// The three columns of each usual value 0 to 999: its digits right-aligned, blanks in front.
+constexpr auto USUAL_FIELD_TEXTS = [] {
+  std::array<std::array<char, VALUE_FIELD_WIDTH>, 1000> texts{};
+  for (int n = 0; n < 1000; ++n) {
+    texts[n] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                static_cast<char>('0' + n % 10)};
+  }
+  return texts;
+}();
+
+}  // namespace
+
 void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]) {
   if (n >= 0 && n <= 999) {
-    // The usual value: its digits right-aligned in three columns, blanks in front.
-    out[0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
-    out[1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
-    out[2] = static_cast<char>('0' + n % 10);
+    std::memcpy(out, USUAL_FIELD_TEXTS[static_cast<std::size_t>(n)].data(), VALUE_FIELD_WIDTH);
     return;
   }
   char digits[6];
@@ -59,9 +71,13 @@ RosterRecord::RosterRecord(const TextValue& piece)
 
 std::string_view RosterRecord::field(RosterField f) const {
   const RosterColumn& c = columnOf(f);
-  int k = static_cast<int>(f) - static_cast<int>(RosterField::perf1Low) + 1;
-  bool written = k >= 1 && k <= VALUE_FIELD_COUNT && (writtenValues_ >> (k - 1) & 1) != 0;
-  int length = written ? c.width : std::clamp(pieceLength_ - (c.first - 1), 0, c.width);
+  int length = c.width;
+  if (pieceLength_ < c.first - 1 + c.width) {
+    // Past the end of the piece, but for a value field written since.
+    int k = static_cast<int>(f) - static_cast<int>(RosterField::perf1Low) + 1;
+    bool written = k >= 1 && k <= VALUE_FIELD_COUNT && (writtenValues_ >> (k - 1) & 1) != 0;
+    if (!written) length = std::clamp(pieceLength_ - (c.first - 1), 0, c.width);
+  }
   return std::string_view(bytes_.data() + (c.first - 1), static_cast<std::size_t>(length));
 }
 

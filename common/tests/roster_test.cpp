@@ -111,10 +111,14 @@ TEST(RosterRecord, FieldNumbers) {
     const char* text;
     Integer value;
   };
-  const Parse parses[] = {{"045", 45},  {" 45", 45},       {"  7", 0},   {"45 ", 0}, {"abc", 0},
-                          {"000", 0},   {" 0", 0},         {"-5", -5},   {"", 0},    {" -5", -5},
-                          {"998", 998}, {" 12345", 12345}, {" 32768", 0}};
-  for (const Parse& p : parses) EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
+  const Parse parses[] = {{"045", 45},  {" 45", 45},       {"  7", 0},    {"45 ", 0},  {"abc", 0},
+                          {"000", 0},   {" 0", 0},         {"-5", -5},    {"", 0},     {" -5", -5},
+                          {"998", 998}, {" 12345", 12345}, {" 32768", 0}, {"-05", -5}, {"  -", 0},
+                          {" 9x", 0},   {"x99", 0},        {"999", 999}};
+  for (const Parse& p : parses) {
+    EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
+    EXPECT_EQ(parseValueField(p.text), p.value) << p.text;
+  }
 
   struct Format {
     Integer value;

@@ -112,6 +112,19 @@ inline Integer parseFieldNumber(std::string_view bytes) {
   if (!bytes.empty() && bytes[0] == ' ') bytes.remove_prefix(1);
   return parseShortIntegerBytes(bytes);
 }
+// The same for a value field of three columns, the usual "045" and " 45" read at once.
+inline Integer parseValueField(std::string_view bytes) {
+  if (bytes.size() == VALUE_FIELD_WIDTH) {
+    unsigned first = static_cast<unsigned char>(bytes[0]) - unsigned{'0'};
+    unsigned tens = static_cast<unsigned char>(bytes[1]) - unsigned{'0'};
+    unsigned ones = static_cast<unsigned char>(bytes[2]) - unsigned{'0'};
+    if (tens < 10 && ones < 10) {
+      if (first < 10) return static_cast<Integer>(first * 100 + tens * 10 + ones);
+      if (bytes[0] == ' ') return static_cast<Integer>(tens * 10 + ones);
+    }
+  }
+  return parseFieldNumber(bytes);
+}
 // The last three characters of integerText(n): 7 "  7", 998 "998", 1234 "234".
 void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]);
 TextValue formatFieldNumber(Integer n);
@@ -125,7 +138,7 @@ class RosterRecord {
   explicit RosterRecord(const TextValue& piece);
 
   std::string_view field(RosterField f) const;
-  Integer valueNumber(int k) const { return parseFieldNumber(field(valueField(k))); }
+  Integer valueNumber(int k) const { return parseValueField(field(valueField(k))); }
   void setValueNumber(int k, Integer n);
   // Whether the piece reached the name: every other field whole, and the record as written
   // is its buffer with blanks in the separators.
