@@ -80,7 +80,19 @@ void readRow(const ScreenRow& row, RowCharacters& out) {
 
 }  // namespace
 
-void ScreenLog::rowLeft(const ScreenRow& row) {
+std::size_t rowLineByRule(const ScreenRow& row, char* out) {
+  int end = SCREEN_COLUMNS;
+  while (end > 0 && (row[end - 1].character == ' ' || row[end - 1].character == 0)) --end;
+  std::size_t used = 0;
+  for (int column = 0; column < end; ++column) {
+    unsigned char c = row[column].character;
+    used += putGlyphs(&c, 1, out + used);
+  }
+  out[used++] = '\n';
+  return used;
+}
+
+std::size_t rowLine(const ScreenRow& row, char* out) {
   RowCharacters characters;
   readRow(row, characters);
   // Trailing blanks dropped: the row ends after its last character that is not blank.
@@ -92,7 +104,7 @@ void ScreenLog::rowLeft(const ScreenRow& row) {
       break;
     }
   }
-  char line[SCREEN_COLUMNS * 3 + 1];  // a glyph takes at most three bytes of UTF-8
+  char* line = out;
   std::size_t used = 0;
   for (int k = 0; CHUNK * k < end; ++k) {
     int count = end - CHUNK * k < CHUNK ? end - CHUNK * k : CHUNK;
@@ -106,7 +118,12 @@ void ScreenLog::rowLeft(const ScreenRow& row) {
     }
   }
   line[used++] = '\n';
-  text_.append(line, used);
+  return used;
+}
+
+void ScreenLog::rowLeft(const ScreenRow& row) {
+  char line[ROW_LINE_MAX];
+  text_.append(line, rowLine(row, line));
 }
 
 void ScreenLog::screenCleared() {
