@@ -16,15 +16,16 @@ constexpr ScreenCells blankScreen() {
   return cells;
 }
 constexpr ScreenCells BLANK_SCREEN = blankScreen();
+constexpr ScreenRow BLANK_CELL_ROW = BLANK_SCREEN.back();
 
 }  // namespace
 
 Screen::Screen() {
-  for (ScreenRow& row : cells_) row.fill(UNTOUCHED_CELL);
+  for (ScreenRow& row : rows_) row.fill(UNTOUCHED_CELL);
 }
 
 void Screen::putCharacter(unsigned char character) {
-  cells_[cursor_.row][cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
+  rowAt(cursor_.row)[cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
   if (++cursor_.column == SCREEN_COLUMNS) moveToNextRow();
 }
 
@@ -32,7 +33,7 @@ void Screen::putCharacters(const unsigned char* characters, std::size_t count) {
   while (count > 0) {
     auto room = static_cast<std::size_t>(SCREEN_COLUMNS - cursor_.column);
     std::size_t run = count < room ? count : room;
-    Cell* cell = cells_[cursor_.row].data() + cursor_.column;
+    Cell* cell = rowAt(cursor_.row).data() + cursor_.column;
     for (std::size_t i = 0; i < run; ++i) cell[i] = Cell{characters[i], TEXT_ATTRIBUTE};
     characters += run;
     count -= run;
@@ -47,10 +48,11 @@ void Screen::newLine() {
 
 void Screen::clear() {
   if (observer_ != nullptr) {
-    if (!rowIsBlank(cursor_.row)) observer_->rowLeft(cells_[cursor_.row]);
+    if (!rowIsBlank(cursor_.row)) observer_->rowLeft(rowAt(cursor_.row));
     observer_->screenCleared();
   }
-  cells_ = BLANK_SCREEN;
+  top_ = 0;
+  std::memcpy(rows_.data(), BLANK_SCREEN.data(), sizeof BLANK_SCREEN);
   cursor_ = ConsoleCursor{};
 }
 
@@ -63,7 +65,7 @@ void Screen::eraseBack() {
   } else {
     return;
   }
-  cells_[cursor_.row][cursor_.column] = BLANK_CELL;
+  rowAt(cursor_.row)[cursor_.column] = BLANK_CELL;
 }
 
 void Screen::setCursor(ConsoleCursor cursor) {
@@ -74,26 +76,30 @@ void Screen::setCursor(ConsoleCursor cursor) {
 std::string Screen::rowBytes(int row) const {
   std::string bytes(SCREEN_COLUMNS, ' ');
   for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-    bytes[column] = static_cast<char>(cells_[row][column].character);
+    bytes[column] = static_cast<char>(rowAt(row)[column].character);
   }
   return bytes;
 }
 
 bool Screen::rowIsBlank(int row) const {
-  return std::all_of(cells_[row].begin(), cells_[row].end(),
+  return std::all_of(rowAt(row).begin(), rowAt(row).end(),
                      [](const Cell& cell) { return cell.character == ' '; });
 }
 
 void Screen::moveToNextRow() {
-  if (observer_ != nullptr) observer_->rowLeft(cells_[cursor_.row]);
+  if (observer_ != nullptr) observer_->rowLeft(rowAt(cursor_.row));
   cursor_.column = 0;
   if (cursor_.row < SCREEN_ROWS - 1) {
     ++cursor_.row;
     return;
   }
-  // The rows lie one after the other: the scroll is one move of all but the top one.
-  std::memmove(cells_.data(), cells_.data() + 1, sizeof(ScreenRow) * (SCREEN_ROWS - 1));
-  cells_.back() = BLANK_SCREEN.back();
+  if (static_cast<std::size_t>(top_ + SCREEN_ROWS) == rows_.size()) {
+    std::memmove(rows_.data(), rows_.data() + top_ + 1, sizeof(ScreenRow) * (SCREEN_ROWS - 1));
+    top_ = 0;
+  } else {
+    ++top_;
+  }
+  rowAt(SCREEN_ROWS - 1) = BLANK_CELL_ROW;
   ++scrolledRows_;
 }
 

@@ -354,7 +354,7 @@ void WinConsoleDriver::render(const Screen& screen) {
   // program has not set: there the console keeps what it showed before. Rows that change
   // whole go in one write together; otherwise each row's stretch of set cells from its first
   // to its last change is written.
-  const ScreenCells& cells = screen.cells();
+  ScreenView cells = screen.cells();
   int bandTop = -1;
   for (int row = 0; row < SCREEN_ROWS; ++row) {
     int first = -1;
