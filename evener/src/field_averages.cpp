@@ -20,7 +20,7 @@ struct FieldSums {
 void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
   ++sums.driverCount;
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    sums.fieldSum[k - 1] += parseFieldNumber(fieldOf(rosterPiece, valueField(k)));
+    sums.fieldSum[k - 1] += parseValueField(fieldOf(rosterPiece, valueField(k)));
   }
 }
 

@@ -109,8 +109,10 @@ TextValue subText(const TextValue& s, Integer start, Integer count);
 // `count` of them; empty when `first` lies past the end.
 constexpr std::string_view subView(std::string_view bytes, int first, int count) {
   auto from = static_cast<std::size_t>(first - 1);
-  return from >= bytes.size() ? std::string_view()
-                              : bytes.substr(from, static_cast<std::size_t>(count));
+  if (from >= bytes.size()) return std::string_view();
+  std::size_t left = bytes.size() - from;
+  auto wanted = static_cast<std::size_t>(count);
+  return std::string_view(bytes.data() + from, wanted < left ? wanted : left);
 }
 // The last n characters of s (n unsigned); all of s when n is not smaller than its length.
 TextValue rightText(const TextValue& s, Integer n);
