@@ -111,7 +111,8 @@ std::size_t rowLine(const ScreenRow& row, char* out) {
     std::uint32_t wanted = count == CHUNK ? 0xFFFFu : (1u << count) - 1;
     const unsigned char* bytes = characters.bytes + CHUNK * k;
     if ((characters.printable[k] & wanted) == wanted) {
-      std::memcpy(line + used, bytes, static_cast<std::size_t>(count));
+      // A whole chunk copied (the line has room), only `count` of it kept: one fixed copy.
+      std::memcpy(line + used, bytes, CHUNK);
       used += static_cast<std::size_t>(count);
     } else {
       used += putGlyphs(bytes, static_cast<std::size_t>(count), line + used);
