@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "common/console.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace rosterprep {
 
@@ -18,6 +23,25 @@ constexpr ScreenCells blankScreen() {
 constexpr ScreenCells BLANK_SCREEN = blankScreen();
 constexpr ScreenRow BLANK_CELL_ROW = BLANK_SCREEN.back();
 
+// The cells of `count` characters with attribute 7; sixteen at a time where the machine can,
+// each character beside its attribute byte.
+void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
+  std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
+                offsetof(Cell, attribute) == 1);
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(TEXT_ATTRIBUTE));
+  auto* out = reinterpret_cast<char*>(cells);
+  for (; i + 16 <= count; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(bytes, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16),
+                     _mm_unpackhi_epi8(bytes, attributes));
+  }
+#endif
+  for (; i < count; ++i) cells[i] = Cell{characters[i], TEXT_ATTRIBUTE};
+}
+
 }  // namespace
 
 Screen::Screen() {
@@ -25,7 +49,7 @@ Screen::Screen() {
 }
 
 void Screen::putCharacter(unsigned char character) {
-  rowAt(cursor_.row)[cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
+  writtenRow(cursor_.row)[cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
   if (++cursor_.column == SCREEN_COLUMNS) moveToNextRow();
 }
 
@@ -33,8 +57,7 @@ void Screen::putCharacters(const unsigned char* characters, std::size_t count) {
   while (count > 0) {
     auto room = static_cast<std::size_t>(SCREEN_COLUMNS - cursor_.column);
     std::size_t run = count < room ? count : room;
-    Cell* cell = rowAt(cursor_.row).data() + cursor_.column;
-    for (std::size_t i = 0; i < run; ++i) cell[i] = Cell{characters[i], TEXT_ATTRIBUTE};
+    storeCells(characters, run, writtenRow(cursor_.row).data() + cursor_.column);
     characters += run;
     count -= run;
     cursor_.column += static_cast<int>(run);
@@ -51,8 +74,10 @@ void Screen::clear() {
     if (!rowIsBlank(cursor_.row)) observer_->rowLeft(rowAt(cursor_.row));
     observer_->screenCleared();
   }
-  top_ = 0;
-  std::memcpy(rows_.data(), BLANK_SCREEN.data(), sizeof BLANK_SCREEN);
+  // Only the rows written since they were last blank need blanking again.
+  std::memcpy(&rowAt(0), BLANK_SCREEN.data(),
+              sizeof(ScreenRow) * static_cast<std::size_t>(SCREEN_ROWS - blankRows_));
+  blankRows_ = SCREEN_ROWS;
   cursor_ = ConsoleCursor{};
 }
 
@@ -65,7 +90,7 @@ void Screen::eraseBack() {
   } else {
     return;
   }
-  rowAt(cursor_.row)[cursor_.column] = BLANK_CELL;
+  writtenRow(cursor_.row)[cursor_.column] = BLANK_CELL;
 }
 
 void Screen::setCursor(ConsoleCursor cursor) {
@@ -100,6 +125,7 @@ void Screen::moveToNextRow() {
     ++top_;
   }
   rowAt(SCREEN_ROWS - 1) = BLANK_CELL_ROW;
+  if (blankRows_ < SCREEN_ROWS) ++blankRows_;
   ++scrolledRows_;
 }
 

@@ -90,11 +90,17 @@ class Screen {
   void moveToNextRow();
   ScreenRow& rowAt(int row) { return rows_[static_cast<std::size_t>(top_ + row)]; }
   const ScreenRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(top_ + row)]; }
+  // A row about to be written: from then on not counted among the blank rows at the bottom.
+  ScreenRow& writtenRow(int row) {
+    if (SCREEN_ROWS - row <= blankRows_) blankRows_ = SCREEN_ROWS - 1 - row;
+    return rowAt(row);
+  }
 
   // Twice the screen's rows: the screen is the 25 from top_ on, so a scroll moves top_ one
   // row down, and only once the rows run out are the 24 kept moved back to the start.
   std::array<ScreenRow, 2 * SCREEN_ROWS> rows_;
   int top_ = 0;
+  int blankRows_ = 0;  // the bottom rows known to hold blank cells, untouched ones not counted
   ConsoleCursor cursor_;
   std::uint64_t scrolledRows_ = 0;
   RowObserver* observer_ = nullptr;
