@@ -58,7 +58,7 @@ void blankSeparators(std::array<char, TEXT_MAX>& bytes) {
 
 RosterRecord::RosterRecord(std::string_view piece)
     : pieceLength_(static_cast<std::uint8_t>(std::min<std::size_t>(piece.size(), TEXT_MAX))) {
-  std::memcpy(bytes_.data(), piece.data(), pieceLength_);
+  if (pieceLength_ > 0) std::memcpy(bytes_.data(), piece.data(), pieceLength_);
   blankSeparators(bytes_);
 }
 

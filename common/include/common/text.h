@@ -109,7 +109,8 @@ TextValue subText(const TextValue& s, Integer start, Integer count);
 // `count` of them; empty when `first` lies past the end.
 constexpr std::string_view subView(std::string_view bytes, int first, int count) {
   auto from = static_cast<std::size_t>(first - 1);
-  if (from >= bytes.size()) return std::string_view();
+  // Past the end: the empty view at the end of the bytes, never a null pointer.
+  if (from >= bytes.size()) return std::string_view(bytes.data() + bytes.size(), 0);
   std::size_t left = bytes.size() - from;
   auto wanted = static_cast<std::size_t>(count);
   return std::string_view(bytes.data() + from, wanted < left ? wanted : left);
