@@ -26,7 +26,7 @@ bool readNextDriverRecord(RosterReader& reader, std::string_view& rosterPiece) {
 // The name up to and with its first blank; nothing when it holds no blank.
 std::string_view shownName(std::string_view driverName) {
   std::size_t blank = driverName.find(' ');
-  return blank == std::string_view::npos ? std::string_view() : driverName.substr(0, blank + 1);
+  return driverName.substr(0, blank == std::string_view::npos ? 0 : blank + 1);
 }
 
 // A new screen with the car number and the name up to its first blank.
