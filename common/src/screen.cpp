@@ -71,7 +71,9 @@ void Screen::newLine() {
 
 void Screen::clear() {
   if (observer_ != nullptr) {
-    if (!rowIsBlank(cursor_.row)) observer_->rowLeft(rowAt(cursor_.row));
+    // A row among the bottom ones known to be blank is not looked at again.
+    bool knownBlank = SCREEN_ROWS - cursor_.row <= blankRows_;
+    if (!knownBlank && !rowIsBlank(cursor_.row)) observer_->rowLeft(rowAt(cursor_.row));
     observer_->screenCleared();
   }
   // Only the rows written since they were last blank need blanking again.
