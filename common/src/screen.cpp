@@ -32,11 +32,18 @@ void storeCells(const unsigned char* characters, std::size_t count, Cell* cells)
                 offsetof(Cell, attribute) == 1);
   const __m128i attributes = _mm_set1_epi8(static_cast<char>(TEXT_ATTRIBUTE));
   auto* out = reinterpret_cast<char*>(cells);
-  for (; i + 16 <= count; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(bytes, attributes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16),
+  auto storeSixteen = [&](std::size_t at) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at),
+                     _mm_unpacklo_epi8(bytes, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at + 16),
                      _mm_unpackhi_epi8(bytes, attributes));
+  };
+  for (; i + 16 <= count; i += 16) storeSixteen(i);
+  // The last sixteen once more, overlapping cells already stored with the same values.
+  if (count >= 16 && i < count) {
+    storeSixteen(count - 16);
+    i = count;
   }
 #endif
   for (; i < count; ++i) cells[i] = Cell{characters[i], TEXT_ATTRIBUTE};
