@@ -56,7 +56,7 @@ void splitAndRewriteRecord(benchmark::State& state) {
   files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
   TextValue piece(std::string_view(RECORD).substr(0, 79));
   for (auto _ : state) {
-    RosterRecord record = splitRosterRecord(piece);
+    RosterRecord record(piece);
     writeRosterRecord(files, SLOT_OUTPUT, record);
   }
   files.closeSlot(SLOT_OUTPUT);
@@ -66,7 +66,7 @@ BENCHMARK(splitAndRewriteRecord);
 void perCarChange(benchmark::State& state) {
   SystemClock clock;
   RandomDraws random(clock);
-  RosterRecord record = splitRosterRecord(TextValue(std::string_view(RECORD).substr(0, 79)));
+  RosterRecord record(std::string_view(RECORD).substr(0, 79));
   TextValue settings("CARNO 12     1    10E");
   for (auto _ : state) {
     CarChangePlan plan = planCarChange(settings, random);

@@ -18,9 +18,10 @@ using namespace rosterprep::fuzz;
 
 // Value field k becomes its number plus k in three columns; a field shorter than three
 // columns (a record piece shortened by skipped line feeds) stays as it is.
-TextValue changedValue(const TextValue& field, int k) {
-  if (field.length() != 3) return field;
-  return formatFieldNumber(integerAdd(parseFieldNumber(field), static_cast<Integer>(k)));
+std::string changedValue(std::string_view field, int k) {
+  if (field.size() != 3) return std::string(field);
+  return std::string(
+      formatFieldNumber(integerAdd(parseFieldNumber(field), static_cast<Integer>(k))).view());
 }
 
 class ChangeEveryValue : public DriverRecordWork {
@@ -30,14 +31,21 @@ class ChangeEveryValue : public DriverRecordWork {
   void onDriverRecord(RosterRecord& record) override {
     // The pass hands over a record right after the read that filled its piece.
     FUZZ_CHECK(opStatus_ == STATUS_LINE_FULL);
-    FUZZ_CHECK(record.recordTag.length() <= 7 && record.carNumber.length() <= 2);
-    FUZZ_CHECK(record.flagA.length() <= 1 && record.flagB.length() <= 1 &&
-               record.flagC.length() <= 1);
-    FUZZ_CHECK(record.driverName.length() <= 32);
-    for (int k = 1; k <= 8; ++k) {
-      FUZZ_CHECK(valueField(record, k).length() <= 3);
-      valueField(record, k) = changedValue(valueField(record, k), k);
+    for (const RosterColumn& c : ROSTER_COLUMNS) {
+      FUZZ_CHECK(record.field(c.field).size() <= static_cast<std::size_t>(c.width));
     }
+    for (int k = 1; k <= 8; ++k) {
+      std::string_view field = record.field(valueField(k));
+      FUZZ_CHECK(field.size() <= 3);
+      if (field.size() == 3) {
+        record.setValueNumber(k, integerAdd(parseFieldNumber(field), static_cast<Integer>(k)));
+      }
+    }
+    // The buffer as it lies, which the pass writes for a record that holds every column, is
+    // the join of the fields by the rule.
+    char joined[2 * TEXT_MAX];
+    std::string_view byRule(joined, joinRosterFields(record, joined));
+    if (record.holdsEveryColumn()) FUZZ_CHECK(record.inColumns() == byRule);
     ++records;
   }
 
@@ -69,7 +77,7 @@ std::string expectedRecord(std::string_view piece) {
   for (int i = 0; i < static_cast<int>(std::size(SPACED_FIELDS)); ++i) {
     std::string field = columnsOf(piece, SPACED_FIELDS[i]);
     int k = i - FIRST_VALUE_FIELD + 1;
-    if (k >= 1 && k <= 8) field = std::string(changedValue(TextValue(field), k).view());
+    if (k >= 1 && k <= 8) field = changedValue(field, k);
     out += ' ';
     out += field;
   }

@@ -38,23 +38,23 @@ std::string_view columnsOf(std::string_view line, std::size_t first, std::size_t
 void checkFields(const TextValue& settingsLine) {
   std::string_view line = settingsLine.view();
   SettingsFields fields = splitSettingsLine(settingsLine);
-  FUZZ_CHECK(fields.tag.view() == columnsOf(line, 1, 5));
-  FUZZ_CHECK(fields.carNumber.view() == columnsOf(line, 7, 2));
-  FUZZ_CHECK(fields.chanceText.view() == columnsOf(line, 14, 1));
-  FUZZ_CHECK(fields.changePercentText.view() == columnsOf(line, 19, 2));
-  FUZZ_CHECK(fields.direction.view() == columnsOf(line, 21, 1));
+  FUZZ_CHECK(fields.tag == columnsOf(line, 1, 5));
+  FUZZ_CHECK(fields.carNumber == columnsOf(line, 7, 2));
+  FUZZ_CHECK(fields.chanceText == columnsOf(line, 14, 1));
+  FUZZ_CHECK(fields.changePercentText == columnsOf(line, 19, 2));
+  FUZZ_CHECK(fields.direction == columnsOf(line, 21, 1));
 
   // Column 14 alone: a digit reads 0 to 9, anything else 0.
-  Integer chance = parseInteger(fields.chanceText);
+  Integer chance = parseIntegerBytes(fields.chanceText);
   FUZZ_CHECK(chance >= 0 && chance <= 9);
-  FUZZ_CHECK(chance == expectedInteger(fields.chanceText.view()));
+  FUZZ_CHECK(chance == expectedInteger(fields.chanceText));
   // Columns 19-20: one leading blank dropped; "-9" to "99".
   Integer changePercent = parseFieldNumber(fields.changePercentText);
   FUZZ_CHECK(changePercent >= -9 && changePercent <= 99);
-  FUZZ_CHECK(changePercent == expectedFieldNumber(fields.changePercentText.view()));
+  FUZZ_CHECK(changePercent == expectedFieldNumber(fields.changePercentText));
   Integer carNumber = parseFieldNumber(fields.carNumber);
   FUZZ_CHECK(carNumber >= -9 && carNumber <= 99);
-  FUZZ_CHECK(carNumber == expectedFieldNumber(fields.carNumber.view()));
+  FUZZ_CHECK(carNumber == expectedFieldNumber(fields.carNumber));
 }
 
 }  // namespace

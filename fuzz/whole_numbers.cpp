@@ -23,7 +23,11 @@ void checkReadings(std::string_view bytes) {
   FUZZ_CHECK(kept == bytes.substr(0, std::min<std::size_t>(bytes.find('\0'), 80)));
 
   FUZZ_CHECK(parseInteger(text) == expectedInteger(kept));
-  FUZZ_CHECK(parseFieldNumber(text) == expectedFieldNumber(kept));
+  FUZZ_CHECK(parseFieldNumber(text.view()) == expectedFieldNumber(kept));
+  // The value fields' fast reading gives the field rule's number for any bytes, three or not.
+  FUZZ_CHECK(parseValueField(kept) == expectedFieldNumber(kept));
+  if (kept.size() >= 3)
+    FUZZ_CHECK(parseValueField(kept.substr(0, 3)) == expectedFieldNumber(kept.substr(0, 3)));
   Integer value = 0;
   int expected = 0;
   bool isNumber = readWholeNumber(text, value);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
 // The work on one driver record: read its settings line, change the car if the draw says so,
-// check the car numbers match and announce the change. The rewrite pass splits the record
+// check the car numbers match and announce the change. The rewrite pass reads the record
 // before and writes it afterwards.
 class AdjustDriverRecord : public DriverRecordWork {
  public:
@@ -23,10 +23,11 @@ class AdjustDriverRecord : public DriverRecordWork {
     TextValue settingsLine;
     readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
-    if (textEquals(record.carNumber, " 0")) return;
-    if (textEquals(plan.changeFlag, "Y")) applyCarChange(plan, record);
-    checkCarNumbers(runtime_.console, plan, record.carNumber, SETTINGS_NAME, "TUNEPICK.EXE");
-    announceCarChange(runtime_.console, plan, record.carNumber);
+    std::string_view carNumber = record.field(RosterField::carNumber);
+    if (carNumber == " 0") return;
+    if (carChanges(plan)) applyCarChange(plan, record);
+    checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "TUNEPICK.EXE");
+    announceCarChange(runtime_.console, plan, carNumber);
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "adjuster/car_change.h"
 
+#include <cstring>
+
 #include "common/settings.h"
 
 namespace rosterprep {
@@ -11,16 +13,16 @@ constexpr std::string_view FLAG_NO = "N";
 
 // "E" becomes "B" or "W" by a draw that continues from the generator's last state.
 void resolveEitherDirection(CarChangePlan& plan, RandomDraws& random) {
-  if (!textEquals(plan.direction, "E")) return;
+  if (plan.direction != "E") return;
   Integer d = integerAdd(integerRemainder(random.nextRandom(), 2), 1);
-  plan.direction = d == 1 ? TextValue("B") : TextValue("W");
+  plan.direction = d == 1 ? "B" : "W";
 }
 
 // The step fraction (the percent over 100 for "W", over -100 otherwise) and the scale factor; the
 // divisions by 100 and -100 never divide by zero.
 void computeFactors(CarChangePlan& plan) {
   OpStatus unused = STATUS_OK;
-  Integer divisor = textEquals(plan.direction, "W") ? Integer{100} : Integer{-100};
+  Integer divisor = plan.direction == "W" ? Integer{100} : Integer{-100};
   plan.stepFraction =
       decimalDivide(decimalFromInteger(plan.changePercent), decimalFromInteger(divisor), unused);
   plan.scaleFactor = decimalSubtract(decimalFromInteger(1), plan.stepFraction);
@@ -72,33 +74,35 @@ Integer limitedPerformanceValue(int k, Decimal value) {
 
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    TextValue& field = valueField(record, k);
-    Decimal scaled = scaledPerformanceValue(plan, k, parseFieldNumber(field));
-    field = formatFieldNumber(limitedPerformanceValue(k, scaled));
+    Decimal scaled = scaledPerformanceValue(plan, k, record.valueNumber(k));
+    record.setValueNumber(k, limitedPerformanceValue(k, scaled));
   }
 }
 
-void announceCarChange(Console& console, const CarChangePlan& plan, const TextValue& carNumber) {
-  if (!textEquals(plan.changeFlag, FLAG_YES)) return;
-  console.printText("NOW CHANGING PERFORMANCE SETTINGS ");
-  console.printText("FOR CAR NUMBER ");
-  console.printText(carNumber);
-  console.printText(" BY ");
-  console.printText(plan.changePercentText);
-  console.printText("% ");
-  console.printText(plan.direction);
-  console.printText(".");
+void announceCarChange(Console& console, const CarChangePlan& plan, std::string_view carNumber) {
+  if (!carChanges(plan)) return;
+  // One text of at most 61 characters: the same cells as printing its parts one by one.
+  char line[TEXT_MAX];
+  std::size_t used = 0;
+  for (std::string_view part :
+       {std::string_view("NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER "), carNumber,
+        std::string_view(" BY "), plan.changePercentText, std::string_view("% "), plan.direction,
+        std::string_view(".")}) {
+    std::memcpy(line + used, part.data(), part.size());
+    used += part.size();
+  }
+  console.printText(TextValue::copyOf(std::string_view(line, used)));
   console.newLine();
 }
 
-void checkCarNumbers(Console& console, const CarChangePlan& plan, const TextValue& carNumber,
+void checkCarNumbers(Console& console, const CarChangePlan& plan, std::string_view carNumber,
                      std::string_view settingsFile, std::string_view settingsProgram) {
   if (carNumbersMatch(plan.settingsCarNumber, carNumber)) return;
   console.printText("CAR NUMBER ");
-  console.printText(plan.settingsCarNumber);
+  console.printText(TextValue::copyOf(plan.settingsCarNumber));
   console.printText(
       concatText(concatText(" IN ", TextValue(settingsFile)), " DOES NOT MATCH CAR NUMBER "));
-  console.printText(carNumber);
+  console.printText(TextValue::copyOf(carNumber));
   console.printText(" IN DRIVERS3.TXT.");
   console.newLine();
   console.printText(concatText(concatText("EITHER RUN ", TextValue(settingsProgram)),

@@ -9,8 +9,8 @@
 namespace rosterprep {
 namespace {
 
-std::string str(const TextValue& t) {
-  return std::string(t.view());
+std::string str(std::string_view t) {
+  return std::string(t);
 }
 
 // A settings line for car 12 with the given chance column text, percent columns and direction.
@@ -22,7 +22,8 @@ TextValue settingsLine(const char* chance, const char* percent, const char* dire
 TEST(PlanCarChange, ReadsTheColumnsAndMakesTheDraws) {
   FixedClock clock(1000000);
   RandomDraws random(clock);
-  CarChangePlan plan = planCarChange(settingsLine("1", "75", "B"), random);
+  TextValue line = settingsLine("1", "75", "B");
+  CarChangePlan plan = planCarChange(line, random);
   EXPECT_EQ(str(plan.settingsCarNumber), "12");
   EXPECT_EQ(plan.chance, 1);
   EXPECT_EQ(str(plan.changePercentText), "75");
@@ -38,7 +39,8 @@ TEST(PlanCarChange, ReadsTheColumnsAndMakesTheDraws) {
 TEST(PlanCarChange, EitherBecomesWorseOnTheFirstDrawOfARun) {
   FixedClock clock(5);
   RandomDraws random(clock);
-  CarChangePlan plan = planCarChange(settingsLine("0", "10", "E"), random);
+  TextValue line = settingsLine("0", "10", "E");
+  CarChangePlan plan = planCarChange(line, random);
   EXPECT_EQ(str(plan.direction), "W");
   EXPECT_EQ(plan.stepFraction.raw, 10000);
   EXPECT_EQ(plan.scaleFactor.raw, 90000);
@@ -46,17 +48,19 @@ TEST(PlanCarChange, EitherBecomesWorseOnTheFirstDrawOfARun) {
   // The direction draw moved the generator although no chance draw was made.
   EXPECT_EQ(random.randomSeed(), RANDOM_INCREMENT);
   // The next direction draw continues without reseeding: 5758 is even, so "B".
-  EXPECT_EQ(str(planCarChange(settingsLine("0", "10", "E"), random).direction), "B");
+  EXPECT_EQ(str(planCarChange(line, random).direction), "B");
 }
 
 TEST(PlanCarChange, ChanceDrawAfterTheDirectionDraw) {
   // Direction draw from seed 0 (12345), then reseed to 1000000 and draw 25977: 25977 MOD 3 = 0.
   FixedClock clock(1000000);
   RandomDraws random(clock);
-  CarChangePlan plan = planCarChange(settingsLine("3", " 5", "E"), random);
+  TextValue first = settingsLine("3", " 5", "E");
+  CarChangePlan plan = planCarChange(first, random);
   EXPECT_EQ(str(plan.direction), "W");
   EXPECT_EQ(str(plan.changeFlag), "Y");
-  EXPECT_EQ(str(planCarChange(settingsLine("2", " 5", "B"), random).changeFlag), "N");
+  TextValue second = settingsLine("2", " 5", "B");
+  EXPECT_EQ(str(planCarChange(second, random).changeFlag), "N");
 }
 
 TEST(PlanCarChange, ColumnReadings) {
@@ -80,7 +84,8 @@ TEST(PlanCarChange, ColumnReadings) {
   };
   for (const Case& c : cases) {
     RandomDraws random(clock);
-    CarChangePlan plan = planCarChange(TextValue(c.line), random);
+    TextValue line(c.line);
+    CarChangePlan plan = planCarChange(line, random);
     EXPECT_EQ(plan.chance, c.chance) << c.line;
     EXPECT_EQ(plan.changePercent, c.percent) << c.line;
     EXPECT_EQ(str(plan.direction), c.direction) << c.line;
@@ -92,13 +97,13 @@ TEST(PlanCarChange, ColumnReadings) {
 std::string changed(const char* direction, const char* percent, const char* fields) {
   FixedClock clock(0);
   RandomDraws random(clock);
-  CarChangePlan plan = planCarChange(settingsLine("1", percent, direction), random);
-  RosterRecord record;
-  std::string f(fields);
-  for (int k = 1; k <= 6; ++k) valueField(record, k) = TextValue(f.substr((k - 1) * 4, 3));
+  TextValue line = settingsLine("1", percent, direction);
+  CarChangePlan plan = planCarChange(line, random);
+  RosterRecord record(std::string("DINFO  12 A B C ") + fields);
   applyCarChange(plan, record);
   std::string out;
-  for (int k = 1; k <= 6; ++k) out += std::string(k > 1 ? " " : "") + str(valueField(record, k));
+  for (int k = 1; k <= 6; ++k)
+    out += std::string(k > 1 ? " " : "") + str(record.field(valueField(k)));
   return out;
 }
 
@@ -136,8 +141,10 @@ TEST(AnnounceCarChange, OneLineOnlyWhenTheCarChanges) {
   OpStatus status = STATUS_OK;
   TestConsole driver({});
   Console console(driver, status);
-  announceCarChange(console, planCarChange(settingsLine("1", " 5", "B"), random), " 7");
-  announceCarChange(console, planCarChange(settingsLine("0", " 5", "B"), random), "12");
+  TextValue changes = settingsLine("1", " 5", "B");
+  TextValue stays = settingsLine("0", " 5", "B");
+  announceCarChange(console, planCarChange(changes, random), " 7");
+  announceCarChange(console, planCarChange(stays, random), "12");
   std::string expected = "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  7 BY  5% B.";
   EXPECT_EQ(rowBytes(console.screen(), 0), expected + std::string(80 - expected.size(), ' '));
   EXPECT_EQ(rowBytes(console.screen(), 1), std::string(80, ' '));

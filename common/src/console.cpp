@@ -18,7 +18,10 @@ Console::Console(ConsoleDriver& driver, OpStatus& opStatus) : driver_(driver), o
 }
 
 void Console::printText(const TextValue& text) {
-  std::string_view bytes = text.view();
+  printBytes(text.view());
+}
+
+void Console::printBytes(std::string_view bytes) {
   screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   driver_.show(screen_);
 }

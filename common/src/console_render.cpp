@@ -64,7 +64,7 @@ void renderConsole(const Screen& screen, ShownFrame& shown, ConsoleDrawing& draw
   drawing.scrolledRows = shown.rowsToScroll(screen);
   // Rows moved down the console's buffer show whatever the buffer held there.
   if (drawing.scrolledRows > 0) shown.scrollUp(drawing.scrolledRows, UNKNOWN_CELL);
-  const ScreenCells& cells = screen.cells();
+  ScreenView cells = screen.cells();
   BlockCutter cutter(drawing.blocks);
   for (int row = 0; row < SCREEN_ROWS; ++row) {
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {

@@ -5,7 +5,6 @@
 
 #include "common/arguments.h"
 #include "common/line_files.h"
-#include "common/line_position.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/settings.h"
@@ -50,11 +49,11 @@ bool rightAlignedCarNumber(std::string_view carNumber) {
 }
 
 // "car 36"; "car "9 "" for one that stands elsewhere in its columns; "no car number".
-std::string carText(const TextValue& carNumber) {
-  std::string_view number = withoutBlanks(carNumber.view());
+std::string carText(std::string_view carNumber) {
+  std::string_view number = withoutBlanks(carNumber);
   if (number.empty()) return "no car number";
-  if (rightAlignedCarNumber(carNumber.view())) return "car " + std::string(number);
-  return "car " + quoted(carNumber.view());
+  if (rightAlignedCarNumber(carNumber)) return "car " + std::string(number);
+  return "car " + quoted(carNumber);
 }
 
 std::string counted(long count, std::string_view one, std::string_view many) {
@@ -65,11 +64,11 @@ std::string counted(long count, std::string_view one, std::string_view many) {
 class CarNumberTally {
  public:
   // Counts the car; how many of its number came before it.
-  int add(const TextValue& carNumber) { return counts_[index(carNumber)]++; }
-  int count(const TextValue& carNumber) const { return counts_[index(carNumber)]; }
+  int add(std::string_view carNumber) { return counts_[index(carNumber)]++; }
+  int count(std::string_view carNumber) const { return counts_[index(carNumber)]; }
 
  private:
-  static std::size_t index(const TextValue& carNumber) {
+  static std::size_t index(std::string_view carNumber) {
     return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
   }
   std::array<int, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> counts_{};
@@ -79,33 +78,30 @@ class CarNumberTally {
 // number of the line it begins.
 class DriverRecords {
  public:
-  DriverRecords(LineFiles& files, const OpStatus& status) : files_(files), status_(status) {}
+  DriverRecords(LineFiles& files, const OpStatus& status)
+      : status_(status), reader_(files, status) {}
 
   // On to the next driver record; false at the end of the roster or after a failed read.
   bool next() {
     while (!ended_) {
-      files_.readLinePiece(SLOT_ROSTER, piece_);
-      OpStatus read = status_;
-      bool beganLine = position_.pieceBeganLine(read);
-      if (beganLine) ++line_;
-      if (isDriverRecordPiece(beganLine, read)) {
-        carNumber_ = splitRosterRecord(piece_).carNumber;
+      RosterPiece piece = reader_.next();
+      if (piece.beginsLine) ++line_;
+      if (piece.isDriverRecord) {
+        carNumber_ = TextValue::copyOf(fieldOf(piece.bytes, RosterField::carNumber));
         return true;
       }
-      ended_ = read != STATUS_OK && read != STATUS_LINE_FULL;
-      failed_ = ended_ && read != STATUS_END_OF_FILE;
+      ended_ = piece.endsRoster;
+      failed_ = ended_ && status_ != STATUS_END_OF_FILE;
     }
     return false;
   }
   long line() const { return line_; }
-  const TextValue& carNumber() const { return carNumber_; }
+  std::string_view carNumber() const { return carNumber_.view(); }
   bool failed() const { return failed_; }
 
  private:
-  LineFiles& files_;
   const OpStatus& status_;
-  LinePosition position_;
-  TextValue piece_;
+  RosterReader reader_;
   TextValue carNumber_;
   long line_ = 0;
   bool ended_ = false;
@@ -252,7 +248,10 @@ class FieldCheck {
         settingsCars_.add(lines.fields().carNumber);
       }
       if (pairing) checkPair(car ? &cars : nullptr, line ? &lines : nullptr);
-      if (line && columns) checkColumns(lines, car && pairing ? &cars.carNumber() : nullptr);
+      if (line && columns) {
+        std::string_view rosterCarNumber = cars.carNumber();
+        checkColumns(lines, car && pairing ? &rosterCarNumber : nullptr);
+      }
     }
     return !readFailed(cars.failed(), lines.failed());
   }
@@ -279,7 +278,7 @@ class FieldCheck {
 
   // Each value that stands where the programs do not read it, or that TUNEPICK would not
   // have written. The car number TUNEPICK copied from its driver record is no finding.
-  void checkColumns(const SettingsLines& line, const TextValue* rosterCarNumber) {
+  void checkColumns(const SettingsLines& line, const std::string_view* rosterCarNumber) {
     std::string_view file = names_.settingsName;
     const TextValue& text = line.text();
     const SettingsFields& fields = line.fields();
@@ -290,7 +289,7 @@ class FieldCheck {
     }
     TextValue carColumns = subText(text, 7, 2);
     if (!rightAlignedCarNumber(carColumns.view()) &&
-        (rosterCarNumber == nullptr || !textEquals(*rosterCarNumber, carColumns.view()))) {
+        (rosterCarNumber == nullptr || *rosterCarNumber != carColumns.view())) {
       finding(file, number,
               "car number " + quoted(carColumns.view()) +
                   " is not right-aligned in columns 7-8: reads " +
@@ -349,7 +348,7 @@ class FieldCheck {
     SettingsLines lines(files_, status_);
     CarNumberTally seen;
     while (lines.next()) {
-      const TextValue& carNumber = lines.fields().carNumber;
+      std::string_view carNumber = lines.fields().carNumber;
       if (seen.add(carNumber) < rosterCars_.count(carNumber)) continue;
       facts += settingsName + ":" + std::to_string(lines.line()) + ": " + carText(carNumber) +
                " is no longer in DRIVERS3.TXT\n";
@@ -357,7 +356,7 @@ class FieldCheck {
     DriverRecords cars(files_, status_);
     CarNumberTally seenCars;
     while (cars.next()) {
-      const TextValue& carNumber = cars.carNumber();
+      std::string_view carNumber = cars.carNumber();
       if (seenCars.add(carNumber) < settingsCars_.count(carNumber)) continue;
       facts += "DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
                " has no line in " + settingsName + "\n";

@@ -4,148 +4,181 @@
 #include <cassert>
 #include <cstring>
 
-#include "common/line_position.h"
-
 namespace rosterprep {
 
 namespace {
 
-constexpr TextValue RosterRecord::*VALUE_FIELDS[] = {
-    &RosterRecord::perf1Low,      &RosterRecord::perf1High,     &RosterRecord::perf2Low,
-    &RosterRecord::perf2High,     &RosterRecord::perf3Low,      &RosterRecord::perf3High,
-    &RosterRecord::aggressionLow, &RosterRecord::aggressionHigh};
-
-}  // namespace
-
-TextValue& valueField(RosterRecord& record, int k) {
-  assert(k >= 1 && k <= 8);
-  return record.*VALUE_FIELDS[k - 1];
-}
-
-const TextValue& valueField(const RosterRecord& record, int k) {
-  assert(k >= 1 && k <= 8);
-  return record.*VALUE_FIELDS[k - 1];
-}
-
-namespace {
-
-// subText(piece, FIRST, COUNT): a fixed-size copy when the piece holds all the columns, as a
-// driver record's piece always does up to the aggression fields.
-template <int FIRST, int COUNT>
-TextValue columns(const TextValue& piece) {
-  if (piece.length() >= FIRST - 1 + COUNT) {
-    return TextValue::copyOfExactly<COUNT>(piece.data() + (FIRST - 1));
+// The three columns of each usual value 0 to 999: its digits right-aligned, blanks in front.
+constexpr auto USUAL_FIELD_TEXTS = [] {
+  std::array<std::array<char, VALUE_FIELD_WIDTH>, 1000> texts{};
+  for (int n = 0; n < 1000; ++n) {
+    texts[n] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                static_cast<char>('0' + n % 10)};
   }
-  return subText(piece, FIRST, COUNT);
-}
+  return texts;
+}();
 
 }  // namespace
 
-RosterRecord splitRosterRecord(const TextValue& rosterPiece) {
-  // Each field made in place from its columns: the record is built once, not cleared first.
-  // The name copies the rest of the 81-byte cell at once, however much of it is the piece's.
-  const TextValue& p = rosterPiece;
-  constexpr int nameStart = 48;
-  TextValue name = p.length() > nameStart
-                       ? TextValue::copyOfFirst<TEXT_MAX - nameStart>(
-                             p.data() + nameStart, static_cast<std::size_t>(p.length() - nameStart))
-                       : TextValue();
-  return RosterRecord{columns<1, 7>(p),  columns<8, 2>(p),
-                      columns<11, 1>(p), columns<13, 1>(p),
-                      columns<15, 1>(p), columns<17, 3>(p),
-                      columns<21, 3>(p), columns<25, 3>(p),
-                      columns<29, 3>(p), columns<33, 3>(p),
-                      columns<37, 3>(p), columns<41, 3>(p),
-                      columns<45, 3>(p), name};
-}
-
-TextValue formatFieldNumber(Integer n) {
+void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]) {
   if (n >= 0 && n <= 999) {
-    // The usual value: its digits right-aligned in three columns, blanks in front.
-    char field[3] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
-                     n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
-                     static_cast<char>('0' + n % 10)};
-    return TextValue::copyOfExactly<3>(field);
+    std::memcpy(out, USUAL_FIELD_TEXTS[static_cast<std::size_t>(n)].data(), VALUE_FIELD_WIDTH);
+    return;
   }
   char digits[6];
   writeIntegerText(n, digits);
-  return TextValue::copyOfExactly<3>(digits + 3);
+  std::memcpy(out, digits + 3, VALUE_FIELD_WIDTH);
+}
+
+TextValue formatFieldNumber(Integer n) {
+  char field[VALUE_FIELD_WIDTH];
+  writeFieldNumber(n, field);
+  return TextValue::copyOfExactly<VALUE_FIELD_WIDTH>(field);
 }
 
 namespace {
 
-// Whether every field but the name has the width of its columns, as a record split from a
-// full piece has, its number fields rewritten or not.
-bool hasColumnWidths(const RosterRecord& r) {
-  return r.recordTag.length() == 7 && r.carNumber.length() == 2 && r.flagA.length() == 1 &&
-         r.flagB.length() == 1 && r.flagC.length() == 1 && r.perf1Low.length() == 3 &&
-         r.perf1High.length() == 3 && r.perf2Low.length() == 3 && r.perf2High.length() == 3 &&
-         r.perf3Low.length() == 3 && r.perf3High.length() == 3 && r.aggressionLow.length() == 3 &&
-         r.aggressionHigh.length() == 3;
+// The separator columns, blanked in a record's buffer so that a record holding every column
+// is written as it lies.
+constexpr auto SEPARATOR_COLUMNS = [] {
+  std::array<int, ROSTER_FIELD_COUNT - 2> columns{};
+  int n = 0;
+  for (const RosterColumn& c : ROSTER_COLUMNS) {
+    if (followsSeparator(c.field)) columns[n++] = c.first - 1;
+  }
+  return columns;
+}();
+
+void blankSeparators(std::array<char, TEXT_MAX>& bytes) {
+  for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = ' ';
 }
 
 }  // namespace
 
-void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
-  // The fields joined first, then written in one go: the same bytes as one write per field.
-  const TextValue* const spaced[] = {
-      &record.flagA,     &record.flagB,         &record.flagC,          &record.perf1Low,
-      &record.perf1High, &record.perf2Low,      &record.perf2High,      &record.perf3Low,
-      &record.perf3High, &record.aggressionLow, &record.aggressionHigh, &record.driverName};
-  char joined[14 * TEXT_MAX + 12];
-  std::size_t used = 0;
-  if (hasColumnWidths(record)) {
-    // Every field at its own column: copies of fixed size.
-    char* line = joined;
-    std::memcpy(line, record.recordTag.data(), 7);
-    std::memcpy(line + 7, record.carNumber.data(), 2);
-    line[9] = line[11] = line[13] = ' ';
-    line[10] = record.flagA.data()[0];
-    line[12] = record.flagB.data()[0];
-    line[14] = record.flagC.data()[0];
-    for (int k = 0; k < 8; ++k) {
-      char* field = line + 15 + 4 * k;
-      field[0] = ' ';
-      std::memcpy(field + 1, spaced[3 + k]->data(), 3);
-    }
-    line[47] = ' ';
-    used = 48;
-    std::size_t nameLength = static_cast<std::size_t>(record.driverName.length());
-    std::memcpy(line + used, record.driverName.data(), nameLength);
-    used += nameLength;
-  } else {
-    auto add = [&joined, &used](const TextValue& text) {
-      std::memcpy(joined + used, text.data(), static_cast<std::size_t>(text.length()));
-      used += static_cast<std::size_t>(text.length());
-    };
-    add(record.recordTag);
-    add(record.carNumber);
-    for (const TextValue* field : spaced) {
-      joined[used++] = ' ';
-      add(*field);
-    }
-  }
-  files.writeBytes(slot, std::string_view(joined, used));
+RosterRecord::RosterRecord(std::string_view piece)
+    : pieceLength_(static_cast<std::uint8_t>(std::min<std::size_t>(piece.size(), TEXT_MAX))) {
+  if (pieceLength_ > 0) std::memcpy(bytes_.data(), piece.data(), pieceLength_);
+  blankSeparators(bytes_);
 }
 
+RosterRecord::RosterRecord(const TextValue& piece)
+    : pieceLength_(static_cast<std::uint8_t>(piece.length())) {
+  // The text's cell holds 80 readable bytes whatever its length: one copy of fixed size.
+  std::memcpy(bytes_.data(), piece.data(), TEXT_MAX);
+  blankSeparators(bytes_);
+}
+
+std::string_view RosterRecord::field(RosterField f) const {
+  const RosterColumn& c = columnOf(f);
+  int length = c.width;
+  if (pieceLength_ < c.first - 1 + c.width) {
+    // Past the end of the piece, but for a value field written since.
+    int k = static_cast<int>(f) - static_cast<int>(RosterField::perf1Low) + 1;
+    bool written = k >= 1 && k <= VALUE_FIELD_COUNT && (writtenValues_ >> (k - 1) & 1) != 0;
+    if (!written) length = std::clamp(pieceLength_ - (c.first - 1), 0, c.width);
+  }
+  return std::string_view(bytes_.data() + (c.first - 1), static_cast<std::size_t>(length));
+}
+
+void RosterRecord::setValueNumber(int k, Integer n) {
+  assert(k >= 1 && k <= VALUE_FIELD_COUNT);
+  writeFieldNumber(n, bytes_.data() + (columnOf(valueField(k)).first - 1));
+  writtenValues_ = static_cast<std::uint16_t>(writtenValues_ | 1u << (k - 1));
+}
+
+std::string_view RosterRecord::inColumns() const {
+  assert(holdsEveryColumn());
+  return std::string_view(bytes_.data(), std::max<std::size_t>(pieceLength_, NAME_FIRST - 1));
+}
+
+std::size_t joinRosterFields(const RosterRecord& record, char* out) {
+  std::size_t used = 0;
+  for (const RosterColumn& c : ROSTER_COLUMNS) {
+    if (followsSeparator(c.field)) out[used++] = ' ';
+    std::string_view bytes = record.field(c.field);
+    std::memcpy(out + used, bytes.data(), bytes.size());
+    used += bytes.size();
+  }
+  return used;
+}
+
+std::size_t copyRosterRecord(const RosterRecord& record, char* out) {
+  if (!record.holdsEveryColumn()) return joinRosterFields(record, out);
+  std::string_view columns = record.inColumns();
+  std::memcpy(out, columns.data(), columns.size());
+  return columns.size();
+}
+
+void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
+  if (record.holdsEveryColumn()) {
+    files.writeBytes(slot, record.inColumns());
+    return;
+  }
+  char line[2 * TEXT_MAX];
+  files.writeBytes(slot, std::string_view(line, joinRosterFields(record, line)));
+}
+
+RosterPiece RosterReader::next() {
+  files_.readLinePiece(slot_, piece_);
+  OpStatus status = opStatus_;
+  RosterPiece piece;
+  piece.bytes = piece_.view();
+  piece.beginsLine = atLineStart_;
+  piece.isDriverRecord = atLineStart_ && status == STATUS_LINE_FULL;
+  piece.endsLine = status == STATUS_OK;
+  piece.endsRoster = status != STATUS_OK && status != STATUS_LINE_FULL;
+  atLineStart_ = status != STATUS_LINE_FULL;
+  return piece;
+}
+
+namespace {
+
+// The output of one line gathered and written in one go when the line ends: the same bytes,
+// and a failed write still seen before the next line is read. A failed write repeats its
+// status on every later one, so the last write tells.
+class OutputBatch {
+ public:
+  explicit OutputBatch(LineFiles& files) : files_(files) {}
+  // Room for one more piece, record or line end.
+  char* end() { return bytes_ + used_; }
+  void grow(std::size_t n) { used_ += n; }
+  bool full() const { return used_ > sizeof bytes_ - (2 * TEXT_MAX + 2); }
+  void write() {
+    files_.writeBytes(SLOT_OUTPUT, std::string_view(bytes_, used_));
+    used_ = 0;
+  }
+
+ private:
+  LineFiles& files_;
+  char bytes_[4 * TEXT_MAX];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
 RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work) {
-  static const TextValue lineEnd("\r\n");
-  TextValue rosterPiece;
-  LinePosition position;
+  RosterReader reader(files, opStatus);
+  OutputBatch batch(files);
   for (;;) {
-    files.readLinePiece(SLOT_ROSTER, rosterPiece);
-    OpStatus readStatus = opStatus;
-    if (isDriverRecordPiece(position.pieceBeganLine(readStatus), readStatus)) {
-      RosterRecord record = splitRosterRecord(rosterPiece);
+    RosterPiece piece = reader.next();
+    if (piece.isDriverRecord) {
+      RosterRecord record(reader.text());
       work.onDriverRecord(record);
-      writeRosterRecord(files, SLOT_OUTPUT, record);
+      batch.grow(copyRosterRecord(record, batch.end()));
     } else {
-      files.writeText(SLOT_OUTPUT, rosterPiece);
-      if (readStatus == STATUS_OK) files.writeText(SLOT_OUTPUT, lineEnd);
+      std::memcpy(batch.end(), piece.bytes.data(), piece.bytes.size());
+      batch.grow(piece.bytes.size());
+      if (piece.endsLine) {
+        std::memcpy(batch.end(), "\r\n", 2);
+        batch.grow(2);
+      }
     }
-    // A failed write repeats its status on every later one, so the last write tells.
-    if (opStatus != STATUS_OK) return RewriteEnd::writeFailed;
-    if (readStatus != STATUS_OK && readStatus != STATUS_LINE_FULL) return RewriteEnd::completed;
+    if (piece.endsLine || piece.endsRoster || batch.full()) {
+      batch.write();
+      if (opStatus != STATUS_OK) return RewriteEnd::writeFailed;
+      if (piece.endsRoster) return RewriteEnd::completed;
+    }
   }
 }
 

@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "common/console.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace rosterprep {
 
@@ -16,15 +21,42 @@ constexpr ScreenCells blankScreen() {
   return cells;
 }
 constexpr ScreenCells BLANK_SCREEN = blankScreen();
+constexpr ScreenRow BLANK_CELL_ROW = BLANK_SCREEN.back();
+
+// The cells of `count` characters with attribute 7; sixteen at a time where the machine can,
+// each character beside its attribute byte.
+void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
+  std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
+                offsetof(Cell, attribute) == 1);
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(TEXT_ATTRIBUTE));
+  auto* out = reinterpret_cast<char*>(cells);
+  auto storeSixteen = [&](std::size_t at) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at),
+                     _mm_unpacklo_epi8(bytes, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at + 16),
+                     _mm_unpackhi_epi8(bytes, attributes));
+  };
+  for (; i + 16 <= count; i += 16) storeSixteen(i);
+  // The last sixteen once more, overlapping cells already stored with the same values.
+  if (count >= 16 && i < count) {
+    storeSixteen(count - 16);
+    i = count;
+  }
+#endif
+  for (; i < count; ++i) cells[i] = Cell{characters[i], TEXT_ATTRIBUTE};
+}
 
 }  // namespace
 
 Screen::Screen() {
-  for (ScreenRow& row : cells_) row.fill(UNTOUCHED_CELL);
+  for (ScreenRow& row : rows_) row.fill(UNTOUCHED_CELL);
 }
 
 void Screen::putCharacter(unsigned char character) {
-  cells_[cursor_.row][cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
+  writtenRow(cursor_.row)[cursor_.column] = Cell{character, TEXT_ATTRIBUTE};
   if (++cursor_.column == SCREEN_COLUMNS) moveToNextRow();
 }
 
@@ -32,8 +64,7 @@ void Screen::putCharacters(const unsigned char* characters, std::size_t count) {
   while (count > 0) {
     auto room = static_cast<std::size_t>(SCREEN_COLUMNS - cursor_.column);
     std::size_t run = count < room ? count : room;
-    Cell* cell = cells_[cursor_.row].data() + cursor_.column;
-    for (std::size_t i = 0; i < run; ++i) cell[i] = Cell{characters[i], TEXT_ATTRIBUTE};
+    storeCells(characters, run, writtenRow(cursor_.row).data() + cursor_.column);
     characters += run;
     count -= run;
     cursor_.column += static_cast<int>(run);
@@ -47,10 +78,15 @@ void Screen::newLine() {
 
 void Screen::clear() {
   if (observer_ != nullptr) {
-    if (!rowIsBlank(cursor_.row)) observer_->rowLeft(cells_[cursor_.row]);
+    // A row among the bottom ones known to be blank is not looked at again.
+    bool knownBlank = SCREEN_ROWS - cursor_.row <= blankRows_;
+    if (!knownBlank && !rowIsBlank(cursor_.row)) observer_->rowLeft(rowAt(cursor_.row));
     observer_->screenCleared();
   }
-  cells_ = BLANK_SCREEN;
+  // Only the rows written since they were last blank need blanking again.
+  std::memcpy(&rowAt(0), BLANK_SCREEN.data(),
+              sizeof(ScreenRow) * static_cast<std::size_t>(SCREEN_ROWS - blankRows_));
+  blankRows_ = SCREEN_ROWS;
   cursor_ = ConsoleCursor{};
 }
 
@@ -63,7 +99,7 @@ void Screen::eraseBack() {
   } else {
     return;
   }
-  cells_[cursor_.row][cursor_.column] = BLANK_CELL;
+  writtenRow(cursor_.row)[cursor_.column] = BLANK_CELL;
 }
 
 void Screen::setCursor(ConsoleCursor cursor) {
@@ -72,20 +108,25 @@ void Screen::setCursor(ConsoleCursor cursor) {
 }
 
 bool Screen::rowIsBlank(int row) const {
-  return std::all_of(cells_[row].begin(), cells_[row].end(),
+  return std::all_of(rowAt(row).begin(), rowAt(row).end(),
                      [](const Cell& cell) { return cell.character == ' '; });
 }
 
 void Screen::moveToNextRow() {
-  if (observer_ != nullptr) observer_->rowLeft(cells_[cursor_.row]);
+  if (observer_ != nullptr) observer_->rowLeft(rowAt(cursor_.row));
   cursor_.column = 0;
   if (cursor_.row < SCREEN_ROWS - 1) {
     ++cursor_.row;
     return;
   }
-  // The rows lie one after the other: the scroll is one move of all but the top one.
-  std::memmove(cells_.data(), cells_.data() + 1, sizeof(ScreenRow) * (SCREEN_ROWS - 1));
-  cells_.back() = BLANK_SCREEN.back();
+  if (static_cast<std::size_t>(top_ + SCREEN_ROWS) == rows_.size()) {
+    std::memmove(rows_.data(), rows_.data() + top_ + 1, sizeof(ScreenRow) * (SCREEN_ROWS - 1));
+    top_ = 0;
+  } else {
+    ++top_;
+  }
+  rowAt(SCREEN_ROWS - 1) = BLANK_CELL_ROW;
+  if (blankRows_ < SCREEN_ROWS) ++blankRows_;
   ++scrolledRows_;
 }
 

@@ -80,7 +80,19 @@ void readRow(const ScreenRow& row, RowCharacters& out) {
 
 }  // namespace
 
-void ScreenLog::rowLeft(const ScreenRow& row) {
+std::size_t rowLineByRule(const ScreenRow& row, char* out) {
+  int end = SCREEN_COLUMNS;
+  while (end > 0 && (row[end - 1].character == ' ' || row[end - 1].character == 0)) --end;
+  std::size_t used = 0;
+  for (int column = 0; column < end; ++column) {
+    unsigned char c = row[column].character;
+    used += putGlyphs(&c, 1, out + used);
+  }
+  out[used++] = '\n';
+  return used;
+}
+
+std::size_t rowLine(const ScreenRow& row, char* out) {
   RowCharacters characters;
   readRow(row, characters);
   // Trailing blanks dropped: the row ends after its last character that is not blank.
@@ -92,21 +104,27 @@ void ScreenLog::rowLeft(const ScreenRow& row) {
       break;
     }
   }
-  char line[SCREEN_COLUMNS * 3 + 1];  // a glyph takes at most three bytes of UTF-8
+  char* line = out;
   std::size_t used = 0;
   for (int k = 0; CHUNK * k < end; ++k) {
     int count = end - CHUNK * k < CHUNK ? end - CHUNK * k : CHUNK;
     std::uint32_t wanted = count == CHUNK ? 0xFFFFu : (1u << count) - 1;
     const unsigned char* bytes = characters.bytes + CHUNK * k;
     if ((characters.printable[k] & wanted) == wanted) {
-      std::memcpy(line + used, bytes, static_cast<std::size_t>(count));
+      // A whole chunk copied (the line has room), only `count` of it kept: one fixed copy.
+      std::memcpy(line + used, bytes, CHUNK);
       used += static_cast<std::size_t>(count);
     } else {
       used += putGlyphs(bytes, static_cast<std::size_t>(count), line + used);
     }
   }
   line[used++] = '\n';
-  text_.append(line, used);
+  return used;
+}
+
+void ScreenLog::rowLeft(const ScreenRow& row) {
+  char line[ROW_LINE_MAX];
+  text_.append(line, rowLine(row, line));
 }
 
 void ScreenLog::screenCleared() {

@@ -1,16 +1,26 @@
 #include "common/settings.h"
 
+#include <cstring>
+
 namespace rosterprep {
 
 void writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record) {
-  static const TextValue tag("CARNO ");
-  static const TextValue lineEnd("\r\n");
-  files.writeText(slot, tag);
-  files.writeText(slot, record.carNumber);
-  files.writeText(slot, integerText(record.chance));
-  files.writeText(slot, integerText(record.changePercent));
-  files.writeText(slot, record.direction);
-  files.writeText(slot, lineEnd);
+  // The line made in one buffer and written in one go: the same bytes as one write a text.
+  constexpr std::string_view tag = "CARNO ";
+  char line[2 * TEXT_MAX + 16];
+  std::size_t used = 0;
+  auto add = [&line, &used](std::string_view bytes) {
+    std::memcpy(line + used, bytes.data(), bytes.size());
+    used += bytes.size();
+  };
+  add(tag);
+  add(record.carNumber);
+  writeIntegerText(record.chance, line + used);
+  writeIntegerText(record.changePercent, line + used + 6);
+  used += 12;
+  add(record.direction);
+  add("\r\n");
+  files.writeBytes(slot, std::string_view(line, used));
 }
 
 void readSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
@@ -32,16 +42,9 @@ SettingsRead readNextSettingsLine(LineFiles& files, const OpStatus& opStatus, in
 }
 
 SettingsFields splitSettingsLine(const TextValue& settingsLine) {
-  const TextValue& s = settingsLine;
-  if (s.length() >= 21) {
-    // The usual line holds every column: fixed-size copies.
-    return SettingsFields{
-        TextValue::copyOfExactly<5>(s.data()), TextValue::copyOfExactly<2>(s.data() + 6),
-        TextValue::copyOfExactly<1>(s.data() + 13), TextValue::copyOfExactly<2>(s.data() + 18),
-        TextValue::copyOfExactly<1>(s.data() + 20)};
-  }
-  return SettingsFields{subText(s, 1, 5), subText(s, 7, 2), subText(s, 14, 1), subText(s, 19, 2),
-                        subText(s, 21, 1)};
+  std::string_view s = settingsLine.view();
+  return SettingsFields{subView(s, 1, 5), subView(s, 7, 2), subView(s, 14, 1), subView(s, 19, 2),
+                        subView(s, 21, 1)};
 }
 
 }  // namespace rosterprep

@@ -65,7 +65,7 @@ void renderTerminal(const Screen& screen, ShownFrame& shown, std::string& out) {
   }
   int atRow = shown.cursorKnown ? shown.cursor.row : -1;
   int atColumn = shown.cursorKnown ? shown.cursor.column : -1;
-  const ScreenCells& cells = screen.cells();
+  ScreenView cells = screen.cells();
   for (int row = 0; row < SCREEN_ROWS; ++row) {
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
       const Cell& cell = cells[row][column];

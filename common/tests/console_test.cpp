@@ -207,7 +207,8 @@ TEST(ConsoleLog, RowsAsLeftClearedScreensAndTheLastRow) {
 
 // Rows of every kind of cell (blanks and 0 bytes inside and at the end, control and high
 // bytes, whole rows of either, the last column filled or not): each logged line is the row's
-// glyphs one by one up to its last cell that is neither a blank nor 0, then LF.
+// glyphs one by one up to its last cell that is neither a blank nor 0, then LF, from the
+// log's fast reading and from its plain twin alike.
 TEST(ConsoleLog, ALoggedRowIsTheGlyphsUpToItsLastShownCell) {
   std::mt19937 random(11);
   const unsigned char kinds[] = {' ', ' ', 0, 'A', 'z', '~', 127, 1, 13, 31, 128, 200, 255};
@@ -230,6 +231,12 @@ TEST(ConsoleLog, ALoggedRowIsTheGlyphsUpToItsLastShownCell) {
     ScreenLog log;
     log.rowLeft(row);
     ASSERT_EQ(log.text(), expected) << "round " << round;
+    // The sixteen-at-a-time reading and its plain twin give the same line.
+    char fast[ROW_LINE_MAX];
+    char plain[ROW_LINE_MAX];
+    ASSERT_EQ(std::string_view(fast, rowLine(row, fast)),
+              std::string_view(plain, rowLineByRule(row, plain)))
+        << "round " << round;
   }
 }
 

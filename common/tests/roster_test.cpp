@@ -33,29 +33,77 @@ std::string withBlankSeparators(std::string line) {
   return line;
 }
 
-TEST(RosterRecord, SplitTakesEachFieldFromItsColumns) {
+TEST(RosterRecord, EachFieldIsTheViewOfItsColumns) {
   const std::string line = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
   ASSERT_EQ(line.size(), 80u);
-  RosterRecord r = splitRosterRecord(TextValue(line));
-  EXPECT_EQ(r.recordTag.view(), "DINFOab");
-  EXPECT_EQ(r.carNumber.view(), "12");
-  EXPECT_EQ(r.flagA.view(), "A");
-  EXPECT_EQ(r.flagB.view(), "B");
-  EXPECT_EQ(r.flagC.view(), "C");
-  EXPECT_EQ(r.driverName.view(), nameOf(32));
-  const char* values[] = {"101", "202", "303", "404", "505", "606", "707", "808"};
-  const RosterRecord& constant = r;
+  RosterRecord r(line);
+  EXPECT_EQ(r.field(RosterField::recordTag), "DINFOab");
+  EXPECT_EQ(r.field(RosterField::carNumber), "12");
+  EXPECT_EQ(r.field(RosterField::flagA), "A");
+  EXPECT_EQ(r.field(RosterField::flagB), "B");
+  EXPECT_EQ(r.field(RosterField::flagC), "C");
+  EXPECT_EQ(r.field(RosterField::driverName), nameOf(32));
+  EXPECT_EQ(valueField(1), RosterField::perf1Low);
+  EXPECT_EQ(valueField(6), RosterField::perf3High);
+  EXPECT_EQ(valueField(7), RosterField::aggressionLow);
   for (int k = 1; k <= 8; ++k) {
-    EXPECT_EQ(valueField(r, k).view(), values[k - 1]) << k;
-    EXPECT_EQ(&valueField(constant, k), &valueField(r, k)) << k;
+    EXPECT_EQ(r.field(valueField(k)), PIPED_VALUES[k - 1]) << k;
+    EXPECT_EQ(r.valueNumber(k), 101 * k) << k;
   }
-  EXPECT_EQ(&valueField(r, 1), &r.perf1Low);
-  EXPECT_EQ(&valueField(r, 6), &r.perf3High);
-  EXPECT_EQ(&valueField(r, 7), &r.aggressionLow);
-  EXPECT_EQ(&valueField(r, 8), &r.aggressionHigh);
+  // The same from the piece as read, and the record as written: blanks in the separators.
+  RosterRecord fromText{TextValue(line)};
+  EXPECT_TRUE(fromText.holdsEveryColumn());
+  EXPECT_EQ(fromText.inColumns(), withBlankSeparators(line));
+  EXPECT_EQ(fromText.field(RosterField::driverName), nameOf(32));
 
   // A piece of 79 characters (a driver line after another line) leaves 31 for the name.
-  EXPECT_EQ(splitRosterRecord(TextValue(line.substr(0, 79))).driverName.length(), 31);
+  EXPECT_EQ(RosterRecord(line.substr(0, 79)).field(RosterField::driverName), nameOf(31));
+}
+
+// A piece shortened by skipped line feeds: each field what subText gives of its columns, and
+// the record written by the join rule, a value field once written three columns wide.
+TEST(RosterRecord, AShortPieceGivesShortFieldsAndIsJoinedByTheRule) {
+  const std::string line = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
+  struct Case {
+    std::size_t length;
+    const char* perf1Low;
+    const char* joined;          // as read
+    const char* joinedWithNine;  // perf1Low written as 9
+  };
+  const Case cases[] = {
+      {0, "", "            ", "      9        "},
+      {9, "", "DINFOab12            ", "DINFOab12      9        "},
+      {12, "", "DINFOab12 A           ", "DINFOab12 A     9        "},
+      {18, "10", "DINFOab12 A B C 10        ", "DINFOab12 A B C   9        "},
+      {19, "101", "DINFOab12 A B C 101        ", "DINFOab12 A B C   9        "},
+  };
+  for (const Case& c : cases) {
+    RosterRecord r(line.substr(0, c.length));
+    EXPECT_FALSE(r.holdsEveryColumn()) << c.length;
+    EXPECT_EQ(r.field(RosterField::perf1Low), c.perf1Low) << c.length;
+    EXPECT_EQ(r.field(RosterField::driverName), "") << c.length;
+    char out[2 * TEXT_MAX];
+    EXPECT_EQ(std::string_view(out, joinRosterFields(r, out)), c.joined) << c.length;
+    r.setValueNumber(1, 9);
+    EXPECT_EQ(r.field(RosterField::perf1Low), "  9") << c.length;
+    EXPECT_EQ(std::string_view(out, joinRosterFields(r, out)), c.joinedWithNine) << c.length;
+  }
+}
+
+// A piece that reaches the name (47 columns or more) is written as its buffer lies: the same
+// bytes as the join rule, the blank before an empty name included.
+TEST(RosterRecord, TheBufferAsItLiesIsTheJoinOfItsFields) {
+  const std::string line = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
+  for (std::size_t length : {47u, 48u, 49u, 79u, 80u}) {
+    RosterRecord r(line.substr(0, length));
+    ASSERT_TRUE(r.holdsEveryColumn()) << length;
+    r.setValueNumber(8, 42);
+    char out[2 * TEXT_MAX];
+    std::string joined(out, joinRosterFields(r, out));
+    EXPECT_EQ(r.inColumns(), joined) << length;
+    EXPECT_EQ(joined.size(), std::max<std::size_t>(length, 48)) << length;
+    EXPECT_EQ(joined.substr(44, 4), " 42 ") << length;
+  }
 }
 
 TEST(RosterRecord, FieldNumbers) {
@@ -63,10 +111,14 @@ TEST(RosterRecord, FieldNumbers) {
     const char* text;
     Integer value;
   };
-  const Parse parses[] = {{"045", 45},  {" 45", 45},       {"  7", 0},   {"45 ", 0}, {"abc", 0},
-                          {"000", 0},   {" 0", 0},         {"-5", -5},   {"", 0},    {" -5", -5},
-                          {"998", 998}, {" 12345", 12345}, {" 32768", 0}};
-  for (const Parse& p : parses) EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
+  const Parse parses[] = {{"045", 45},  {" 45", 45},       {"  7", 0},    {"45 ", 0},  {"abc", 0},
+                          {"000", 0},   {" 0", 0},         {"-5", -5},    {"", 0},     {" -5", -5},
+                          {"998", 998}, {" 12345", 12345}, {" 32768", 0}, {"-05", -5}, {"  -", 0},
+                          {" 9x", 0},   {"x99", 0},        {"999", 999}};
+  for (const Parse& p : parses) {
+    EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
+    EXPECT_EQ(parseValueField(p.text), p.value) << p.text;
+  }
 
   struct Format {
     Integer value;
@@ -77,16 +129,52 @@ TEST(RosterRecord, FieldNumbers) {
   for (const Format& f : formats) EXPECT_EQ(formatFieldNumber(f.value).view(), f.text) << f.value;
 }
 
+// What the reader says of each piece: a long driver line, a short DINFO line (a record for
+// the averages' rule only), the rest of a long line that looks like a record, a last line
+// without its line end.
+TEST(RosterReader, SaysOfEachPieceWhereItStandsAndWhatItIs) {
+  const std::string d80 = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
+  const std::string d79 = driverLine("34", PIPED_VALUES, nameOf(31), PIPED);
+  TempFolder folder;
+  folder.put("DRIVERS3.TXT", d80 + d79 + "\r\nDINFO  7\r\n" + d79 + "\r\nTAIL");
+  OpStatus opStatus = 0;
+  LineFiles files(opStatus, folder.path());
+  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
+  struct Expected {
+    std::string bytes;
+    bool beginsLine, isDriverRecord, tagged, endsLine, endsRoster;
+  };
+  const Expected expected[] = {
+      {d80, true, true, true, false, false},
+      {d79, false, false, true, true, false},  // the rest of the first line
+      {"DINFO  7", true, false, true, true, false},
+      {d79, true, true, true, false, false},  // 79 bytes and the line feed before them
+      {"", false, false, false, true, false},
+      {"TAIL", true, false, false, false, true},
+  };
+  RosterReader reader(files, opStatus);
+  for (const Expected& e : expected) {
+    RosterPiece p = reader.next();
+    EXPECT_EQ(p.bytes, e.bytes);
+    EXPECT_EQ(reader.text().view(), e.bytes);
+    EXPECT_EQ(p.beginsLine, e.beginsLine) << e.bytes;
+    EXPECT_EQ(p.isDriverRecord, e.isDriverRecord) << e.bytes;
+    EXPECT_EQ(beginsWithDriverTag(p), e.tagged && e.beginsLine) << e.bytes;
+    EXPECT_EQ(p.endsLine, e.endsLine) << e.bytes;
+    EXPECT_EQ(p.endsRoster, e.endsRoster) << e.bytes;
+  }
+}
+
 // Notes every driver record it is handed; for car "12" it changes two value fields.
 class RecordingWork : public DriverRecordWork {
  public:
   explicit RecordingWork(bool change = false) : change_(change) {}
   void onDriverRecord(RosterRecord& record) override {
-    cars.emplace_back(record.carNumber.view());
-    nameLengths.push_back(record.driverName.length());
-    if (change_ && record.carNumber.view() == "12") {
-      valueField(record, 1) = formatFieldNumber(7);
-      record.aggressionHigh = formatFieldNumber(42);
+    cars.emplace_back(record.field(RosterField::carNumber));
+    nameLengths.push_back(static_cast<int>(record.field(RosterField::driverName).size()));
+    if (change_ && record.field(RosterField::carNumber) == "12") {
+      record.setValueNumber(1, 7);
+      record.setValueNumber(8, 42);
     }
   }
   std::vector<std::string> cars;

@@ -92,6 +92,37 @@ TEST(ScreenOutput, ScrollLosesTheTopRowAndBringsABlankOne) {
   EXPECT_EQ(screen.cursor(), (ConsoleCursor{24, 0}));
 }
 
+// Many more scrolls than the screen has rows, with clears between them: every row as printed
+// or blank, and the rows handed out as the screen stands the same as its cells.
+TEST(ScreenOutput, LongScrollsAndClearsKeepEveryRow) {
+  TestConsole driver({});
+  OpStatus status = STATUS_OK;
+  Console console(driver, status);
+  const Screen& screen = console.screen();
+  for (int round = 0; round < 3; ++round) {
+    const int lines = 30 + 37 * round;  // past the screen's height, and once past twice it
+    for (int line = 0; line < lines; ++line)
+      run(console, {print("LINE " + std::to_string(line)), NEW_LINE});
+    for (int row = 0; row < SCREEN_ROWS - 1; ++row) {
+      ASSERT_EQ(rowBytes(screen, row), padded("LINE " + std::to_string(lines - 24 + row)))
+          << round << " " << row;
+    }
+    EXPECT_TRUE(screen.rowIsBlank(SCREEN_ROWS - 1));
+    ScreenView rows = screen.cells();
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+      for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+        ASSERT_EQ(rows[row][column], screen.cell(row, column)) << row << " " << column;
+      }
+    }
+    run(console, {CLEAR, print("TOP"), NEW_LINE, print("SECOND"), CLEAR});
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+      for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+        ASSERT_EQ(screen.cell(row, column), BLANK_CELL) << round << " " << row << " " << column;
+      }
+    }
+  }
+}
+
 TEST(ScreenOutput, OnlyPrintedAndClearedCellsAreTouched) {
   Screen screen;
   EXPECT_EQ(screen.cell(0, 0).attribute, UNTOUCHED_ATTRIBUTE);

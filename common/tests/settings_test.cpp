@@ -69,13 +69,14 @@ TEST(SettingsLine, FieldsByColumn) {
       {"", "", "", "", "", "", 0, 0},
   };
   for (const Case& c : cases) {
-    SettingsFields f = splitSettingsLine(c.line);
-    EXPECT_EQ(f.tag.view(), c.tag) << c.line;
-    EXPECT_EQ(f.carNumber.view(), c.carNumber) << c.line;
-    EXPECT_EQ(f.chanceText.view(), c.chanceText) << c.line;
-    EXPECT_EQ(f.changePercentText.view(), c.changePercentText) << c.line;
-    EXPECT_EQ(f.direction.view(), c.direction) << c.line;
-    EXPECT_EQ(parseInteger(f.chanceText), c.chance) << c.line;
+    TextValue line(c.line);
+    SettingsFields f = splitSettingsLine(line);
+    EXPECT_EQ(f.tag, c.tag) << c.line;
+    EXPECT_EQ(f.carNumber, c.carNumber) << c.line;
+    EXPECT_EQ(f.chanceText, c.chanceText) << c.line;
+    EXPECT_EQ(f.changePercentText, c.changePercentText) << c.line;
+    EXPECT_EQ(f.direction, c.direction) << c.line;
+    EXPECT_EQ(parseIntegerBytes(f.chanceText), c.chance) << c.line;
     EXPECT_EQ(parseFieldNumber(f.changePercentText), c.changePercent) << c.line;
   }
 }

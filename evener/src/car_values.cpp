@@ -22,24 +22,22 @@ Decimal rescaledAggression(Decimal value, const EvenerOptions& options) {
 
 void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& plan,
                             const EvenerOptions& options, const FieldAverages& averages) {
-  TextValue& field = valueField(record, k);
-  Integer perfValue = parseFieldNumber(field);
-  Decimal carValue = isYes(plan.changeFlag) ? scaledPerformanceValue(plan, k, perfValue)
-                                            : decimalFromInteger(perfValue);
+  Integer perfValue = record.valueNumber(k);
+  Decimal carValue =
+      carChanges(plan) ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
   if (isYes(options.evenAnswer)) {
     carValue = evenedValue(carValue, averages.fieldAverage[k - 1], options.varianceFactor);
   }
-  field = formatFieldNumber(limitedPerformanceValue(k, carValue));
+  record.setValueNumber(k, limitedPerformanceValue(k, carValue));
 }
 
 // Field 7 takes the upper limit of a low field, 8 that of a high one; the floor (100 or more)
 // lies above their lower limits of 1 and 2, so it alone holds them from below.
 void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& options) {
-  TextValue& field = valueField(record, k);
-  Decimal carValue = decimalFromInteger(parseFieldNumber(field));
+  Decimal carValue = decimalFromInteger(record.valueNumber(k));
   if (isYes(options.evenAnswer)) carValue = rescaledAggression(carValue, options);
   Integer limited = limitedPerformanceValue(k, carValue);
-  field = formatFieldNumber(limited < options.aggressionFloor ? options.aggressionFloor : limited);
+  record.setValueNumber(k, limited < options.aggressionFloor ? options.aggressionFloor : limited);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view SETTINGS_NAME = "PITPREP2.TXT";
 
 // One driver record: its settings line and draws, then, unless it is car " 0", its values,
-// the car-number check and the announcement. The pass has split it and writes it afterwards.
+// the car-number check and the announcement. The pass has read it and writes it afterwards.
 class EvenDriverRecord : public DriverRecordWork {
  public:
   EvenDriverRecord(Runtime& runtime, const EvenerOptions& options, const FieldAverages& averages)
@@ -26,10 +26,11 @@ class EvenDriverRecord : public DriverRecordWork {
     TextValue settingsLine;
     readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
-    if (textEquals(record.carNumber, " 0")) return;
+    std::string_view carNumber = record.field(RosterField::carNumber);
+    if (carNumber == " 0") return;
     adjustCarValues(record, plan, options_, averages_);
-    checkCarNumbers(runtime_.console, plan, record.carNumber, SETTINGS_NAME, "PITPREP.EXE");
-    announceCarChange(runtime_.console, plan, record.carNumber);
+    checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "PITPREP.EXE");
+    announceCarChange(runtime_.console, plan, carNumber);
   }
 
  private:

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/decimal.h"
-#include "common/line_position.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
 
@@ -17,40 +16,22 @@ struct FieldSums {
   std::array<std::int64_t, PERFORMANCE_FIELD_COUNT> fieldSum{};
 };
 
-bool beginsWithDriverTag(const TextValue& rosterPiece) {
-  return rosterPiece.view().starts_with(DRIVER_TAG);
-}
-
 // A piece too short for a field gives it shorter or empty, and so it adds 0.
-void addDriverRecord(const TextValue& rosterPiece, FieldSums& sums) {
+void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
   ++sums.driverCount;
-  constexpr int lastPerformanceColumn = 39;
-  if (rosterPiece.length() >= lastPerformanceColumn) {
-    // Every performance field there: read from its columns (17-19, 21-23, ... 37-39).
-    for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
-      std::string_view field(rosterPiece.data() + 16 + 4 * k, 3);
-      if (field[0] == ' ') field.remove_prefix(1);
-      sums.fieldSum[k] += parseShortIntegerBytes(field);
-    }
-    return;
-  }
-  RosterRecord record = splitRosterRecord(rosterPiece);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    sums.fieldSum[k - 1] += parseFieldNumber(valueField(record, k));
+    sums.fieldSum[k - 1] += parseValueField(fieldOf(rosterPiece, valueField(k)));
   }
 }
 
-// Reads the roster to its end or to a failed read. Only a piece that begins a line is looked
-// at: the rest of a long line is never a driver record, whatever it begins with.
+// Reads the roster to its end or to a failed read; the piece that read ends on is not counted.
 FieldSums sumDriverFields(LineFiles& files, const OpStatus& opStatus) {
   FieldSums sums;
-  TextValue rosterPiece;
-  LinePosition position;
+  RosterReader reader(files, opStatus);
   for (;;) {
-    files.readLinePiece(SLOT_ROSTER, rosterPiece);
-    if (opStatus != STATUS_OK && opStatus != STATUS_LINE_FULL) return sums;
-    bool beganLine = position.pieceBeganLine(opStatus);
-    if (beganLine && beginsWithDriverTag(rosterPiece)) addDriverRecord(rosterPiece, sums);
+    RosterPiece piece = reader.next();
+    if (piece.endsRoster) return sums;
+    if (beginsWithDriverTag(piece)) addDriverRecord(piece.bytes, sums);
   }
 }
 

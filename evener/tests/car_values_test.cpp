@@ -34,11 +34,25 @@ FieldAverages allAverages(Integer average) {
   return averages;
 }
 
-// Chance 1 always changes, chance 0 never does.
-CarChangePlan plan(const char* settingsLine) {
-  FixedClock clock(0);
-  RandomDraws random(clock);
-  return planCarChange(TextValue(settingsLine), random);
+// The plan of a settings line, which it keeps beside it. Chance 1 always changes, chance 0
+// never does.
+struct PlannedChange {
+  explicit PlannedChange(const char* line) : settingsLine(line), plan(planOf(settingsLine)) {}
+  PlannedChange(const PlannedChange&) = delete;
+  static CarChangePlan planOf(const TextValue& line) {
+    FixedClock clock(0);
+    RandomDraws random(clock);
+    return planCarChange(line, random);
+  }
+  TextValue settingsLine;
+  CarChangePlan plan;
+};
+
+// A driver record of car 12 with the eight value fields as given.
+RosterRecord recordWith(const Fields& values) {
+  std::string line = "DINFO  12 A B C";
+  for (const char* value : values) line = line + " " + value;
+  return RosterRecord(line);
 }
 constexpr const char* NO_CHANGE = "CARNO 12     0    10W";
 constexpr const char* WORSE_10 = "CARNO 12     1    10W";
@@ -63,7 +77,7 @@ TEST(AdjustCarValues, WorkedExamples) {
        NO_CHANGE,
        evening(50),
        500,
-       {"497", "503", "  7", "abc", "-5", "000", "300", "600"},
+       {"497", "503", "  7", "abc", " -5", "000", "300", "600"},
        {"498", "501", "250", "250", "247", "250", "300", "600"}},
       {"change, then evening",
        WORSE_10,
@@ -93,8 +107,8 @@ TEST(AdjustCarValues, WorkedExamples) {
        BETTER_5,
        noEvening(),
        0,
-       {"990", "990", "951", "951", "101", "  7", "abc", "-5"},
-       {"998", "999", "998", "998", " 95", "  2", "abc", "-5"}},
+       {"990", "990", "951", "951", "101", "  7", "abc", " -5"},
+       {"998", "999", "998", "998", " 95", "  2", "abc", " -5"}},
       {"aggression floor 500",
        NO_CHANGE,
        evening(50, 500),
@@ -127,27 +141,25 @@ TEST(AdjustCarValues, WorkedExamples) {
        {"500", "500", "500", "500", "500", "500", "280", "250"}},
   };
   for (const Case& c : cases) {
-    RosterRecord record = splitRosterRecord("DINFO  12 A B C");
-    for (int k = 1; k <= 8; ++k) valueField(record, k) = c.in[k - 1];
-    adjustCarValues(record, plan(c.settings), c.options, allAverages(c.average));
+    RosterRecord record = recordWith(c.in);
+    adjustCarValues(record, PlannedChange(c.settings).plan, c.options, allAverages(c.average));
     for (int k = 1; k <= 8; ++k) {
-      EXPECT_EQ(valueField(record, k).view(), std::string_view(c.out[k - 1]))
+      EXPECT_EQ(record.field(valueField(k)), std::string_view(c.out[k - 1]))
           << c.what << ", field " << k;
     }
-    EXPECT_EQ(record.carNumber.view(), "12") << c.what;
-    EXPECT_EQ(record.flagC.view(), "C") << c.what;
+    EXPECT_EQ(record.field(RosterField::carNumber), "12") << c.what;
+    EXPECT_EQ(record.field(RosterField::flagC), "C") << c.what;
   }
 }
 
 // Each field is pulled toward its own average.
 TEST(AdjustCarValues, EachFieldHasItsOwnAverage) {
-  RosterRecord record = splitRosterRecord("DINFO  12 A B C");
-  for (int k = 1; k <= 6; ++k) valueField(record, k) = "400";
+  RosterRecord record = recordWith({"400", "400", "400", "400", "400", "400", "400", "400"});
   FieldAverages averages;
   averages.fieldAverage = {100, 200, 300, 500, 600, 800};
-  adjustCarValues(record, plan(NO_CHANGE), evening(50), averages);
+  adjustCarValues(record, PlannedChange(NO_CHANGE).plan, evening(50), averages);
   const char* expected[] = {"250", "300", "350", "450", "500", "600"};
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(valueField(record, k).view(), expected[k - 1]) << k;
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(record.field(valueField(k)), expected[k - 1]) << k;
 }
 
 }  // namespace

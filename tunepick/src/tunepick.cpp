@@ -8,12 +8,14 @@
 
 namespace rosterprep {
 
-bool readNextDriverRecord(Runtime& runtime, LinePosition& position, TextValue& rosterPiece) {
+bool readNextDriverRecord(RosterReader& reader, std::string_view& rosterPiece) {
   for (;;) {
-    runtime.files.readLinePiece(SLOT_ROSTER, rosterPiece);
-    bool beganLine = position.pieceBeganLine(runtime.opStatus);
-    if (isDriverRecordPiece(beganLine, runtime.opStatus)) return true;
-    if (runtime.opStatus != STATUS_OK && runtime.opStatus != STATUS_LINE_FULL) return false;
+    RosterPiece piece = reader.next();
+    if (piece.isDriverRecord) {
+      rosterPiece = piece.bytes;
+      return true;
+    }
+    if (piece.endsRoster) return false;
   }
 }
 
@@ -21,15 +23,19 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
 
+// The name up to and with its first blank; nothing when it holds no blank.
+std::string_view shownName(std::string_view driverName) {
+  std::size_t blank = driverName.find(' ');
+  return driverName.substr(0, blank == std::string_view::npos ? 0 : blank + 1);
+}
+
 // A new screen with the car number and the name up to its first blank.
-void showCar(Console& console, const TextValue& carNumber, const TextValue& rosterPiece) {
+void showCar(Console& console, std::string_view carNumber, std::string_view rosterPiece) {
   console.clearScreen();
-  TextValue driverName = subText(rosterPiece, 49, TEXT_MAX);
-  TextValue shownName = subText(driverName, 1, findText(driverName, " "));
   console.printText("CAR NUMBER: ");
-  console.printText(carNumber);
+  console.printText(TextValue::copyOf(carNumber));
   console.printText("  DRIVER: ");
-  console.printText(shownName);
+  console.printText(TextValue::copyOf(shownName(fieldOf(rosterPiece, RosterField::driverName))));
   console.newLine();
 }
 
@@ -62,13 +68,13 @@ Integer askChangePercent(Console& console) {
 }
 
 // Asks for the direction until it is exactly "B", "W" or "E".
-TextValue askDirection(Console& console) {
+std::string_view askDirection(Console& console) {
   for (;;) {
     console.printText("PERFORMANCE: BETTER/WORSE OR EITHER? (ENTER B,W OR E): ");
     TextValue direction;
     console.inputText(direction);
-    if (textEquals(direction, "B") || textEquals(direction, "W") || textEquals(direction, "E")) {
-      return direction;
+    for (std::string_view letter : {"B", "W", "E"}) {
+      if (direction.view() == letter) return letter;
     }
     console.printText("***ERROR: THIS MUST BE AN UPPER CASE 'B', 'W' OR 'E'***");
     console.newLine();
@@ -77,9 +83,9 @@ TextValue askDirection(Console& console) {
 
 }  // namespace
 
-SettingsRecord askCarSettings(Console& console, const TextValue& rosterPiece) {
+SettingsRecord askCarSettings(Console& console, std::string_view rosterPiece) {
   SettingsRecord settings;
-  settings.carNumber = subText(rosterPiece, 8, 2);
+  settings.carNumber = fieldOf(rosterPiece, RosterField::carNumber);
   showCar(console, settings.carNumber, rosterPiece);
   settings.chance = askChance(console);
   settings.changePercent = askChangePercent(console);
@@ -90,7 +96,7 @@ SettingsRecord askCarSettings(Console& console, const TextValue& rosterPiece) {
 namespace {
 
 // Shows one driver record, asks its three settings and writes its settings line.
-void askAboutCar(Runtime& runtime, const TextValue& rosterPiece) {
+void askAboutCar(Runtime& runtime, std::string_view rosterPiece) {
   writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
   if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME);
 }
@@ -115,9 +121,9 @@ const ProgramUsage TUNEPICK_USAGE = {
 void runTunepick(Runtime& runtime) {
   openSourceRosterForTunepickSettings(runtime);
   createOutput(runtime, SETTINGS_NAME);
-  LinePosition position;
-  TextValue rosterPiece;
-  while (readNextDriverRecord(runtime, position, rosterPiece)) askAboutCar(runtime, rosterPiece);
+  RosterReader reader(runtime.files, runtime.opStatus);
+  std::string_view rosterPiece;
+  while (readNextDriverRecord(reader, rosterPiece)) askAboutCar(runtime, rosterPiece);
   closeFiles(runtime);
   endProgram();
 }

@@ -49,7 +49,7 @@ class LinesByCarNumber {
  public:
   explicit LinesByCarNumber(std::vector<KnownLine>& lines) : lines_(lines) {}
 
-  const KnownLine* take(const TextValue& carNumber) {
+  const KnownLine* take(std::string_view carNumber) {
     Integer value = carNumberValue(carNumber);
     std::size_t& next = next_[static_cast<std::size_t>(value - CAR_NUMBER_VALUE_MIN)];
     while (next < lines_.size() && lines_[next].carNumber != value) ++next;
@@ -65,8 +65,7 @@ class LinesByCarNumber {
 };
 
 // A car number as the summary shows it: without its blanks.
-std::string shownCarNumber(const TextValue& carNumber) {
-  std::string_view text = carNumber.view();
+std::string shownCarNumber(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "BLANK";
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
@@ -132,10 +131,10 @@ void printSummary(Console& console, std::string_view settingsName, std::size_t k
   LinesByCarNumber byCarNumber(known);
   std::size_t kept = 0;
   std::vector<std::string> asked;
-  LinePosition position;
-  TextValue rosterPiece;
-  while (readNextDriverRecord(runtime, position, rosterPiece)) {
-    TextValue carNumber = splitRosterRecord(rosterPiece).carNumber;
+  RosterReader reader(runtime.files, runtime.opStatus);
+  std::string_view rosterPiece;
+  while (readNextDriverRecord(reader, rosterPiece)) {
+    std::string_view carNumber = fieldOf(rosterPiece, RosterField::carNumber);
     if (const KnownLine* line = byCarNumber.take(carNumber)) {
       runtime.files.writeText(SLOT_OUTPUT, line->text);
       runtime.files.writeText(SLOT_OUTPUT, lineEnd);

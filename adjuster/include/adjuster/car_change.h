@@ -11,20 +11,27 @@
 
 namespace rosterprep {
 
+// The texts are views of the settings line the plan was made from, or of constants.
 struct CarChangePlan {
-  TextValue settingsCarNumber;  // columns 7-8 of the settings line, as read
-  Integer chance = 0;           // one in `chance`; 0 never
-  TextValue changePercentText;  // columns 19-20, as read; shown in the announcement
+  std::string_view settingsCarNumber;  // columns 7-8 of the settings line, as read
+  Integer chance = 0;                  // one in `chance`; 0 never
+  std::string_view changePercentText;  // columns 19-20, as read; shown in the announcement
   Integer changePercent = 0;
-  TextValue direction;   // column 21; "E" resolved to "B" or "W"
-  Decimal stepFraction;  // changePercent / 100 for "W", / -100 otherwise
-  Decimal scaleFactor;   // 1 - stepFraction
-  TextValue changeFlag;  // "Y" or "N"
+  std::string_view direction;   // column 21; "E" resolved to "B" or "W"
+  Decimal stepFraction;         // changePercent / 100 for "W", / -100 otherwise
+  Decimal scaleFactor;          // 1 - stepFraction
+  std::string_view changeFlag;  // "Y" or "N"
 };
 
+inline bool carChanges(const CarChangePlan& plan) {
+  return plan.changeFlag == "Y";
+}
+
 // Reads the settings line and makes the draws: the direction draw for "E" (never reseeded),
-// then, for a chance other than 0, the chance draw right after seeding from the clock.
+// then, for a chance other than 0, the chance draw right after seeding from the clock. The
+// plan views the line, which must outlive it.
 CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random);
+CarChangePlan planCarChange(const TextValue&& settingsLine, RandomDraws& random) = delete;
 
 // Value k (1 to 6) after the change: fields 1-4 times scaleFactor, fields 5 and 6 plus their
 // product with stepFraction, so the third pair moves the other way.
@@ -32,15 +39,15 @@ Decimal scaledPerformanceValue(const CarChangePlan& plan, int k, Integer perfVal
 // The whole part held within field k's limits (998/999 above, 1/2 below).
 Integer limitedPerformanceValue(int k, Decimal value);
 
-// Replaces the six performance field texts of the record by their changed values.
+// Replaces the six performance values of the record by their changed values.
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record);
 
 // "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 12 BY  5% B." when the flag is "Y".
-void announceCarChange(Console& console, const CarChangePlan& plan, const TextValue& carNumber);
+void announceCarChange(Console& console, const CarChangePlan& plan, std::string_view carNumber);
 
 // The car-number check: both numbers read with parseFieldNumber. On a mismatch, four lines
 // naming `settingsFile` and `settingsProgram` and a pause; the run goes on afterwards.
-void checkCarNumbers(Console& console, const CarChangePlan& plan, const TextValue& carNumber,
+void checkCarNumbers(Console& console, const CarChangePlan& plan, std::string_view carNumber,
                      std::string_view settingsFile, std::string_view settingsProgram);
 
 }  // namespace rosterprep

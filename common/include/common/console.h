@@ -59,6 +59,11 @@ class Console {
   Console(ConsoleDriver& driver, OpStatus& opStatus);
 
   void printText(const TextValue& text);
+  // The same for the text of a literal, without making a text of it first: its first 80 bytes.
+  void printText(const char* literal) {
+    std::string_view bytes(literal);
+    printBytes(bytes.substr(0, bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX));
+  }
   void newLine();
   void clearScreen();
   // "?", one typed line into target, cursor to column 0 of the next row.
@@ -75,6 +80,7 @@ class Console {
   ConsoleDriver& driver() { return driver_; }
 
  private:
+  void printBytes(std::string_view bytes);
   // Reads one line with echo and Backspace; the cursor ends at column 0 of the last row typed on.
   void readTypedLine(TextValue& target);
   Key nextKey();

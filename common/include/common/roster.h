@@ -1,29 +1,103 @@
-// The roster's driver record by column, its number fields, and the rewrite pass that copies a
-// roster line for line while a program works on each driver record.
+// The roster's driver record by column, its number fields, the reader that hands out the
+// roster's pieces, and the rewrite pass that copies a roster line for line while a program
+// works on each driver record.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "common/line_files.h"
 #include "common/text.h"
 
 namespace rosterprep {
 
-// Columns of a driver line (1-based); separators at 10, 12, 14, 16, 20, ..., 48 are blanks.
-struct RosterRecord {
-  TextValue recordTag;       // 1-7: "DINFO" and two carried characters
-  TextValue carNumber;       // 8-9: " 7", "12"
-  TextValue flagA;           // 11
-  TextValue flagB;           // 13
-  TextValue flagC;           // 15
-  TextValue perf1Low;        // 17-19
-  TextValue perf1High;       // 21-23
-  TextValue perf2Low;        // 25-27
-  TextValue perf2High;       // 29-31
-  TextValue perf3Low;        // 33-35
-  TextValue perf3High;       // 37-39
-  TextValue aggressionLow;   // 41-43
-  TextValue aggressionHigh;  // 45-47
-  TextValue driverName;      // 49 to the end of the piece
+// The fields of a driver record, in the order of their columns.
+enum class RosterField : std::uint8_t {
+  recordTag,
+  carNumber,
+  flagA,
+  flagB,
+  flagC,
+  perf1Low,
+  perf1High,
+  perf2Low,
+  perf2High,
+  perf3Low,
+  perf3High,
+  aggressionLow,
+  aggressionHigh,
+  driverName,
 };
+inline constexpr int ROSTER_FIELD_COUNT = 14;
+
+struct RosterColumn {
+  RosterField field;
+  int first;  // 1-based column
+  int width;  // the name: to the end of the piece, at most 80 columns in all
+};
+
+// DINFOxx12 A B C 1lo 1hi 2lo 2hi 3lo 3hi alo ahi NAME... (one blank before each from flagA on)
+inline constexpr std::array<RosterColumn, ROSTER_FIELD_COUNT> ROSTER_COLUMNS = {{
+    {RosterField::recordTag, 1, 7},
+    {RosterField::carNumber, 8, 2},
+    {RosterField::flagA, 11, 1},
+    {RosterField::flagB, 13, 1},
+    {RosterField::flagC, 15, 1},
+    {RosterField::perf1Low, 17, 3},
+    {RosterField::perf1High, 21, 3},
+    {RosterField::perf2Low, 25, 3},
+    {RosterField::perf2High, 29, 3},
+    {RosterField::perf3Low, 33, 3},
+    {RosterField::perf3High, 37, 3},
+    {RosterField::aggressionLow, 41, 3},
+    {RosterField::aggressionHigh, 45, 3},
+    {RosterField::driverName, 49, TEXT_MAX - 48},
+}};
+
+constexpr const RosterColumn& columnOf(RosterField field) {
+  return ROSTER_COLUMNS[static_cast<std::size_t>(field)];
+}
+// Whether a blank stands in front of the field's columns (the separators 10, 12, ..., 48).
+constexpr bool followsSeparator(RosterField field) {
+  return field >= RosterField::flagA;
+}
+
+// The table holds every field in order, each right behind the one before or its separator.
+constexpr bool columnsAbut() {
+  for (std::size_t i = 0; i < ROSTER_COLUMNS.size(); ++i) {
+    const RosterColumn& c = ROSTER_COLUMNS[i];
+    if (static_cast<std::size_t>(c.field) != i) return false;
+    int expected = i == 0 ? 1
+                          : ROSTER_COLUMNS[i - 1].first + ROSTER_COLUMNS[i - 1].width +
+                                (followsSeparator(c.field) ? 1 : 0);
+    if (c.first != expected) return false;
+  }
+  return ROSTER_COLUMNS.back().first - 1 + ROSTER_COLUMNS.back().width == TEXT_MAX;
+}
+static_assert(columnsAbut());
+
+// The first column of the name: a piece longer than this holds every field before it whole.
+inline constexpr int NAME_FIRST = columnOf(RosterField::driverName).first;
+
+// The field's columns in a piece, as subText takes them: shorter or empty past its end.
+constexpr std::string_view fieldOf(std::string_view piece, RosterField field) {
+  return subView(piece, columnOf(field).first, columnOf(field).width);
+}
+
+// Value field k of the record: the performance fields 1 perf1Low .. 6 perf3High, then
+// 7 aggressionLow and 8 aggressionHigh.
+inline constexpr int PERFORMANCE_FIELD_COUNT = 6;
+inline constexpr int VALUE_FIELD_COUNT = 8;
+inline constexpr int VALUE_FIELD_WIDTH = 3;
+constexpr RosterField valueField(int k) {
+  return static_cast<RosterField>(static_cast<int>(RosterField::perf1Low) + k - 1);
+}
+static_assert(valueField(VALUE_FIELD_COUNT) == RosterField::aggressionHigh);
+// Whether value field k (1 to 8) is a low field (limit 998 above) or a high one (999).
+inline bool isLowField(int k) {
+  return k % 2 == 1;
+}
 
 inline constexpr Integer LOW_VALUE_MAX = 998;
 inline constexpr Integer HIGH_VALUE_MAX = 999;
@@ -33,37 +107,96 @@ inline constexpr Integer HIGH_VALUE_MIN = 2;
 // The tag that begins a driver line.
 inline constexpr std::string_view DRIVER_TAG = "DINFO";
 
-// Value field k of the record: the performance fields 1 perf1Low .. 6 perf3High, then
-// 7 aggressionLow and 8 aggressionHigh.
-inline constexpr int PERFORMANCE_FIELD_COUNT = 6;
-TextValue& valueField(RosterRecord& record, int k);
-const TextValue& valueField(const RosterRecord& record, int k);
-// Whether value field k (1 to 8) is a low field (limit 998 above) or a high one (999).
-inline bool isLowField(int k) {
-  return k % 2 == 1;
-}
-
-// Whether a piece just read is a driver record: the first piece of its line (as LinePosition
-// tells) that filled the reading budget. The tag is not looked at.
-inline bool isDriverRecordPiece(bool pieceBeganLine, OpStatus readStatus) {
-  return pieceBeganLine && readStatus == STATUS_LINE_FULL;
-}
-
-// Each field the substring of its columns; driverName from column 49 to the end of the piece.
-RosterRecord splitRosterRecord(const TextValue& rosterPiece);
 // One leading blank dropped, the rest read with parseInteger: "045" 45, " 45" 45, "  7" 0.
-inline Integer parseFieldNumber(const TextValue& text) {
-  std::string_view bytes = text.view();
+inline Integer parseFieldNumber(std::string_view bytes) {
   if (!bytes.empty() && bytes[0] == ' ') bytes.remove_prefix(1);
   return parseShortIntegerBytes(bytes);
 }
+// The same for a value field of three columns, the usual "045" and " 45" read at once.
+inline Integer parseValueField(std::string_view bytes) {
+  if (bytes.size() == VALUE_FIELD_WIDTH) {
+    unsigned first = static_cast<unsigned char>(bytes[0]) - unsigned{'0'};
+    unsigned tens = static_cast<unsigned char>(bytes[1]) - unsigned{'0'};
+    unsigned ones = static_cast<unsigned char>(bytes[2]) - unsigned{'0'};
+    if (tens < 10 && ones < 10) {
+      if (first < 10) return static_cast<Integer>(first * 100 + tens * 10 + ones);
+      if (bytes[0] == ' ') return static_cast<Integer>(tens * 10 + ones);
+    }
+  }
+  return parseFieldNumber(bytes);
+}
 // The last three characters of integerText(n): 7 "  7", 998 "998", 1234 "234".
+void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]);
 TextValue formatFieldNumber(Integer n);
-// The fields one after the other with a blank before each from flagA on, no line end.
+
+// A driver record: the bytes of its piece in one buffer at the table's columns, each field a
+// view of them. A value field written takes its three columns even where the piece was short.
+class RosterRecord {
+ public:
+  RosterRecord() = default;  // the empty piece
+  explicit RosterRecord(std::string_view piece);
+  explicit RosterRecord(const TextValue& piece);
+
+  std::string_view field(RosterField f) const;
+  Integer valueNumber(int k) const { return parseValueField(field(valueField(k))); }
+  void setValueNumber(int k, Integer n);
+  // Whether the piece reached the name: every other field whole, and the record as written
+  // is its buffer with blanks in the separators.
+  bool holdsEveryColumn() const { return pieceLength_ >= NAME_FIRST - 2; }
+  // For holdsEveryColumn only: the record as written, a view of its buffer.
+  std::string_view inColumns() const;
+
+ private:
+  std::array<char, TEXT_MAX> bytes_{};
+  std::uint8_t pieceLength_ = 0;
+  std::uint16_t writtenValues_ = 0;  // bit k - 1 for value field k
+};
+
+// The fields one after the other with a blank before each from flagA on, no line end: the
+// rule the record is written by. Returns the length; `out` holds at least 2 * TEXT_MAX bytes.
+std::size_t joinRosterFields(const RosterRecord& record, char* out);
+// The same bytes to `out` (2 * TEXT_MAX bytes), or to `slot`: the buffer as it lies for a
+// record that holds every column.
+std::size_t copyRosterRecord(const RosterRecord& record, char* out);
 void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record);
 
+// One piece of the roster as the reader handed it out.
+struct RosterPiece {
+  std::string_view bytes;  // at most 80, no CR, LF or 0 byte
+  bool beginsLine = true;
+  // Begins its line and filled the read's 80 bytes: what the rewrite and TUNEPICK take for a
+  // driver record. The rest of a long line never is one, whatever it begins with.
+  bool isDriverRecord = false;
+  bool endsLine = false;    // a CR ended it: the rewrite writes CR LF after it
+  bool endsRoster = false;  // the read found no byte after it, or failed (the status tells)
+};
+
+// The averages' rule, kept apart from isDriverRecord: a short line that begins with "DINFO"
+// counts for the averages, yet the rewrite copies it as text.
+inline bool beginsWithDriverTag(const RosterPiece& piece) {
+  return piece.beginsLine && piece.bytes.starts_with(DRIVER_TAG);
+}
+
+// Reads a roster slot piece by piece: `RosterReader reader(files, opStatus);` then
+// `for (;;) { RosterPiece p = reader.next(); ...; if (p.endsRoster) break; }`.
+class RosterReader {
+ public:
+  RosterReader(LineFiles& files, const OpStatus& opStatus, int slot = SLOT_ROSTER)
+      : files_(files), opStatus_(opStatus), slot_(slot) {}
+  RosterPiece next();
+  // The last piece as a text (its bytes are those of next's answer, valid until the next read).
+  const TextValue& text() const { return piece_; }
+
+ private:
+  LineFiles& files_;
+  const OpStatus& opStatus_;
+  int slot_;
+  bool atLineStart_ = true;
+  TextValue piece_;
+};
+
 // The per-record work of a program: called for each driver record with its fields, between
-// the split and the write; it may change the fields.
+// the read and the write; it may change the value fields.
 class DriverRecordWork {
  public:
   virtual ~DriverRecordWork() = default;
@@ -75,10 +208,9 @@ enum class RewriteEnd {
   writeFailed,  // a write to the output failed; opStatus holds its status
 };
 
-// Reads the source roster on SLOT_ROSTER piece by piece and writes the output on SLOT_OUTPUT:
-// the first piece of a line that fills up is a driver record (split, worked on, rewritten, no
-// line end); every other piece is copied as read, a piece that ends its line with CR LF.
-// Pieces after the first of a long line are never driver records.
+// Reads the source roster on SLOT_ROSTER and writes the output on SLOT_OUTPUT: a driver
+// record is worked on and rewritten (no line end); every other piece is copied as read, a
+// piece that ends its line with CR LF.
 RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work);
 
 }  // namespace rosterprep

@@ -33,6 +33,17 @@ inline constexpr Cell BLANK_CELL{' ', TEXT_ATTRIBUTE};
 using ScreenRow = std::array<Cell, SCREEN_COLUMNS>;
 using ScreenCells = std::array<ScreenRow, SCREEN_ROWS>;
 
+// The 25 rows of a screen as it stands, one after the other; valid until the screen changes.
+class ScreenView {
+ public:
+  explicit ScreenView(const ScreenRow* rows) : rows_(rows) {}
+  const ScreenRow& operator[](int row) const { return rows_[row]; }
+  const ScreenRow* data() const { return rows_; }
+
+ private:
+  const ScreenRow* rows_;
+};
+
 // Receives each row as the cursor leaves it, before anything can scroll it away, and each
 // clearing of the screen: what a plain log of the screen is made of.
 class RowObserver {
@@ -64,8 +75,8 @@ class Screen {
   void setCursor(ConsoleCursor cursor);
 
   ConsoleCursor cursor() const { return cursor_; }
-  const Cell& cell(int row, int column) const { return cells_[row][column]; }
-  const ScreenCells& cells() const { return cells_; }
+  const Cell& cell(int row, int column) const { return rowAt(row)[column]; }
+  ScreenView cells() const { return ScreenView(rows_.data() + top_); }
   // Whether every cell of the row holds a blank.
   bool rowIsBlank(int row) const;
   // How many rows have scrolled off the top since the screen was made: drivers compare it
@@ -75,8 +86,19 @@ class Screen {
 
  private:
   void moveToNextRow();
+  ScreenRow& rowAt(int row) { return rows_[static_cast<std::size_t>(top_ + row)]; }
+  const ScreenRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(top_ + row)]; }
+  // A row about to be written: from then on not counted among the blank rows at the bottom.
+  ScreenRow& writtenRow(int row) {
+    if (SCREEN_ROWS - row <= blankRows_) blankRows_ = SCREEN_ROWS - 1 - row;
+    return rowAt(row);
+  }
 
-  ScreenCells cells_;
+  // Twice the screen's rows: the screen is the 25 from top_ on, so a scroll moves top_ one
+  // row down, and only once the rows run out are the 24 kept moved back to the start.
+  std::array<ScreenRow, 2 * SCREEN_ROWS> rows_;
+  int top_ = 0;
+  int blankRows_ = 0;  // the bottom rows known to hold blank cells, untouched ones not counted
   ConsoleCursor cursor_;
   std::uint64_t scrolledRows_ = 0;
   RowObserver* observer_ = nullptr;

@@ -2,11 +2,20 @@
 // leaves it, trailing blanks dropped; a line holding a form feed where the screen was cleared.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/console.h"
 
 namespace rosterprep {
+
+// The most bytes of one logged row: a glyph takes at most three bytes of UTF-8, then LF.
+inline constexpr std::size_t ROW_LINE_MAX = SCREEN_COLUMNS * 3 + 1;
+// The row as one log line in `out`: the glyphs up to its last character that is neither a
+// blank nor 0, then LF; the length. rowLine reads sixteen cells at a time where the machine
+// can; rowLineByRule is the same rule cell by cell, which the tests hold it to.
+std::size_t rowLine(const ScreenRow& row, char* out);
+std::size_t rowLineByRule(const ScreenRow& row, char* out);
 
 class ScreenLog : public RowObserver {
  public:

@@ -2,6 +2,8 @@
 // percentage as six-character number texts, the direction letter, CR LF.
 #pragma once
 
+#include <string_view>
+
 #include "common/line_files.h"
 #include "common/roster.h"
 #include "common/text.h"
@@ -10,19 +12,19 @@ namespace rosterprep {
 
 // A settings line as TUNEPICK writes it.
 struct SettingsRecord {
-  TextValue carNumber;        // 7-8, the driver record's carNumber unchanged
-  Integer chance = 0;         // 9-14
-  Integer changePercent = 0;  // 15-20
-  TextValue direction;        // 21: "B", "W" or "E"
+  std::string_view carNumber;  // 7-8, the driver record's carNumber unchanged
+  Integer chance = 0;          // 9-14
+  Integer changePercent = 0;   // 15-20
+  std::string_view direction;  // 21: "B", "W" or "E"
 };
 
-// A settings line as the readers take it apart, each field as read by its columns.
+// A settings line as the readers take it apart, each field a view of its columns in the line.
 struct SettingsFields {
-  TextValue tag;                // 1-5, never compared
-  TextValue carNumber;          // 7-8
-  TextValue chanceText;         // 14 alone
-  TextValue changePercentText;  // 19-20
-  TextValue direction;          // 21
+  std::string_view tag;                // 1-5, never compared
+  std::string_view carNumber;          // 7-8
+  std::string_view chanceText;         // 14 alone
+  std::string_view changePercentText;  // 19-20
+  std::string_view direction;          // 21
 };
 
 // The highest chance and change percentage TUNEPICK takes; every lower answer is taken, 0 and
@@ -43,13 +45,15 @@ enum class SettingsRead { line, end, failed };
 // file and from a failed read; opStatus holds the status of the failure.
 SettingsRead readNextSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
                                   TextValue& settingsLine);
-// The fields by column; a line too short for a column gives a shorter or empty text.
+// The fields by column; a line too short for a column gives a shorter or empty view. The views
+// are of `settingsLine`, which must outlive them.
 SettingsFields splitSettingsLine(const TextValue& settingsLine);
+SettingsFields splitSettingsLine(const TextValue&& settingsLine) = delete;
 
 // The chance and the change percentage as the readers take them: column 14 alone through
 // parseInteger, columns 19-20 as a field number.
 inline Integer readChance(const SettingsFields& fields) {
-  return parseInteger(fields.chanceText);
+  return parseIntegerBytes(fields.chanceText);
 }
 inline Integer readChangePercent(const SettingsFields& fields) {
   return parseFieldNumber(fields.changePercentText);
@@ -60,11 +64,11 @@ inline Integer readChangePercent(const SettingsFields& fields) {
 // Two columns give CAR_NUMBER_VALUE_MIN to CAR_NUMBER_VALUE_MAX.
 inline constexpr Integer CAR_NUMBER_VALUE_MIN = -9;
 inline constexpr Integer CAR_NUMBER_VALUE_MAX = 99;
-inline Integer carNumberValue(const TextValue& carNumber) {
+inline Integer carNumberValue(std::string_view carNumber) {
   return parseFieldNumber(carNumber);
 }
 // The car-number check of the programs: whether a settings line is for the driver record's car.
-inline bool carNumbersMatch(const TextValue& settingsCarNumber, const TextValue& rosterCarNumber) {
+inline bool carNumbersMatch(std::string_view settingsCarNumber, std::string_view rosterCarNumber) {
   return carNumberValue(settingsCarNumber) == carNumberValue(rosterCarNumber);
 }
 

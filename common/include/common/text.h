@@ -105,6 +105,16 @@ TextValue charText(Integer code);
 TextValue blankText(Integer n);
 // The characters of s from 1-based `start` on, at most `count` of them (both unsigned 16-bit).
 TextValue subText(const TextValue& s, Integer start, Integer count);
+// subText's columns as a view of the bytes: from 1-based `first` (at least 1) on, at most
+// `count` of them; empty when `first` lies past the end.
+constexpr std::string_view subView(std::string_view bytes, int first, int count) {
+  auto from = static_cast<std::size_t>(first - 1);
+  // Past the end: the empty view at the end of the bytes, never a null pointer.
+  if (from >= bytes.size()) return std::string_view(bytes.data() + bytes.size(), 0);
+  std::size_t left = bytes.size() - from;
+  auto wanted = static_cast<std::size_t>(count);
+  return std::string_view(bytes.data() + from, wanted < left ? wanted : left);
+}
 // The last n characters of s (n unsigned); all of s when n is not smaller than its length.
 TextValue rightText(const TextValue& s, Integer n);
 // 1-based position of the first occurrence of pattern in s, 0 when none; 1 for an empty pattern.
