@@ -113,7 +113,7 @@ const ProgramUsage TUNEPICK_USAGE = {
     &TUNEPICK_UPDATE_OPTION};
 
 void runTunepick(Runtime& runtime) {
-  openSourceRosterForTunepickSettings(runtime);
+  openMasterRosterOrSendToTunepick(runtime);
   createOutput(runtime, SETTINGS_NAME);
   LinePosition position;
   TextValue rosterPiece;
