@@ -1,4 +1,4 @@
-// Fuzz target: the line reader and the rewrite pass over a source roster of arbitrary bytes.
+// Fuzz target: the line reader and the rewrite pass over a master roster of arbitrary bytes.
 // Checks the pieces against the reading rule, the output against the pass rule, and, for a
 // roster whose lines all end in CR LF, that every line keeps its length.
 #include <cstddef>

@@ -63,7 +63,7 @@ const ProgramUsage ADJUSTER_USAGE = {
     &CHECK_OPTION};
 
 void runAdjuster(Runtime& runtime) {
-  openSourceRosterForTunepickSettings(runtime);
+  openMasterRosterOrSendToTunepick(runtime);
   openSettingsFile(runtime, SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);

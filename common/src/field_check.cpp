@@ -171,13 +171,13 @@ class FieldCheck {
     if (!openBoth()) return EXIT_FINDINGS;
     rosterBareLine_ = files_.firstBareLineFeedLine(SLOT_ROSTER);
     settingsBareLine_ = files_.firstBareLineFeedLine(SLOT_SETTINGS);
-    reportBareLineFeed(SOURCE_ROSTER_NAME, rosterBareLine_);
+    reportBareLineFeed(MASTER_ROSTER_NAME, rosterBareLine_);
     reportBareLineFeed(names_.settingsName, settingsBareLine_);
     if (!walkLineByLine()) return EXIT_FINDINGS;
     bool bothRead = rosterBareLine_ == 0 && settingsBareLine_ == 0;
     if (bothRead && pairingFindings_ > 0 && !reportByCarNumber()) return EXIT_FINDINGS;
     out_ += counted(driverLines_, "driver line", "driver lines") + " in " +
-            std::string(SOURCE_ROSTER_NAME) + ", " + counted(settingsLines_, "line", "lines") +
+            std::string(MASTER_ROSTER_NAME) + ", " + counted(settingsLines_, "line", "lines") +
             " in " + std::string(names_.settingsName) + ", " +
             counted(findings_, "finding", "findings") + "\n";
     return findings_ == 0 ? EXIT_NOTHING_TO_REPORT : EXIT_FINDINGS;
@@ -186,7 +186,7 @@ class FieldCheck {
  private:
   bool openBoth() {
     bool roster =
-        open(SLOT_ROSTER, SOURCE_ROSTER_NAME, "copy the simulation's roster to DRIVERS3.TXT here");
+        open(SLOT_ROSTER, MASTER_ROSTER_NAME, "copy the simulation's roster to DRIVERS3.TXT here");
     std::string update = "run " + std::string(names_.updateCommand);
     bool settings = open(SLOT_SETTINGS, names_.settingsName, update);
     return roster && settings;
@@ -208,7 +208,7 @@ class FieldCheck {
   bool readFailed(bool rosterFailed, bool settingsFailed) {
     if (!rosterFailed && !settingsFailed) return false;
     out_.clear();
-    err_.append(rosterFailed ? SOURCE_ROSTER_NAME : names_.settingsName).append(CANNOT_READ);
+    err_.append(rosterFailed ? MASTER_ROSTER_NAME : names_.settingsName).append(CANNOT_READ);
     return true;
   }
 
@@ -265,7 +265,7 @@ class FieldCheck {
               carText(line->fields().carNumber) + ", but DRIVERS3.TXT:" +
                   std::to_string(car->line()) + " is " + carText(car->carNumber()));
     } else if (car != nullptr) {
-      finding(SOURCE_ROSTER_NAME, car->line(),
+      finding(MASTER_ROSTER_NAME, car->line(),
               carText(car->carNumber()) + " has no line in " + settingsName +
                   ", which ends before it: reads no settings, this car never changes");
     } else {

@@ -76,18 +76,28 @@ void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName) 
   if (!runtime.files.lineEndsAreCrLf(slot)) stopWithError(runtime, fileName, BARE_LINE_FEEDS);
 }
 
-void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines) {
-  openInput(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
+namespace {
+
+void openMasterRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines) {
+  openInput(runtime, SLOT_ROSTER, MASTER_ROSTER_NAME);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, missingLines);
   if (runtime.opStatus != STATUS_OK) {
-    stopWithError(runtime, SOURCE_ROSTER_NAME, CANNOT_OPEN, runtime.opStatus);
+    stopWithError(runtime, MASTER_ROSTER_NAME, CANNOT_OPEN, runtime.opStatus);
   }
-  refuseBareLineFeeds(runtime, SLOT_ROSTER, SOURCE_ROSTER_NAME);
+  refuseBareLineFeeds(runtime, SLOT_ROSTER, MASTER_ROSTER_NAME);
 }
 
-void openSourceRosterForTunepickSettings(Runtime& runtime) {
-  openSourceRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
+}  // namespace
+
+void openMasterRosterOrSendToTunepick(Runtime& runtime) {
+  openMasterRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
                              "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
+}
+
+void openMasterRosterOrSendToPitprep2(Runtime& runtime) {
+  openMasterRoster(runtime,
+                   {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***",
+                    "*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE"});
 }
 
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {

@@ -11,8 +11,8 @@ bool ScriptedDriver::answersMayWait(std::FILE* input) {
 Key ScriptedDriver::readKey() {
   if (!inLine_) {
     if (flushBeforeAnswers_) {
-      writeLog();
-      output_->flush();
+      log_.write();
+      log_.flush();
     }
     if (!readLine()) return Key{KeyKind::endOfInput, 0};
     inLine_ = true;
@@ -45,21 +45,11 @@ bool ScriptedDriver::readLine() {
 }
 
 void ScriptedDriver::show(const Screen&) {
-  // The log goes out in batches: every byte the same, far fewer writes when nobody waits on it.
-  if (log_.text().size() >= LOG_BATCH_BYTES) writeLog();
+  log_.writeBatch();
 }
 
 void ScriptedDriver::finish(const Screen& screen) {
-  log_.finishScreen(screen);
-  writeLog();
-  output_->flush();
-}
-
-void ScriptedDriver::writeLog() {
-  const std::string& text = log_.text();
-  if (text.empty()) return;
-  output_->write(text);
-  log_.clearText();
+  log_.finish(screen);
 }
 
 }  // namespace rosterprep

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/slot_mode.h"
 #include "file_fixture.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -164,9 +165,9 @@ TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
   files.readLinePiece(2, piece);
   EXPECT_EQ(opStatus, 98);
   EXPECT_TRUE(piece.empty());
-  EXPECT_EQ(files.mode(1), SlotMode::reading);
-  EXPECT_EQ(files.mode(2), SlotMode::writing);
-  EXPECT_EQ(files.mode(3), SlotMode::closed);
+  EXPECT_EQ(slotMode(files, 1), SlotMode::reading);
+  EXPECT_EQ(slotMode(files, 2), SlotMode::writing);
+  EXPECT_EQ(slotMode(files, 3), SlotMode::closed);
 
   files.closeSlot(1);
   EXPECT_EQ(opStatus, 0);
@@ -188,7 +189,7 @@ TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
     EXPECT_EQ(opStatus, 97);
     files.closeSlot(slot);
     EXPECT_EQ(opStatus, 95);
-    EXPECT_EQ(files.mode(slot), SlotMode::closed);
+    EXPECT_EQ(slotMode(files, slot), SlotMode::closed);
   }
   EXPECT_FALSE(folder.has("X.TXT"));
 }
@@ -260,7 +261,7 @@ TEST(LineFilesSlots, OpenFailuresGiveTheSystemErrorAndLeaveTheSlotClosed) {
       files.openForReading(slot, c.name);
     }
     EXPECT_EQ(opStatus, c.status) << c.what;
-    EXPECT_EQ(files.mode(slot), SlotMode::closed) << c.what;
+    EXPECT_EQ(slotMode(files, slot), SlotMode::closed) << c.what;
     files.closeSlot(slot);
     EXPECT_EQ(opStatus, 95) << c.what;
     EXPECT_EQ(folder.names(), (std::set<std::string>{"PLAIN.TXT", "SUB"})) << c.what;
@@ -447,7 +448,7 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
     }
     files.closeSlot(2);
     EXPECT_EQ(opStatus, 255);
-    EXPECT_EQ(files.mode(2), SlotMode::closed);
+    EXPECT_EQ(slotMode(files, 2), SlotMode::closed);
   }
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});

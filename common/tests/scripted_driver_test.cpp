@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "common/logged_driver.h"
 #include "common/random.h"
 #include "common/runtime.h"
+#include "common/testing/test_console.h"
 
 namespace rosterprep {
 namespace {
@@ -117,6 +119,45 @@ TEST_F(ScriptedRun, OutputIsTheScreenLog) {
             "A?\n");
 }
 
+// An output that keeps each piece of the log it is handed and counts its flushes.
+class KeptLog : public LogOutput {
+ public:
+  void write(std::string_view text) override { pieces.emplace_back(text); }
+  void flush() override { ++flushes; }
+
+  std::vector<std::string> pieces;
+  int flushes = 0;
+};
+
+// How many pieces of the log the output had been handed after the 268th line below.
+std::size_t piecesAt268;
+KeptLog* kept;
+
+void print300Lines(Runtime& runtime) {
+  for (int i = 1; i <= 300; ++i) {
+    runtime.console.printText(TextValue(std::string(60, 'X')));
+    runtime.console.newLine();
+    if (i == 268) piecesAt268 = kept->pieces.size();
+  }
+}
+
+TEST_F(ScriptedRun, AnswersFromAFileLetTheLogGoOutInBatchesOf16KiBAndAtTheEnd) {
+  giveInput("");
+  KeptLog log;
+  kept = &log;
+  ScriptedDriver driver(input_, log);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  EXPECT_EQ(runProgram(runtime, print300Lines), 0);
+  // 268 lines of 61 bytes stay short of 16 KiB, the 269th reaches it; the rest goes at the end.
+  EXPECT_EQ(piecesAt268, 0u);
+  ASSERT_EQ(log.pieces.size(), 2u);
+  EXPECT_EQ(log.pieces[0].size(), 269u * 61u);
+  EXPECT_EQ(log.pieces[1].size(), 31u * 61u);
+  EXPECT_EQ(log.pieces[0].substr(0, 61), std::string(60, 'X') + "\n");
+  EXPECT_EQ(log.flushes, 1);
+}
+
 #ifndef _WIN32
 TEST_F(ScriptedRun, TheLogIsOutBeforeAnAnswerThatMayWaitIsRead) {
   // Answers from a pipe may come from whoever reads the log: what the screen showed must be in
@@ -143,6 +184,22 @@ TEST_F(ScriptedRun, TheLogIsOutBeforeAnAnswerThatMayWaitIsRead) {
   }
   std::fclose(piped);
   close(ends[1]);
+}
+TEST_F(ScriptedRun, ATypedRunsLogIsOutBeforeEachKeyIsRead) {
+  // Keys typed on the screen, the log into a file: each question is in the file before the
+  // key is waited for, though the stream's buffer would have held it.
+  TestConsole screen({"7"});
+  LoggedDriver driver(screen, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  runtime.console.printText("QUESTION");
+  runtime.console.newLine();
+  struct stat written;
+  ASSERT_EQ(fstat(fileno(output_), &written), 0);
+  EXPECT_EQ(written.st_size, 0);
+  EXPECT_EQ(driver.readKey().character, '7');
+  ASSERT_EQ(fstat(fileno(output_), &written), 0);
+  EXPECT_EQ(written.st_size, 9);
 }
 #else
 TEST_F(ScriptedRun, AnswersFromAPipeMayWaitFromAFileNot) {

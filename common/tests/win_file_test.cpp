@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/line_files.h"
+#include "common/testing/slot_mode.h"
 #include "file_fixture.h"
 
 namespace rosterprep {
@@ -66,7 +67,8 @@ TEST(WindowsFiles, FilesInUseOrReadOnlyGiveTheSystemErrorAndStayAsTheyWere) {
       files.openForReading(slot, c.name);
     }
     EXPECT_EQ(opStatus, c.status) << c.name << (c.forWriting ? " written" : " read");
-    EXPECT_EQ(files.mode(slot), c.status == 0 ? SlotMode::reading : SlotMode::closed) << c.name;
+    EXPECT_EQ(slotMode(files, slot), c.status == 0 ? SlotMode::reading : SlotMode::closed)
+        << c.name;
   }
   // Nothing was created beside the files, and the read-only one is as it was.
   EXPECT_EQ(folder.names(), (std::set<std::string>{"LOCKED.TXT", "READERS.TXT", "READONLY.TXT"}));
@@ -130,7 +132,7 @@ TEST(WindowsFiles, APipeIsNotReadAsAFile) {
   LineFiles files(opStatus, folder.path());
   files.openForReading(SLOT_SETTINGS, TextValue(pipe));
   EXPECT_EQ(opStatus, STATUS_NOT_A_PLAIN_FILE);
-  EXPECT_EQ(files.mode(SLOT_SETTINGS), SlotMode::closed);
+  EXPECT_EQ(slotMode(files, SLOT_SETTINGS), SlotMode::closed);
   ::CloseHandle(server);
 }
 

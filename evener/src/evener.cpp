@@ -43,7 +43,7 @@ class EvenDriverRecord : public DriverRecordWork {
 // is read only when the field is evened.
 [[noreturn]] void rewriteRoster(Runtime& runtime, const EvenerOptions& options,
                                 const FieldAverages& averages) {
-  openMasterRoster(runtime);
+  openMasterRosterOrSendToPitprep2(runtime);
   openSettingsFile(runtime, SETTINGS_NAME,
                    "***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);

@@ -49,14 +49,8 @@ FieldAverages averagesOf(const FieldSums& sums, OpStatus& opStatus) {
 
 }  // namespace
 
-void openMasterRoster(Runtime& runtime) {
-  openSourceRoster(runtime,
-                   {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***",
-                    "*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE"});
-}
-
 FieldAverages computeFieldAverages(Runtime& runtime) {
-  openMasterRoster(runtime);
+  openMasterRosterOrSendToPitprep2(runtime);
   FieldSums sums = sumDriverFields(runtime.files, runtime.opStatus);
   FieldAverages averages = averagesOf(sums, runtime.opStatus);
   runtime.files.closeSlot(SLOT_ROSTER);

@@ -119,7 +119,7 @@ const ProgramUsage TUNEPICK_USAGE = {
     &TUNEPICK_UPDATE_OPTION};
 
 void runTunepick(Runtime& runtime) {
-  openSourceRosterForTunepickSettings(runtime);
+  openMasterRosterOrSendToTunepick(runtime);
   createOutput(runtime, SETTINGS_NAME);
   RosterReader reader(runtime.files, runtime.opStatus);
   std::string_view rosterPiece;

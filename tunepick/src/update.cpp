@@ -125,7 +125,7 @@ void printSummary(Console& console, std::string_view settingsName, std::size_t k
 
 [[noreturn]] void updateSettings(Runtime& runtime, std::string_view settingsName) {
   static const TextValue lineEnd("\r\n");
-  openSourceRosterForTunepickSettings(runtime);
+  openMasterRosterOrSendToTunepick(runtime);
   std::vector<KnownLine> known = readKnownLines(runtime, settingsName);
   createOutput(runtime, settingsName);
   LinesByCarNumber byCarNumber(known);

@@ -75,7 +75,6 @@ class LineFiles {
   // status.
   void onReadFailure(ReadFailureHandler handler, void* context);
 
-  SlotMode mode(int slot) const;
   // For a slot open for reading: whether every line feed in the file directly follows a
   // carriage return (a line feed as the first byte does not). Leaves the read position where
   // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
@@ -93,7 +92,10 @@ class LineFiles {
 
  private:
   struct Slot;
-  Slot* slotAt(int slot) const;  // null outside 1 to 3
+  Slot* slotAt(int slot) const;   // null outside 1 to 3
+  SlotMode mode(int slot) const;  // closed outside 1 to 3
+  // The tests read the slots' modes through the testing library.
+  friend SlotMode slotMode(const LineFiles& files, int slot);
   // The steps open and create share: a slot number in range, the slot closed, the name looked
   // up. The slot, or null with opStatus set.
   Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found);

@@ -5,14 +5,17 @@
 #include <cstdio>
 
 #include "common/console.h"
-#include "common/screen_log.h"
+#include "common/log_writer.h"
 
 namespace rosterprep {
 
 class LoggedDriver : public ConsoleDriver {
  public:
   // Draws and reads keys through `screen`; writes the log to `log`, which stays open.
-  LoggedDriver(ConsoleDriver& screen, std::FILE* log) : screen_(screen), log_(log) {}
+  LoggedDriver(ConsoleDriver& screen, std::FILE* log)
+      : screen_(screen), stream_(log), log_(stream_) {}
+  LoggedDriver(const LoggedDriver&) = delete;
+  LoggedDriver& operator=(const LoggedDriver&) = delete;
 
   ConsoleCursor startCursor() override { return screen_.startCursor(); }
   void discardTypeAhead() override { screen_.discardTypeAhead(); }
@@ -20,14 +23,12 @@ class LoggedDriver : public ConsoleDriver {
   void bell() override { screen_.bell(); }
   void show(const Screen& screen) override;
   void finish(const Screen& screen) override;
-  RowObserver* rowObserver() override { return &rows_; }
+  RowObserver* rowObserver() override { return log_.rows(); }
 
  private:
-  void writeLog();
-
   ConsoleDriver& screen_;
-  std::FILE* log_;
-  ScreenLog rows_;
+  StreamLogOutput stream_;
+  LogWriter log_;
 };
 
 }  // namespace rosterprep

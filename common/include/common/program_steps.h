@@ -10,7 +10,7 @@
 
 namespace rosterprep {
 
-inline constexpr std::string_view SOURCE_ROSTER_NAME = "DRIVERS3.TXT";
+inline constexpr std::string_view MASTER_ROSTER_NAME = "DRIVERS3.TXT";
 inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
 
 // Each line printed and ended, a wait for Enter without a prompt, then the end with exit code
@@ -30,13 +30,13 @@ bool openCountsAsMissing(const Runtime& runtime);
 // refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops.
 void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName);
 
-// Opens the source roster on SLOT_ROSTER: stops with `missingLines` when it is missing, with
-// "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED" on any other failure, and refuses bare LFs.
-void openSourceRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines);
-
-// openSourceRoster for TUNEPICK and adjuster, whose missing-roster message sends the user on
-// to TUNEPICK.EXE.
-void openSourceRosterForTunepickSettings(Runtime& runtime);
+// The two openings of the master roster on SLOT_ROSTER, named after the message each gives when
+// it is missing: stops with that message, with "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED"
+// on any other failure, and refuses bare LFs.
+// TUNEPICK's and adjuster's: the message sends the user on to TUNEPICK.EXE.
+void openMasterRosterOrSendToTunepick(Runtime& runtime);
+// The evener's: the message sends the user on to PITPREP2.EXE.
+void openMasterRosterOrSendToPitprep2(Runtime& runtime);
 
 // Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing, with
 // "***ERROR - NAME FILE CANNOT BE OPENED" when it is a device or a FIFO, and refuses bare LFs
@@ -52,7 +52,7 @@ void createOutput(Runtime& runtime, std::string_view fileName);
 // its folder, a warning line says so and the run goes on.
 void closeOutput(Runtime& runtime, std::string_view fileName);
 
-// The rewrite of the source roster into DRIVERS2.TXT with `work` on each driver record,
+// The rewrite of the master roster into DRIVERS2.TXT with `work` on each driver record,
 // then slots 1, 2 and 3 closed in this order; a failed write or close stops the program.
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 

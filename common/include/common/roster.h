@@ -208,7 +208,7 @@ enum class RewriteEnd {
   writeFailed,  // a write to the output failed; opStatus holds its status
 };
 
-// Reads the source roster on SLOT_ROSTER and writes the output on SLOT_OUTPUT: a driver
+// Reads the master roster on SLOT_ROSTER and writes the output on SLOT_OUTPUT: a driver
 // record is worked on and rewritten (no line end); every other piece is copied as read, a
 // piece that ends its line with CR LF.
 RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work);

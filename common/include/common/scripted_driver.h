@@ -4,45 +4,20 @@
 
 #include <array>
 #include <cstdio>
-#include <string_view>
 
 #include "common/console.h"
-#include "common/screen_log.h"
+#include "common/log_writer.h"
 
 namespace rosterprep {
-
-// Where the log's UTF-8 text goes: a C stream, or a console that takes characters.
-class LogOutput {
- public:
-  virtual ~LogOutput() = default;
-  virtual void write(std::string_view text) = 0;
-  virtual void flush() = 0;
-};
-
-class StreamLogOutput : public LogOutput {
- public:
-  explicit StreamLogOutput(std::FILE* stream) : stream_(stream) {}
-  void write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stream_); }
-  void flush() override { std::fflush(stream_); }
-
- private:
-  std::FILE* stream_;
-};
 
 class ScriptedDriver : public ConsoleDriver {
  public:
   // Reads answers from `input` and writes the log to `output`; both stay open.
   ScriptedDriver(std::FILE* input, std::FILE* output)
-      : input_(input),
-        stream_(output),
-        output_(&stream_),
-        flushBeforeAnswers_(answersMayWait(input)) {}
+      : input_(input), stream_(output), log_(stream_), flushBeforeAnswers_(answersMayWait(input)) {}
   // The same with the log written to `output`, which outlives the driver.
   ScriptedDriver(std::FILE* input, LogOutput& output)
-      : input_(input),
-        stream_(nullptr),
-        output_(&output),
-        flushBeforeAnswers_(answersMayWait(input)) {}
+      : input_(input), stream_(nullptr), log_(output), flushBeforeAnswers_(answersMayWait(input)) {}
   ScriptedDriver(const ScriptedDriver&) = delete;
   ScriptedDriver& operator=(const ScriptedDriver&) = delete;
 
@@ -56,24 +31,19 @@ class ScriptedDriver : public ConsoleDriver {
   void bell() override {}
   void show(const Screen& screen) override;
   void finish(const Screen& screen) override;
-  RowObserver* rowObserver() override { return &log_; }
+  RowObserver* rowObserver() override { return log_.rows(); }
 
  private:
-  // Log bytes gathered before they are handed to the output stream.
-  static constexpr std::size_t LOG_BATCH_BYTES = 16 * 1024;
-
   // Reads the next line: LF ends it, a CR before the LF is dropped, so are 0 bytes and
   // everything past 79 characters. False at end of input with nothing read.
   bool readLine();
-  void writeLog();
 
   std::FILE* input_;
-  StreamLogOutput stream_;
-  LogOutput* output_;
+  StreamLogOutput stream_;  // the output when the driver is given a stream
+  LogWriter log_;
   // The log is written out and flushed before each answer is read only when the reading may
   // wait: whoever feeds the answers may be reading the log to decide them.
   bool flushBeforeAnswers_;
-  ScreenLog log_;
   std::array<unsigned char, INPUT_MAX> line_{};
   int lineLength_ = 0;
   int nextInLine_ = 0;

@@ -15,10 +15,6 @@ struct FieldAverages {
   std::array<Integer, PERFORMANCE_FIELD_COUNT> fieldAverage{};
 };
 
-// Opens the master roster on the roster slot; stops with the evener's message when it is
-// missing, or when it cannot be opened or its lines do not end with CR LF.
-void openMasterRoster(Runtime& runtime);
-
 // Averages over every piece that begins a line with "DINFO"; the roster is closed again.
 // Stops the program when the roster cannot be opened.
 FieldAverages computeFieldAverages(Runtime& runtime);

@@ -8,7 +8,7 @@
 
 #include "common/console.h"
 #include "common/console_render.h"
-#include "common/scripted_driver.h"
+#include "common/log_writer.h"
 #include "common/shown_frame.h"
 
 struct _CONSOLE_SCREEN_BUFFER_INFO;

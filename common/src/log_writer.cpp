@@ -1,0 +1,20 @@
+#include "common/log_writer.h"
+
+#include <string>
+
+namespace rosterprep {
+
+void LogWriter::write() {
+  const std::string& text = log_.text();
+  if (text.empty()) return;
+  output_.write(text);
+  log_.clearText();
+}
+
+void LogWriter::finish(const Screen& screen) {
+  log_.finishScreen(screen);
+  write();
+  flush();
+}
+
+}  // namespace rosterprep
