@@ -203,8 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(files.lineEndsAreCrLf(SLOT_ROSTER) == crLfOnly);
     files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
     FUZZ_CHECK(opStatus == STATUS_OK);
-    FUZZ_CHECK(rewriteRosterPass(files, opStatus, work) == RewriteEnd::completed);
-    FUZZ_CHECK(opStatus == STATUS_OK);
+    FUZZ_CHECK(rewriteRosterPass(files, work) == STATUS_OK);
     files.closeSlot(SLOT_OUTPUT);
     FUZZ_CHECK(opStatus == STATUS_OK);
     files.closeSlot(SLOT_ROSTER);

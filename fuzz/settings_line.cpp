@@ -75,16 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = rest.find_first_of(std::string_view("\r\0", 2));
     bool lastLine = end == std::string_view::npos;
     std::string_view line = rest.substr(0, end);
-    readSettingsLine(files, opStatus, SLOT_SETTINGS, settingsLine);
+    OpStatus read = readSettingsLine(files, SLOT_SETTINGS, settingsLine);
     FUZZ_CHECK(settingsLine.view() == firstPieceOf(line));
-    FUZZ_CHECK(opStatus == (lastLine ? STATUS_END_OF_FILE : STATUS_OK));
+    FUZZ_CHECK(read == (lastLine ? STATUS_END_OF_FILE : STATUS_OK));
     checkFields(settingsLine);
     if (lastLine) break;
     rest.remove_prefix(end + 1);
   }
   // Past the end every read gives the empty text.
-  readSettingsLine(files, opStatus, SLOT_SETTINGS, settingsLine);
-  FUZZ_CHECK(settingsLine.empty() && opStatus == STATUS_END_OF_FILE);
+  OpStatus read = readSettingsLine(files, SLOT_SETTINGS, settingsLine);
+  FUZZ_CHECK(settingsLine.empty() && read == STATUS_END_OF_FILE);
   files.closeSlot(SLOT_SETTINGS);
   FUZZ_CHECK(opStatus == STATUS_OK);
   return 0;

@@ -135,23 +135,24 @@ LineFiles::Slot* LineFiles::slotForOpening(int slot, const TextValue& name,
   return s;
 }
 
-void LineFiles::openForReading(int slot, const TextValue& name) {
+OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   platform::FoundName found;
   Slot* s = slotForOpening(slot, name, found);
-  if (s == nullptr) return;
+  if (s == nullptr) return opStatus_;
   if (!found.exists) {
     opStatus_ = STATUS_FILE_NOT_FOUND;
-    return;
+    return opStatus_;
   }
   platform::FileHandle file = platform::NO_FILE;
   if (OpStatus status = platform::openForReading(found.path, file); status != STATUS_OK) {
     opStatus_ = status;
-    return;
+    return opStatus_;
   }
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
   s->name = name;
+  return opStatus_;
 }
 
 void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
@@ -163,10 +164,10 @@ void LineFiles::reportReadFailure(const Slot& s, OpStatus status) {
   if (readFailureHandler_ != nullptr) readFailureHandler_(readFailureContext_, s.name, status);
 }
 
-void LineFiles::createForWriting(int slot, const TextValue& name) {
+OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   platform::FoundName found;
   Slot* s = slotForOpening(slot, name, found);
-  if (s == nullptr) return;
+  if (s == nullptr) return opStatus_;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
   // A signal between the creation and the registration would leave the file behind.
@@ -174,7 +175,7 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
     releaseEndingSignalsUnlessPlaced();
     opStatus_ = status;
-    return;
+    return opStatus_;
   }
   s->file = file;
   s->mode = SlotMode::writing;
@@ -184,18 +185,20 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
   releaseEndingSignalsUnlessPlaced();
+  return opStatus_;
 }
 
-void LineFiles::readLinePiece(int slot, TextValue& target) {
+OpStatus LineFiles::readLinePiece(int slot, TextValue& target) {
   opStatus_ = STATUS_OK;
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) {
     target.clear();
     opStatus_ = STATUS_NOT_FOR_READING;
-    return;
+    return opStatus_;
   }
-  if (takeUsualPiece(*s, target)) return;
+  if (takeUsualPiece(*s, target)) return opStatus_;
   takePieceByteByByte(*s, target);
+  return opStatus_;
 }
 
 namespace {
@@ -299,20 +302,20 @@ OpStatus LineFiles::flush(Slot& s) {
   return status;
 }
 
-void LineFiles::writeText(int slot, const TextValue& text) {
-  writeBytes(slot, text.view());
+OpStatus LineFiles::writeText(int slot, const TextValue& text) {
+  return writeBytes(slot, text.view());
 }
 
-void LineFiles::writeBytes(int slot, std::string_view text) {
+OpStatus LineFiles::writeBytes(int slot, std::string_view text) {
   opStatus_ = STATUS_OK;
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::writing) {
     opStatus_ = STATUS_NOT_FOR_WRITING;
-    return;
+    return opStatus_;
   }
   if (s->writeFailure != STATUS_OK) {
     opStatus_ = s->writeFailure;
-    return;
+    return opStatus_;
   }
   const char* bytes = text.data();
   std::size_t left = text.size();
@@ -321,7 +324,7 @@ void LineFiles::writeBytes(int slot, std::string_view text) {
       if (OpStatus status = flush(*s); status != STATUS_OK) {
         s->writeFailure = status;
         opStatus_ = status;
-        return;
+        return opStatus_;
       }
     }
     std::size_t count = std::min(left, bufferBytes_ - s->end);
@@ -330,19 +333,20 @@ void LineFiles::writeBytes(int slot, std::string_view text) {
     bytes += count;
     left -= count;
   }
+  return opStatus_;
 }
 
-void LineFiles::closeSlot(int slot) {
+OpStatus LineFiles::closeSlot(int slot) {
   opStatus_ = STATUS_OK;
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode == SlotMode::closed) {
     opStatus_ = STATUS_NOT_OPEN;
-    return;
+    return opStatus_;
   }
   if (s->mode == SlotMode::reading) {
     opStatus_ = platform::closeFile(s->file);
     s->reset();
-    return;
+    return opStatus_;
   }
   OpStatus status = s->writeFailure;
   if (status == STATUS_OK) status = flush(*s);
@@ -366,6 +370,7 @@ void LineFiles::closeSlot(int slot) {
   releaseEndingSignalsUnlessPlaced();
   s->reset();
   opStatus_ = status;
+  return opStatus_;
 }
 
 OpStatus LineFiles::folderFlushFailure() const {

@@ -31,8 +31,8 @@ TEST(SettingsLine, WrittenAsSixTextsAndReadBack) {
   files.createForWriting(2, "TUNEPICK.TXT");
   std::string expected;
   for (const Case& c : cases) {
-    writeSettingsLine(files, 2, {c.carNumber, c.chance, c.changePercent, c.direction});
-    EXPECT_EQ(opStatus, 0);
+    EXPECT_EQ(writeSettingsLine(files, 2, {c.carNumber, c.chance, c.changePercent, c.direction}),
+              0);
     expected += std::string(c.line) + "\r\n";
   }
   files.closeSlot(2);
@@ -41,7 +41,7 @@ TEST(SettingsLine, WrittenAsSixTextsAndReadBack) {
   files.openForReading(3, "TUNEPICK.TXT");
   for (const Case& c : cases) {
     TextValue line;
-    readSettingsLine(files, opStatus, 3, line);
+    EXPECT_EQ(readSettingsLine(files, 3, line), 0);
     EXPECT_EQ(line.view(), c.line);
   }
 }
@@ -91,17 +91,21 @@ TEST(SettingsLine, ALongLineDoesNotSpillIntoTheNext) {
   OpStatus opStatus = 0;
   LineFiles files(opStatus, folder.path());
   files.openForReading(3, "PITPREP2.TXT");
-  const std::string expected[] = {hundred.substr(0, 80),
-                                  "CARNO 22     2     2B",
-                                  line79,
-                                  line200.substr(0, 79),
-                                  "CARNO 55     5     5B",
-                                  "",
-                                  ""};
-  for (const std::string& e : expected) {
+  struct Read {
+    std::string line;
+    OpStatus status;  // of the read that ended the line
+  };
+  const Read expected[] = {{hundred.substr(0, 80), 0},
+                           {"CARNO 22     2     2B", 0},
+                           {line79, 0},
+                           {line200.substr(0, 79), 0},
+                           {"CARNO 55     5     5B", 99},
+                           {"", 99},
+                           {"", 99}};
+  for (const Read& e : expected) {
     TextValue line("junk");
-    readSettingsLine(files, opStatus, 3, line);
-    EXPECT_EQ(line.view(), e);
+    EXPECT_EQ(readSettingsLine(files, 3, line), e.status) << e.line;
+    EXPECT_EQ(line.view(), e.line);
   }
 }
 

@@ -24,7 +24,7 @@ class EvenDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
+    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;

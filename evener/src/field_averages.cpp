@@ -25,9 +25,9 @@ void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
 }
 
 // Reads the roster to its end or to a failed read; the piece that read ends on is not counted.
-FieldSums sumDriverFields(LineFiles& files, const OpStatus& opStatus) {
+FieldSums sumDriverFields(LineFiles& files) {
   FieldSums sums;
-  RosterReader reader(files, opStatus);
+  RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
     if (piece.endsRoster) return sums;
@@ -57,7 +57,7 @@ void openMasterRoster(Runtime& runtime) {
 
 FieldAverages computeFieldAverages(Runtime& runtime) {
   openMasterRoster(runtime);
-  FieldSums sums = sumDriverFields(runtime.files, runtime.opStatus);
+  FieldSums sums = sumDriverFields(runtime.files);
   FieldAverages averages = averagesOf(sums, runtime.opStatus);
   runtime.files.closeSlot(SLOT_ROSTER);
   return averages;

@@ -1,6 +1,6 @@
 // The three numbered file slots and their operations: open for reading, create for writing,
-// read the next piece of a line, write a text, close. Every operation sets opStatus to 0 and
-// then to its failure code; none stops the program or prints anything.
+// read the next piece of a line, write a text, close. Every operation returns its status, 0 or
+// its failure code, and also leaves it in opStatus; none stops the program or prints anything.
 #pragma once
 
 #include <cstddef>
@@ -50,23 +50,23 @@ class LineFiles {
   LineFiles& operator=(const LineFiles&) = delete;
 
   // Slot numbers outside 1 to 3 give 6 on opening, 98 on reading, 97 on writing, 95 on closing.
-  void openForReading(int slot, const TextValue& name);
+  OpStatus openForReading(int slot, const TextValue& name);
   // The output goes to a new file beside the target and replaces it only when closeSlot
   // succeeds, so an interrupted run leaves the target as it was.
-  void createForWriting(int slot, const TextValue& name);
+  OpStatus createForWriting(int slot, const TextValue& name);
   // The next piece of the current line: at most 80 bytes taken, CR ends it, LF is skipped
   // but counted, NUL ends it; 96 when the budget filled, 99 when no byte was left.
-  void readLinePiece(int slot, TextValue& target);
+  OpStatus readLinePiece(int slot, TextValue& target);
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
-  void writeText(int slot, const TextValue& text);
+  OpStatus writeText(int slot, const TextValue& text);
   // writeText for bytes of any length (no 0 byte among them): the same bytes, the same
   // statuses as writing them in texts one after the other.
-  void writeBytes(int slot, std::string_view bytes);
+  OpStatus writeBytes(int slot, std::string_view bytes);
   // A writing slot puts its output in place of the target; on any failure the target stays as
   // it was. The slot is closed afterwards whatever the status. Once an output is in place the
   // signals that end a run stay held to the end of the process: the run has succeeded.
-  void closeSlot(int slot);
+  OpStatus closeSlot(int slot);
   // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
   // that the disk failed (the new name may then not survive a power cut).
   OpStatus folderFlushFailure() const;
