@@ -64,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& folder = scratchFolder();
   writeWholeFile(folder + "/PITPREP2.TXT", bytes);
 
-  OpStatus opStatus = STATUS_OK;
-  LineFiles files(opStatus, folder, bufferBytesFor(size));
-  files.openForReading(SLOT_SETTINGS, "PITPREP2.TXT");
-  FUZZ_CHECK(opStatus == STATUS_OK);
+  LineFiles files(folder, bufferBytesFor(size));
+  FUZZ_CHECK(files.openForReading(SLOT_SETTINGS, "PITPREP2.TXT") == STATUS_OK);
 
   TextValue settingsLine;
   std::string_view rest = bytes;
@@ -85,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Past the end every read gives the empty text.
   OpStatus read = readSettingsLine(files, SLOT_SETTINGS, settingsLine);
   FUZZ_CHECK(settingsLine.empty() && read == STATUS_END_OF_FILE);
-  files.closeSlot(SLOT_SETTINGS);
-  FUZZ_CHECK(opStatus == STATUS_OK);
+  FUZZ_CHECK(files.closeSlot(SLOT_SETTINGS) == STATUS_OK);
   return 0;
 }

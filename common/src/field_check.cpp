@@ -162,7 +162,7 @@ class FieldCheck {
  public:
   FieldCheck(const std::string& directory, const FieldCheckNames& names, std::string& out,
              std::string& err)
-      : files_(status_, directory), names_(names), out_(out), err_(err) {}
+      : files_(directory), names_(names), out_(out), err_(err) {}
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
@@ -370,7 +370,6 @@ class FieldCheck {
     return true;
   }
 
-  OpStatus status_ = STATUS_OK;
   LineFiles files_;
   const FieldCheckNames& names_;
   std::string& out_;

@@ -50,10 +50,11 @@ void stopOnReadFailure(void* context, const TextValue& name, OpStatus status) {
   stopWithError(*static_cast<Runtime*>(context), name.view(), NOT_READ, status);
 }
 
-// Opens input `name` on `slot`, a failed read of it stopping the run from then on.
+// Opens input `name` on `slot`, a failed read of it stopping the run from then on; the status
+// of the open is left in opStatus, which the opening steps decide from.
 void openInput(Runtime& runtime, int slot, std::string_view name) {
   runtime.files.onReadFailure(stopOnReadFailure, &runtime);
-  runtime.files.openForReading(slot, TextValue(name));
+  runtime.opStatus = runtime.files.openForReading(slot, TextValue(name));
 }
 
 }  // namespace

@@ -137,9 +137,8 @@ TEST(RosterReader, SaysOfEachPieceWhereItStandsAndWhatItIs) {
   const std::string d79 = driverLine("34", PIPED_VALUES, nameOf(31), PIPED);
   TempFolder folder;
   folder.put("DRIVERS3.TXT", d80 + d79 + "\r\nDINFO  7\r\n" + d79 + "\r\nTAIL");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
   struct Expected {
     std::string bytes;
     bool beginsLine, isDriverRecord, tagged, endsLine, endsRoster;
@@ -194,10 +193,9 @@ struct PassResult {
 PassResult runPass(const std::string& source, RecordingWork& work) {
   TempFolder folder;
   folder.put("DRIVERS3.TXT", source);
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
-  files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
+  EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
   OpStatus status = rewriteRosterPass(files, work);
   EXPECT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
   return {status, folder.get("DRIVERS2.TXT")};
@@ -278,10 +276,9 @@ TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
     source += driverLine(car, PIPED_VALUES, nameOf(52), PIPED) + "\r\n";
   TempFolder folder;
   folder.put("DRIVERS3.TXT", source);
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path(), 8);
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
-  files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
+  LineFiles files(folder.path(), 8);
+  EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
+  EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
   RecordingWork work;
   OpStatus written = STATUS_OK;
   {

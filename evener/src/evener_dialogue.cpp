@@ -73,11 +73,13 @@ void askAggressionFloor(Console& console, const OpStatus& opStatus, EvenerOption
   }
 }
 
-// Both factors are exact: the scale has at most three decimals, the variance two.
-void computeEveningFactors(OpStatus& opStatus, EvenerOptions& options) {
+// Both factors are exact: the scale has at most three decimals, the variance two; the division
+// by 1000 never fails.
+void computeEveningFactors(EvenerOptions& options) {
+  OpStatus unused = STATUS_OK;
   Decimal thousand = decimalFromInteger(THOUSAND);
   Decimal remaining = decimalSubtract(thousand, decimalFromInteger(options.aggressionFloor));
-  options.aggressionScale = decimalDivide(remaining, thousand, opStatus);
+  options.aggressionScale = decimalDivide(remaining, thousand, unused);
   options.varianceFactor =
       decimalMultiply(decimalFromInteger(options.variancePercent), ONE_HUNDREDTH);
 }
@@ -94,7 +96,7 @@ EvenerOptions askEvenerOptions(Console& console, OpStatus& opStatus) {
   options.raisesAggression =
       askYesOrNo(console, "DO YOU WANT TO INCREASE THE AGRESSION RANGES? (Y/N)");
   if (options.raisesAggression) askAggressionFloor(console, opStatus, options);
-  computeEveningFactors(opStatus, options);
+  computeEveningFactors(options);
   return options;
 }
 

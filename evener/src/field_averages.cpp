@@ -35,13 +35,14 @@ FieldSums sumDriverFields(LineFiles& files) {
   }
 }
 
-// Each sum over the count, the fraction dropped; no driver record gives 0 (and the division
-// by zero sets the status).
-FieldAverages averagesOf(const FieldSums& sums, OpStatus& opStatus) {
+// Each sum over the count, the fraction dropped; no driver record gives 0 (the division by
+// zero's status is not looked at).
+FieldAverages averagesOf(const FieldSums& sums) {
+  OpStatus division = STATUS_OK;
   FieldAverages averages;
   Decimal count = decimalFromInt64(sums.driverCount);
   for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
-    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count, opStatus);
+    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count, division);
     averages.fieldAverage[k] = integerRemainder(decimalToInteger(average), 1000);
   }
   return averages;
@@ -58,7 +59,7 @@ void openMasterRoster(Runtime& runtime) {
 FieldAverages computeFieldAverages(Runtime& runtime) {
   openMasterRoster(runtime);
   FieldSums sums = sumDriverFields(runtime.files);
-  FieldAverages averages = averagesOf(sums, runtime.opStatus);
+  FieldAverages averages = averagesOf(sums);
   runtime.files.closeSlot(SLOT_ROSTER);
   return averages;
 }

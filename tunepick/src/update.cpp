@@ -28,9 +28,9 @@ struct KnownLine {
 // there but cannot be read, or whose lines end with LF alone, stops the program.
 std::vector<KnownLine> readKnownLines(Runtime& runtime, std::string_view settingsName) {
   std::vector<KnownLine> lines;
-  runtime.files.openForReading(SLOT_SETTINGS, TextValue(settingsName));
-  if (runtime.opStatus == STATUS_FILE_NOT_FOUND) return lines;
-  if (runtime.opStatus != STATUS_OK) stopOnOpenFailure(runtime, settingsName);
+  OpStatus opened = runtime.files.openForReading(SLOT_SETTINGS, TextValue(settingsName));
+  if (opened == STATUS_FILE_NOT_FOUND) return lines;
+  if (opened != STATUS_OK) stopOnOpenFailure(runtime, settingsName);
   refuseBareLineFeeds(runtime, SLOT_SETTINGS, settingsName);
   TextValue line;
   for (;;) {

@@ -1,6 +1,6 @@
 // The three numbered file slots and their operations: open for reading, create for writing,
 // read the next piece of a line, write a text, close. Every operation returns its status, 0 or
-// its failure code, and also leaves it in opStatus; none stops the program or prints anything.
+// its failure code; none stops the program or prints anything.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,7 @@ class LineFiles {
 
   // File names are taken relative to `directory`; a name that is not there is matched
   // without regard to case. `bufferBytes` (at least 1) sizes each slot's buffer.
-  LineFiles(OpStatus& opStatus, std::string directory = ".",
-            std::size_t bufferBytes = FILE_BUFFER_BYTES);
+  explicit LineFiles(std::string directory = ".", std::size_t bufferBytes = FILE_BUFFER_BYTES);
   ~LineFiles();  // output not yet closed is discarded; the target keeps its earlier content
   LineFiles(const LineFiles&) = delete;
   LineFiles& operator=(const LineFiles&) = delete;
@@ -78,7 +77,7 @@ class LineFiles {
   SlotMode mode(int slot) const;
   // For a slot open for reading: whether every line feed in the file directly follows a
   // carriage return (a line feed as the first byte does not). Leaves the read position where
-  // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
+  // it was; false for a slot not open for reading. Should the file fail
   // to read part way, the failure goes to the read-failure handler, and the answer covers the
   // bytes before it.
   bool lineEndsAreCrLf(int slot);
@@ -95,17 +94,17 @@ class LineFiles {
   struct Slot;
   Slot* slotAt(int slot) const;  // null outside 1 to 3
   // The steps open and create share: a slot number in range, the slot closed, the name looked
-  // up. The slot, or null with opStatus set.
-  Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found);
+  // up. The slot, or null with `status` set.
+  Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
+                       OpStatus& status);
   // A piece found within the buffered bytes; false, with nothing taken, when it may reach
   // past them or holds a line feed after its first byte.
-  bool takeUsualPiece(Slot& slot, TextValue& target);
+  bool takeUsualPiece(Slot& slot, TextValue& target, OpStatus& status);
   // A piece of any kind, reading the file as its buffer runs out.
-  void takePieceByteByByte(Slot& slot, TextValue& target);
+  OpStatus takePieceByteByByte(Slot& slot, TextValue& target);
   OpStatus flush(Slot& slot);
   void reportReadFailure(const Slot& slot, OpStatus status);
 
-  OpStatus& opStatus_;
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
