@@ -34,13 +34,13 @@ struct BenchFolder {
 void readPieces(benchmark::State& state) {
   constexpr int LINES = 100000;
   BenchFolder folder(LINES);
-  OpStatus status = STATUS_OK;
   TextValue piece;
   for (auto _ : state) {
-    LineFiles files(status, folder.dir.string());
+    LineFiles files(folder.dir.string());
     files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
+    OpStatus status = STATUS_OK;
     do {
-      files.readLinePiece(SLOT_ROSTER, piece);
+      status = files.readLinePiece(SLOT_ROSTER, piece);
     } while (status == STATUS_OK || status == STATUS_LINE_FULL);
     files.closeSlot(SLOT_ROSTER);
   }
@@ -51,8 +51,7 @@ BENCHMARK(readPieces)->Unit(benchmark::kMillisecond);
 
 void splitAndRewriteRecord(benchmark::State& state) {
   BenchFolder folder(0);
-  OpStatus status = STATUS_OK;
-  LineFiles files(status, folder.dir.string());
+  LineFiles files(folder.dir.string());
   files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
   TextValue piece(std::string_view(RECORD).substr(0, 79));
   for (auto _ : state) {

@@ -26,11 +26,7 @@ std::string changedValue(std::string_view field, int k) {
 
 class ChangeEveryValue : public DriverRecordWork {
  public:
-  explicit ChangeEveryValue(const OpStatus& opStatus) : opStatus_(opStatus) {}
-
   void onDriverRecord(RosterRecord& record) override {
-    // The pass hands over a record right after the read that filled its piece.
-    FUZZ_CHECK(opStatus_ == STATUS_LINE_FULL);
     for (const RosterColumn& c : ROSTER_COLUMNS) {
       FUZZ_CHECK(record.field(c.field).size() <= static_cast<std::size_t>(c.width));
     }
@@ -50,9 +46,6 @@ class ChangeEveryValue : public DriverRecordWork {
   }
 
   int records = 0;
-
- private:
-  const OpStatus& opStatus_;
 };
 
 struct Columns {
@@ -163,23 +156,19 @@ void checkLinesKept(std::string_view source, std::string_view output) {
 // part way, which must not move the reading on.
 void checkPieces(const std::string& folder, std::size_t bufferBytes,
                  const std::vector<Piece>& expected, bool crLfOnly) {
-  OpStatus opStatus = STATUS_OK;
-  LineFiles files(opStatus, folder, bufferBytes);
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
-  FUZZ_CHECK(opStatus == STATUS_OK);
+  LineFiles files(folder, bufferBytes);
+  FUZZ_CHECK(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT") == STATUS_OK);
   TextValue piece;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    files.readLinePiece(SLOT_ROSTER, piece);
+    OpStatus status = files.readLinePiece(SLOT_ROSTER, piece);
     FUZZ_CHECK(piece.length() <= 80);
     FUZZ_CHECK(piece.view().find_first_of("\r\n") == std::string_view::npos);
-    FUZZ_CHECK(opStatus == expected[i].status);
+    FUZZ_CHECK(status == expected[i].status);
     FUZZ_CHECK(piece.view() == expected[i].text);
     if (i == 0) FUZZ_CHECK(files.lineEndsAreCrLf(SLOT_ROSTER) == crLfOnly);
   }
-  files.readLinePiece(SLOT_ROSTER, piece);
-  FUZZ_CHECK(opStatus == STATUS_END_OF_FILE && piece.empty());
-  files.closeSlot(SLOT_ROSTER);
-  FUZZ_CHECK(opStatus == STATUS_OK);
+  FUZZ_CHECK(files.readLinePiece(SLOT_ROSTER, piece) == STATUS_END_OF_FILE && piece.empty());
+  FUZZ_CHECK(files.closeSlot(SLOT_ROSTER) == STATUS_OK);
 }
 
 }  // namespace
@@ -194,21 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkPieces(folder, bufferBytes, pieces, crLfOnly);
 
-  OpStatus opStatus = STATUS_OK;
-  ChangeEveryValue work(opStatus);
+  ChangeEveryValue work;
   {
-    LineFiles files(opStatus, folder, bufferBytes);
-    files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
-    FUZZ_CHECK(opStatus == STATUS_OK);
+    LineFiles files(folder, bufferBytes);
+    FUZZ_CHECK(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT") == STATUS_OK);
     FUZZ_CHECK(files.lineEndsAreCrLf(SLOT_ROSTER) == crLfOnly);
-    files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
-    FUZZ_CHECK(opStatus == STATUS_OK);
-    FUZZ_CHECK(rewriteRosterPass(files, opStatus, work) == RewriteEnd::completed);
-    FUZZ_CHECK(opStatus == STATUS_OK);
-    files.closeSlot(SLOT_OUTPUT);
-    FUZZ_CHECK(opStatus == STATUS_OK);
-    files.closeSlot(SLOT_ROSTER);
-    FUZZ_CHECK(opStatus == STATUS_OK);
+    FUZZ_CHECK(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT") == STATUS_OK);
+    FUZZ_CHECK(rewriteRosterPass(files, work) == STATUS_OK);
+    FUZZ_CHECK(files.closeSlot(SLOT_OUTPUT) == STATUS_OK);
+    FUZZ_CHECK(files.closeSlot(SLOT_ROSTER) == STATUS_OK);
   }
   std::string output = readWholeFile(folder + "/DRIVERS2.TXT");
 

@@ -64,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& folder = scratchFolder();
   writeWholeFile(folder + "/PITPREP2.TXT", bytes);
 
-  OpStatus opStatus = STATUS_OK;
-  LineFiles files(opStatus, folder, bufferBytesFor(size));
-  files.openForReading(SLOT_SETTINGS, "PITPREP2.TXT");
-  FUZZ_CHECK(opStatus == STATUS_OK);
+  LineFiles files(folder, bufferBytesFor(size));
+  FUZZ_CHECK(files.openForReading(SLOT_SETTINGS, "PITPREP2.TXT") == STATUS_OK);
 
   TextValue settingsLine;
   std::string_view rest = bytes;
@@ -75,17 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = rest.find_first_of(std::string_view("\r\0", 2));
     bool lastLine = end == std::string_view::npos;
     std::string_view line = rest.substr(0, end);
-    readSettingsLine(files, opStatus, SLOT_SETTINGS, settingsLine);
+    OpStatus read = readSettingsLine(files, SLOT_SETTINGS, settingsLine);
     FUZZ_CHECK(settingsLine.view() == firstPieceOf(line));
-    FUZZ_CHECK(opStatus == (lastLine ? STATUS_END_OF_FILE : STATUS_OK));
+    FUZZ_CHECK(read == (lastLine ? STATUS_END_OF_FILE : STATUS_OK));
     checkFields(settingsLine);
     if (lastLine) break;
     rest.remove_prefix(end + 1);
   }
   // Past the end every read gives the empty text.
-  readSettingsLine(files, opStatus, SLOT_SETTINGS, settingsLine);
-  FUZZ_CHECK(settingsLine.empty() && opStatus == STATUS_END_OF_FILE);
-  files.closeSlot(SLOT_SETTINGS);
-  FUZZ_CHECK(opStatus == STATUS_OK);
+  OpStatus read = readSettingsLine(files, SLOT_SETTINGS, settingsLine);
+  FUZZ_CHECK(settingsLine.empty() && read == STATUS_END_OF_FILE);
+  FUZZ_CHECK(files.closeSlot(SLOT_SETTINGS) == STATUS_OK);
   return 0;
 }

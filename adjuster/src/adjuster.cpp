@@ -21,11 +21,11 @@ class AdjustDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
+    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
-    if (carNumber == " 0") return;
-    if (carChanges(plan)) applyCarChange(plan, record);
+    if (carIsLeftAlone(carNumber)) return;
+    if (plan.changes) applyCarChange(plan, record);
     checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "TUNEPICK.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
   }

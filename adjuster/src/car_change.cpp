@@ -8,9 +8,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view FLAG_YES = "Y";
-constexpr std::string_view FLAG_NO = "N";
-
 // "E" becomes "B" or "W" by a draw that continues from the generator's last state.
 void resolveEitherDirection(CarChangePlan& plan, RandomDraws& random) {
   if (plan.direction != "E") return;
@@ -20,7 +17,7 @@ void resolveEitherDirection(CarChangePlan& plan, RandomDraws& random) {
 
 // The step fraction (the percent over 100 for "W", over -100 otherwise) and the scale factor; the
 // divisions by 100 and -100 never divide by zero.
-void computeFactors(CarChangePlan& plan) {
+void computeStepAndScale(CarChangePlan& plan) {
   OpStatus unused = STATUS_OK;
   Integer divisor = plan.direction == "W" ? Integer{100} : Integer{-100};
   plan.stepFraction =
@@ -31,12 +28,12 @@ void computeFactors(CarChangePlan& plan) {
 // Whether the car changes: one chance in N, drawn right after seeding from the clock.
 void drawChange(CarChangePlan& plan, RandomDraws& random) {
   if (plan.chance == 0) {
-    plan.changeFlag = FLAG_NO;
+    plan.changes = false;
     return;
   }
   random.seedFromClock();
   Integer t = integerAdd(integerRemainder(random.nextRandom(), plan.chance), 1);
-  plan.changeFlag = t == 1 ? FLAG_YES : FLAG_NO;
+  plan.changes = t == 1;
 }
 
 }  // namespace
@@ -50,16 +47,16 @@ CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random) 
                      .direction = fields.direction,
                      .stepFraction = {},
                      .scaleFactor = {},
-                     .changeFlag = FLAG_NO};
+                     .changes = false};
   resolveEitherDirection(plan, random);
-  computeFactors(plan);
+  computeStepAndScale(plan);
   drawChange(plan, random);
   return plan;
 }
 
 Decimal scaledPerformanceValue(const CarChangePlan& plan, int k, Integer perfValue) {
   Decimal value = decimalFromInteger(perfValue);
-  if (k <= 4) return decimalMultiply(value, plan.scaleFactor);
+  if (worseLowers(k)) return decimalMultiply(value, plan.scaleFactor);
   return decimalAdd(value, decimalMultiply(value, plan.stepFraction));
 }
 
@@ -80,7 +77,7 @@ void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
 }
 
 void announceCarChange(Console& console, const CarChangePlan& plan, std::string_view carNumber) {
-  if (!carChanges(plan)) return;
+  if (!plan.changes) return;
   // One text of at most 61 characters: the same cells as printing its parts one by one.
   char line[TEXT_MAX];
   std::size_t used = 0;

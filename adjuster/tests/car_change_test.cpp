@@ -31,7 +31,7 @@ TEST(PlanCarChange, ReadsTheColumnsAndMakesTheDraws) {
   EXPECT_EQ(str(plan.direction), "B");
   EXPECT_EQ(plan.stepFraction.raw, -75000);
   EXPECT_EQ(plan.scaleFactor.raw, 175000);
-  EXPECT_EQ(str(plan.changeFlag), "Y");
+  EXPECT_TRUE(plan.changes);
   EXPECT_EQ(random.randomSeed(), 1000000u * RANDOM_MULTIPLIER + RANDOM_INCREMENT)
       << "one chance draw right after seeding";
 }
@@ -44,7 +44,7 @@ TEST(PlanCarChange, EitherBecomesWorseOnTheFirstDrawOfARun) {
   EXPECT_EQ(str(plan.direction), "W");
   EXPECT_EQ(plan.stepFraction.raw, 10000);
   EXPECT_EQ(plan.scaleFactor.raw, 90000);
-  EXPECT_EQ(str(plan.changeFlag), "N");
+  EXPECT_FALSE(plan.changes);
   // The direction draw moved the generator although no chance draw was made.
   EXPECT_EQ(random.randomSeed(), RANDOM_INCREMENT);
   // The next direction draw continues without reseeding: 5758 is even, so "B".
@@ -58,9 +58,9 @@ TEST(PlanCarChange, ChanceDrawAfterTheDirectionDraw) {
   TextValue first = settingsLine("3", " 5", "E");
   CarChangePlan plan = planCarChange(first, random);
   EXPECT_EQ(str(plan.direction), "W");
-  EXPECT_EQ(str(plan.changeFlag), "Y");
+  EXPECT_TRUE(plan.changes);
   TextValue second = settingsLine("2", " 5", "B");
-  EXPECT_EQ(str(planCarChange(second, random).changeFlag), "N");
+  EXPECT_FALSE(planCarChange(second, random).changes);
 }
 
 TEST(PlanCarChange, ColumnReadings) {
@@ -68,19 +68,19 @@ TEST(PlanCarChange, ColumnReadings) {
     std::string line;
     Integer chance, percent;
     const char* direction;
-    const char* flag;
+    bool changes;
   };
   FixedClock clock(0);
   const Case cases[] = {
-      {"", 0, 0, "", "N"},  // settings file ran out
+      {"", 0, 0, "", false},  // settings file ran out
       {"CARNO 12    -3    75B", 3, 75, "B",
-       "Y"},  // sign in column 13 unseen; seed 0 draws 12345 = 3 x 4115
-      {"CARNO 12     9    -5W", 9, -5, "W", "N"},
-      {"CARNO 12    50     5b", 0, 5, "b", "N"},  // "0" in column 14
+       true},  // sign in column 13 unseen; seed 0 draws 12345 = 3 x 4115
+      {"CARNO 12     9    -5W", 9, -5, "W", false},
+      {"CARNO 12    50     5b", 0, 5, "b", false},  // "0" in column 14
       {"CARNO 12     5   -50B", 5, 50, "B",
-       "Y"},  // two-digit negative reads positive; 12345 = 5 x 2469
-      {"CARNO 12     x    5 W", 0, 0, "W", "N"},  // "5 " reads 0
-      {"CARNO 12     1", 1, 0, "", "Y"},
+       true},  // two-digit negative reads positive; 12345 = 5 x 2469
+      {"CARNO 12     x    5 W", 0, 0, "W", false},  // "5 " reads 0
+      {"CARNO 12     1", 1, 0, "", true},
   };
   for (const Case& c : cases) {
     RandomDraws random(clock);
@@ -89,7 +89,7 @@ TEST(PlanCarChange, ColumnReadings) {
     EXPECT_EQ(plan.chance, c.chance) << c.line;
     EXPECT_EQ(plan.changePercent, c.percent) << c.line;
     EXPECT_EQ(str(plan.direction), c.direction) << c.line;
-    EXPECT_EQ(str(plan.changeFlag), c.flag) << c.line;
+    EXPECT_EQ(plan.changes, c.changes) << c.line;
   }
 }
 

@@ -78,8 +78,7 @@ class CarNumberTally {
 // number of the line it begins.
 class DriverRecords {
  public:
-  DriverRecords(LineFiles& files, const OpStatus& status)
-      : status_(status), reader_(files, status) {}
+  explicit DriverRecords(LineFiles& files) : reader_(files) {}
 
   // On to the next driver record; false at the end of the roster or after a failed read.
   bool next() {
@@ -91,7 +90,7 @@ class DriverRecords {
         return true;
       }
       ended_ = piece.endsRoster;
-      failed_ = ended_ && status_ != STATUS_END_OF_FILE;
+      failed_ = ended_ && piece.status != STATUS_END_OF_FILE;
     }
     return false;
   }
@@ -100,7 +99,6 @@ class DriverRecords {
   bool failed() const { return failed_; }
 
  private:
-  const OpStatus& status_;
   RosterReader reader_;
   TextValue carNumber_;
   long line_ = 0;
@@ -111,11 +109,11 @@ class DriverRecords {
 // The lines of the settings file on SLOT_SETTINGS as the programs read them, numbered from 1.
 class SettingsLines {
  public:
-  SettingsLines(LineFiles& files, const OpStatus& status) : files_(files), status_(status) {}
+  explicit SettingsLines(LineFiles& files) : files_(files) {}
 
   bool next() {
     if (ended_) return false;
-    SettingsRead read = readNextSettingsLine(files_, status_, SLOT_SETTINGS, text_);
+    SettingsRead read = readNextSettingsLine(files_, SLOT_SETTINGS, text_);
     ended_ = read != SettingsRead::line;
     failed_ = read == SettingsRead::failed;
     if (ended_) return false;
@@ -130,7 +128,6 @@ class SettingsLines {
 
  private:
   LineFiles& files_;
-  const OpStatus& status_;
   TextValue text_;
   SettingsFields fields_;
   long line_ = 0;
@@ -165,7 +162,7 @@ class FieldCheck {
  public:
   FieldCheck(const std::string& directory, const FieldCheckNames& names, std::string& out,
              std::string& err)
-      : files_(status_, directory), names_(names), out_(out), err_(err) {}
+      : files_(directory), names_(names), out_(out), err_(err) {}
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
@@ -193,10 +190,10 @@ class FieldCheck {
   }
 
   bool open(int slot, std::string_view name, std::string_view whatToDo) {
-    files_.openForReading(slot, TextValue(name));
-    if (status_ == STATUS_OK) return true;
+    OpStatus opened = files_.openForReading(slot, TextValue(name));
+    if (opened == STATUS_OK) return true;
     err_.append(name);
-    if (status_ == STATUS_FILE_NOT_FOUND) {
+    if (opened == STATUS_FILE_NOT_FOUND) {
       err_.append(": there is no such file in this folder; ").append(whatToDo).append("\n");
     } else {
       err_.append(CANNOT_READ);
@@ -229,8 +226,8 @@ class FieldCheck {
   // pair them; the columns of every settings line. From a line ended by LF alone on, where
   // the lines as read run together, that file is paired no more (nor are its columns read).
   bool walkLineByLine() {
-    DriverRecords cars(files_, status_);
-    SettingsLines lines(files_, status_);
+    DriverRecords cars(files_);
+    SettingsLines lines(files_);
     bool pairing = true;
     bool columns = true;
     for (;;) {
@@ -345,7 +342,7 @@ class FieldCheck {
     }
     std::string settingsName(names_.settingsName);
     std::string facts;
-    SettingsLines lines(files_, status_);
+    SettingsLines lines(files_);
     CarNumberTally seen;
     while (lines.next()) {
       std::string_view carNumber = lines.fields().carNumber;
@@ -353,7 +350,7 @@ class FieldCheck {
       facts += settingsName + ":" + std::to_string(lines.line()) + ": " + carText(carNumber) +
                " is no longer in DRIVERS3.TXT\n";
     }
-    DriverRecords cars(files_, status_);
+    DriverRecords cars(files_);
     CarNumberTally seenCars;
     while (cars.next()) {
       std::string_view carNumber = cars.carNumber();
@@ -373,7 +370,6 @@ class FieldCheck {
     return true;
   }
 
-  OpStatus status_ = STATUS_OK;
   LineFiles files_;
   const FieldCheckNames& names_;
   std::string& out_;

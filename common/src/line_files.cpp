@@ -83,9 +83,8 @@ struct LineFiles::Slot {
   }
 };
 
-LineFiles::LineFiles(OpStatus& opStatus, std::string directory, std::size_t bufferBytes)
-    : opStatus_(opStatus),
-      directory_(std::move(directory)),
+LineFiles::LineFiles(std::string directory, std::size_t bufferBytes)
+    : directory_(std::move(directory)),
       bufferBytes_(std::max<std::size_t>(bufferBytes, 1)),
       slots_(std::make_unique<Slot[]>(SLOT_COUNT)),
       scanBuffer_(std::make_unique_for_overwrite<char[]>(bufferBytes_)) {
@@ -117,41 +116,34 @@ SlotMode LineFiles::mode(int slot) const {
 }
 
 LineFiles::Slot* LineFiles::slotForOpening(int slot, const TextValue& name,
-                                           platform::FoundName& found) {
-  opStatus_ = STATUS_OK;
+                                           platform::FoundName& found, OpStatus& status) {
+  status = STATUS_OK;
   Slot* s = slotAt(slot);
   if (s == nullptr) {
-    opStatus_ = STATUS_BAD_HANDLE;
+    status = STATUS_BAD_HANDLE;
     return nullptr;
   }
   if (s->mode != SlotMode::closed) {
-    opStatus_ = STATUS_ALREADY_OPEN;
+    status = STATUS_ALREADY_OPEN;
     return nullptr;
   }
-  if (OpStatus status = platform::findName(directory_, name.view(), found); status != STATUS_OK) {
-    opStatus_ = status;
-    return nullptr;
-  }
-  return s;
+  status = platform::findName(directory_, name.view(), found);
+  return status == STATUS_OK ? s : nullptr;
 }
 
-void LineFiles::openForReading(int slot, const TextValue& name) {
+OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   platform::FoundName found;
-  Slot* s = slotForOpening(slot, name, found);
-  if (s == nullptr) return;
-  if (!found.exists) {
-    opStatus_ = STATUS_FILE_NOT_FOUND;
-    return;
-  }
+  OpStatus status = STATUS_OK;
+  Slot* s = slotForOpening(slot, name, found, status);
+  if (s == nullptr) return status;
+  if (!found.exists) return STATUS_FILE_NOT_FOUND;
   platform::FileHandle file = platform::NO_FILE;
-  if (OpStatus status = platform::openForReading(found.path, file); status != STATUS_OK) {
-    opStatus_ = status;
-    return;
-  }
+  if (status = platform::openForReading(found.path, file); status != STATUS_OK) return status;
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
   s->name = name;
+  return STATUS_OK;
 }
 
 void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
@@ -163,18 +155,18 @@ void LineFiles::reportReadFailure(const Slot& s, OpStatus status) {
   if (readFailureHandler_ != nullptr) readFailureHandler_(readFailureContext_, s.name, status);
 }
 
-void LineFiles::createForWriting(int slot, const TextValue& name) {
+OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   platform::FoundName found;
-  Slot* s = slotForOpening(slot, name, found);
-  if (s == nullptr) return;
+  OpStatus status = STATUS_OK;
+  Slot* s = slotForOpening(slot, name, found, status);
+  if (s == nullptr) return status;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
   // A signal between the creation and the registration would leave the file behind.
   platform::holdEndingSignals();
-  if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
+  if (status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
     releaseEndingSignalsUnlessPlaced();
-    opStatus_ = status;
-    return;
+    return status;
   }
   s->file = file;
   s->mode = SlotMode::writing;
@@ -184,18 +176,18 @@ void LineFiles::createForWriting(int slot, const TextValue& name) {
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
   releaseEndingSignalsUnlessPlaced();
+  return STATUS_OK;
 }
 
-void LineFiles::readLinePiece(int slot, TextValue& target) {
-  opStatus_ = STATUS_OK;
+OpStatus LineFiles::readLinePiece(int slot, TextValue& target) {
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) {
     target.clear();
-    opStatus_ = STATUS_NOT_FOR_READING;
-    return;
+    return STATUS_NOT_FOR_READING;
   }
-  if (takeUsualPiece(*s, target)) return;
-  takePieceByteByByte(*s, target);
+  OpStatus status = STATUS_OK;
+  if (takeUsualPiece(*s, target, status)) return status;
+  return takePieceByteByByte(*s, target);
 }
 
 namespace {
@@ -226,7 +218,7 @@ std::size_t firstLineByte(const char* p) {
 
 }  // namespace
 
-bool LineFiles::takeUsualPiece(Slot& s, TextValue& target) {
+bool LineFiles::takeUsualPiece(Slot& s, TextValue& target, OpStatus& status) {
   // The usual piece, found with one search over the buffer: the line feed of the previous
   // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
   // may reach past the buffered bytes, or holds another line feed, is left to the byte-by-byte
@@ -245,12 +237,13 @@ bool LineFiles::takeUsualPiece(Slot& s, TextValue& target) {
   } else {
     target.assignFirst<PIECE_MAX>(start, window);
     s.next += PIECE_MAX;
-    opStatus_ = STATUS_LINE_FULL;
+    status = STATUS_LINE_FULL;
   }
   return true;
 }
 
-void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
+OpStatus LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
+  OpStatus status = STATUS_OK;
   char piece[PIECE_MAX];
   int stored = 0;
   int taken = 0;
@@ -260,7 +253,7 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
       std::size_t got = 0;
       readFailure = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
       if (readFailure != STATUS_OK || got == 0) {
-        opStatus_ = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
+        status = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
         break;
       }
       s.next = 0;
@@ -281,7 +274,7 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
       if (byte == '\n') continue;  // skipped, but it used up one byte of the budget
       piece[stored++] = byte;
       if (taken >= PIECE_MAX) {
-        opStatus_ = STATUS_LINE_FULL;
+        status = STATUS_LINE_FULL;
         done = true;
         break;
       }
@@ -291,6 +284,7 @@ void LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
   }
   target.assign(std::string_view(piece, static_cast<std::size_t>(stored)));
   if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
+  return status;
 }
 
 OpStatus LineFiles::flush(Slot& s) {
@@ -299,29 +293,21 @@ OpStatus LineFiles::flush(Slot& s) {
   return status;
 }
 
-void LineFiles::writeText(int slot, const TextValue& text) {
-  writeBytes(slot, text.view());
+OpStatus LineFiles::writeText(int slot, const TextValue& text) {
+  return writeBytes(slot, text.view());
 }
 
-void LineFiles::writeBytes(int slot, std::string_view text) {
-  opStatus_ = STATUS_OK;
+OpStatus LineFiles::writeBytes(int slot, std::string_view text) {
   Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::writing) {
-    opStatus_ = STATUS_NOT_FOR_WRITING;
-    return;
-  }
-  if (s->writeFailure != STATUS_OK) {
-    opStatus_ = s->writeFailure;
-    return;
-  }
+  if (s == nullptr || s->mode != SlotMode::writing) return STATUS_NOT_FOR_WRITING;
+  if (s->writeFailure != STATUS_OK) return s->writeFailure;
   const char* bytes = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     if (s->end == bufferBytes_) {
       if (OpStatus status = flush(*s); status != STATUS_OK) {
         s->writeFailure = status;
-        opStatus_ = status;
-        return;
+        return status;
       }
     }
     std::size_t count = std::min(left, bufferBytes_ - s->end);
@@ -330,19 +316,16 @@ void LineFiles::writeBytes(int slot, std::string_view text) {
     bytes += count;
     left -= count;
   }
+  return STATUS_OK;
 }
 
-void LineFiles::closeSlot(int slot) {
-  opStatus_ = STATUS_OK;
+OpStatus LineFiles::closeSlot(int slot) {
   Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode == SlotMode::closed) {
-    opStatus_ = STATUS_NOT_OPEN;
-    return;
-  }
+  if (s == nullptr || s->mode == SlotMode::closed) return STATUS_NOT_OPEN;
   if (s->mode == SlotMode::reading) {
-    opStatus_ = platform::closeFile(s->file);
+    OpStatus closed = platform::closeFile(s->file);
     s->reset();
-    return;
+    return closed;
   }
   OpStatus status = s->writeFailure;
   if (status == STATUS_OK) status = flush(*s);
@@ -365,7 +348,7 @@ void LineFiles::closeSlot(int slot) {
   if (status == STATUS_OK) outputInPlace.store(true);
   releaseEndingSignalsUnlessPlaced();
   s->reset();
-  opStatus_ = status;
+  return status;
 }
 
 OpStatus LineFiles::folderFlushFailure() const {

@@ -50,10 +50,11 @@ void stopOnReadFailure(void* context, const TextValue& name, OpStatus status) {
   stopWithError(*static_cast<Runtime*>(context), name.view(), NOT_READ, status);
 }
 
-// Opens input `name` on `slot`, a failed read of it stopping the run from then on.
+// Opens input `name` on `slot`, a failed read of it stopping the run from then on; the status
+// of the open is left in opStatus, which the opening steps decide from.
 void openInput(Runtime& runtime, int slot, std::string_view name) {
   runtime.files.onReadFailure(stopOnReadFailure, &runtime);
-  runtime.files.openForReading(slot, TextValue(name));
+  runtime.opStatus = runtime.files.openForReading(slot, TextValue(name));
 }
 
 }  // namespace
@@ -108,14 +109,13 @@ void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_v
 }
 
 void createOutput(Runtime& runtime, std::string_view fileName) {
-  runtime.files.createForWriting(SLOT_OUTPUT, TextValue(fileName));
-  if (runtime.opStatus != STATUS_OK)
-    stopWithError(runtime, fileName, CANNOT_CREATE, runtime.opStatus);
+  OpStatus created = runtime.files.createForWriting(SLOT_OUTPUT, TextValue(fileName));
+  if (created != STATUS_OK) stopWithError(runtime, fileName, CANNOT_CREATE, created);
 }
 
 void closeOutput(Runtime& runtime, std::string_view fileName) {
-  runtime.files.closeSlot(SLOT_OUTPUT);
-  if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, fileName);
+  OpStatus closed = runtime.files.closeSlot(SLOT_OUTPUT);
+  if (closed != STATUS_OK) stopOnWriteFailure(runtime, fileName, closed);
   // The output is in place all the same: a warning, and the run goes on to its end.
   if (runtime.files.folderFlushFailure() != STATUS_OK) {
     TextValue line = concatText(concatText("*** ", TextValue(fileName)),
@@ -126,8 +126,8 @@ void closeOutput(Runtime& runtime, std::string_view fileName) {
 }
 
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {
-  if (rewriteRosterPass(runtime.files, runtime.opStatus, work) == RewriteEnd::writeFailed) {
-    stopOnWriteFailure(runtime, OUTPUT_ROSTER_NAME);
+  if (OpStatus written = rewriteRosterPass(runtime.files, work); written != STATUS_OK) {
+    stopOnWriteFailure(runtime, OUTPUT_ROSTER_NAME, written);
   }
   runtime.files.closeSlot(SLOT_ROSTER);
   closeOutput(runtime, OUTPUT_ROSTER_NAME);
@@ -138,8 +138,8 @@ void stopOnOpenFailure(Runtime& runtime, std::string_view fileName) {
   stopWithError(runtime, fileName, CANNOT_OPEN);
 }
 
-void stopOnWriteFailure(Runtime& runtime, std::string_view fileName) {
-  stopWithError(runtime, fileName, NOT_WRITTEN, runtime.opStatus);
+void stopOnWriteFailure(Runtime& runtime, std::string_view fileName, OpStatus status) {
+  stopWithError(runtime, fileName, NOT_WRITTEN, status);
 }
 
 }  // namespace rosterprep

@@ -110,24 +110,21 @@ std::size_t copyRosterRecord(const RosterRecord& record, char* out) {
   return columns.size();
 }
 
-void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
-  if (record.holdsEveryColumn()) {
-    files.writeBytes(slot, record.inColumns());
-    return;
-  }
+OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
+  if (record.holdsEveryColumn()) return files.writeBytes(slot, record.inColumns());
   char line[2 * TEXT_MAX];
-  files.writeBytes(slot, std::string_view(line, joinRosterFields(record, line)));
+  return files.writeBytes(slot, std::string_view(line, joinRosterFields(record, line)));
 }
 
 RosterPiece RosterReader::next() {
-  files_.readLinePiece(slot_, piece_);
-  OpStatus status = opStatus_;
+  OpStatus status = files_.readLinePiece(slot_, piece_);
   RosterPiece piece;
   piece.bytes = piece_.view();
   piece.beginsLine = atLineStart_;
   piece.isDriverRecord = atLineStart_ && status == STATUS_LINE_FULL;
   piece.endsLine = status == STATUS_OK;
   piece.endsRoster = status != STATUS_OK && status != STATUS_LINE_FULL;
+  piece.status = status;
   atLineStart_ = status != STATUS_LINE_FULL;
   return piece;
 }
@@ -144,9 +141,10 @@ class OutputBatch {
   char* end() { return bytes_ + used_; }
   void grow(std::size_t n) { used_ += n; }
   bool full() const { return used_ > sizeof bytes_ - (2 * TEXT_MAX + 2); }
-  void write() {
-    files_.writeBytes(SLOT_OUTPUT, std::string_view(bytes_, used_));
+  OpStatus write() {
+    OpStatus status = files_.writeBytes(SLOT_OUTPUT, std::string_view(bytes_, used_));
     used_ = 0;
+    return status;
   }
 
  private:
@@ -157,8 +155,8 @@ class OutputBatch {
 
 }  // namespace
 
-RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work) {
-  RosterReader reader(files, opStatus);
+OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
+  RosterReader reader(files);
   OutputBatch batch(files);
   for (;;) {
     RosterPiece piece = reader.next();
@@ -175,9 +173,8 @@ RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverR
       }
     }
     if (piece.endsLine || piece.endsRoster || batch.full()) {
-      batch.write();
-      if (opStatus != STATUS_OK) return RewriteEnd::writeFailed;
-      if (piece.endsRoster) return RewriteEnd::completed;
+      if (OpStatus written = batch.write(); written != STATUS_OK) return written;
+      if (piece.endsRoster) return STATUS_OK;
     }
   }
 }

@@ -4,7 +4,7 @@
 
 namespace rosterprep {
 
-void writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record) {
+OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record) {
   // The line made in one buffer and written in one go: the same bytes as one write a text.
   constexpr std::string_view tag = "CARNO ";
   char line[2 * TEXT_MAX + 16];
@@ -20,24 +20,23 @@ void writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record)
   used += 12;
   add(record.direction);
   add("\r\n");
-  files.writeBytes(slot, std::string_view(line, used));
+  return files.writeBytes(slot, std::string_view(line, used));
 }
 
-void readSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
-                      TextValue& settingsLine) {
-  files.readLinePiece(slot, settingsLine);
-  if (opStatus != STATUS_LINE_FULL) return;
+OpStatus readSettingsLine(LineFiles& files, int slot, TextValue& settingsLine) {
+  OpStatus status = files.readLinePiece(slot, settingsLine);
+  if (status != STATUS_LINE_FULL) return status;
   TextValue rest;
   do {
-    files.readLinePiece(slot, rest);
-  } while (opStatus == STATUS_LINE_FULL);
+    status = files.readLinePiece(slot, rest);
+  } while (status == STATUS_LINE_FULL);
+  return status;
 }
 
-SettingsRead readNextSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
-                                  TextValue& settingsLine) {
-  readSettingsLine(files, opStatus, slot, settingsLine);
-  if (opStatus == STATUS_OK) return SettingsRead::line;
-  if (opStatus != STATUS_END_OF_FILE) return SettingsRead::failed;
+SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& settingsLine) {
+  OpStatus status = readSettingsLine(files, slot, settingsLine);
+  if (status == STATUS_OK) return SettingsRead::line;
+  if (status != STATUS_END_OF_FILE) return SettingsRead::failed;
   return settingsLine.length() > 0 ? SettingsRead::line : SettingsRead::end;
 }
 

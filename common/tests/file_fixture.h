@@ -98,13 +98,13 @@ inline void PrintTo(const Piece& p, std::ostream* os) {
 }
 
 // Every piece of `slot` up to and including the first whose status is neither 0 nor 96.
-inline std::vector<Piece> readAllPieces(LineFiles& files, const OpStatus& opStatus, int slot) {
+inline std::vector<Piece> readAllPieces(LineFiles& files, int slot) {
   std::vector<Piece> pieces;
   TextValue piece;
   for (;;) {
-    files.readLinePiece(slot, piece);
-    pieces.push_back({std::string(piece.view()), opStatus});
-    if (opStatus != STATUS_OK && opStatus != STATUS_LINE_FULL) return pieces;
+    OpStatus status = files.readLinePiece(slot, piece);
+    pieces.push_back({std::string(piece.view()), status});
+    if (status != STATUS_OK && status != STATUS_LINE_FULL) return pieces;
   }
 }
 

@@ -96,13 +96,12 @@ TEST(ReadLinePiece, PiecesAndStatusesForEveryBufferSize) {
     folder.put("IN.TXT", c.bytes);
     for (std::size_t size : BUFFER_SIZES) {
       OpStatus opStatus = 0;
-      LineFiles files(opStatus, folder.path(), size);
-      files.openForReading(1, "IN.TXT");
-      ASSERT_EQ(opStatus, 0);
-      EXPECT_EQ(readAllPieces(files, opStatus, 1), c.pieces) << c.what << ", buffer " << size;
+      LineFiles files(folder.path(), size);
+      ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+      EXPECT_EQ(readAllPieces(files, 1), c.pieces) << c.what << ", buffer " << size;
       // Once the file has run out, every further read gives the empty text with 99.
       TextValue piece("junk");
-      files.readLinePiece(1, piece);
+      opStatus = files.readLinePiece(1, piece);
       EXPECT_TRUE(piece.empty());
       EXPECT_EQ(opStatus, 99) << c.what;
     }
@@ -127,10 +126,9 @@ TEST(ReadLinePiece, BufferSizeDoesNotChangeThePieces) {
   folder.put("BIG.TXT", bytes);
 
   auto piecesWith = [&](std::size_t size) {
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path(), size);
-    files.openForReading(1, "BIG.TXT");
-    return readAllPieces(files, opStatus, 1);
+    LineFiles files(folder.path(), size);
+    EXPECT_EQ(files.openForReading(1, "BIG.TXT"), 0);
+    return readAllPieces(files, 1);
   };
   const std::vector<Piece> reference = piecesWith(1);
   ASSERT_GT(reference.size(), 822u);
@@ -145,50 +143,36 @@ TEST(ReadLinePiece, BufferSizeDoesNotChangeThePieces) {
 TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
   TempFolder folder;
   folder.put("IN.TXT", "AB\r\n");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
+  LineFiles files(folder.path());
   TextValue piece("junk");
 
-  files.readLinePiece(1, piece);  // never opened
-  EXPECT_EQ(opStatus, 98);
+  EXPECT_EQ(files.readLinePiece(1, piece), 98);  // never opened
   EXPECT_TRUE(piece.empty());
-  files.writeText(2, "AB");
-  EXPECT_EQ(opStatus, 97);
-  files.closeSlot(3);
-  EXPECT_EQ(opStatus, 95);
+  EXPECT_EQ(files.writeText(2, "AB"), 97);
+  EXPECT_EQ(files.closeSlot(3), 95);
 
   files.openForReading(1, "IN.TXT");
-  files.writeText(1, "XY");
-  EXPECT_EQ(opStatus, 97);
+  EXPECT_EQ(files.writeText(1, "XY"), 97);
   files.createForWriting(2, "OUT.TXT");
   piece = "junk";
-  files.readLinePiece(2, piece);
-  EXPECT_EQ(opStatus, 98);
+  EXPECT_EQ(files.readLinePiece(2, piece), 98);
   EXPECT_TRUE(piece.empty());
   EXPECT_EQ(slotMode(files, 1), SlotMode::reading);
   EXPECT_EQ(slotMode(files, 2), SlotMode::writing);
   EXPECT_EQ(slotMode(files, 3), SlotMode::closed);
 
-  files.closeSlot(1);
-  EXPECT_EQ(opStatus, 0);
-  files.closeSlot(1);
-  EXPECT_EQ(opStatus, 95);
-  files.closeSlot(2);
-  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(files.closeSlot(1), 0);
+  EXPECT_EQ(files.closeSlot(1), 95);
+  EXPECT_EQ(files.closeSlot(2), 0);
   EXPECT_EQ(folder.get("IN.TXT"), "AB\r\n");  // the write on the reading slot changed nothing
 
   // Slot numbers that do not exist.
   for (int slot : {0, 4, -1}) {
-    files.openForReading(slot, "IN.TXT");
-    EXPECT_EQ(opStatus, 6);
-    files.createForWriting(slot, "X.TXT");
-    EXPECT_EQ(opStatus, 6);
-    files.readLinePiece(slot, piece);
-    EXPECT_EQ(opStatus, 98);
-    files.writeText(slot, "A");
-    EXPECT_EQ(opStatus, 97);
-    files.closeSlot(slot);
-    EXPECT_EQ(opStatus, 95);
+    EXPECT_EQ(files.openForReading(slot, "IN.TXT"), 6);
+    EXPECT_EQ(files.createForWriting(slot, "X.TXT"), 6);
+    EXPECT_EQ(files.readLinePiece(slot, piece), 98);
+    EXPECT_EQ(files.writeText(slot, "A"), 97);
+    EXPECT_EQ(files.closeSlot(slot), 95);
     EXPECT_EQ(slotMode(files, slot), SlotMode::closed);
   }
   EXPECT_FALSE(folder.has("X.TXT"));
@@ -198,27 +182,21 @@ TEST(LineFilesSlots, OpeningAnOpenSlotKeepsItsFile) {
   TempFolder folder;
   folder.put("A.TXT", "A1\r\nA2\r\n");
   folder.put("B.TXT", "B1\r\n");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
+  LineFiles files(folder.path());
   TextValue piece;
   files.openForReading(1, "A.TXT");
   files.readLinePiece(1, piece);
-  files.openForReading(1, "B.TXT");
-  EXPECT_EQ(opStatus, 254);
-  files.createForWriting(1, "C.TXT");
-  EXPECT_EQ(opStatus, 254);
+  EXPECT_EQ(files.openForReading(1, "B.TXT"), 254);
+  EXPECT_EQ(files.createForWriting(1, "C.TXT"), 254);
   files.readLinePiece(1, piece);
   EXPECT_EQ(piece.view(), "A2");
 
   files.createForWriting(2, "OUT.TXT");
   files.writeText(2, "first");
-  files.createForWriting(2, "OTHER.TXT");
-  EXPECT_EQ(opStatus, 254);
-  files.openForReading(2, "B.TXT");
-  EXPECT_EQ(opStatus, 254);
+  EXPECT_EQ(files.createForWriting(2, "OTHER.TXT"), 254);
+  EXPECT_EQ(files.openForReading(2, "B.TXT"), 254);
   files.writeText(2, "+more");
-  files.closeSlot(2);
-  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(files.closeSlot(2), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "first+more");
   EXPECT_EQ(folder.names(), (std::set<std::string>{"A.TXT", "B.TXT", "OUT.TXT"}));
 
@@ -253,17 +231,16 @@ TEST(LineFilesSlots, OpenFailuresGiveTheSystemErrorAndLeaveTheSlotClosed) {
     std::filesystem::create_directory(folder.file("SUB"));
     folder.put("PLAIN.TXT", "x");
     OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path() + c.directory);
+    LineFiles files(folder.path() + c.directory);
     int slot = c.forWriting ? 2 : 1;
     if (c.forWriting) {
-      files.createForWriting(slot, c.name);
+      opStatus = files.createForWriting(slot, c.name);
     } else {
-      files.openForReading(slot, c.name);
+      opStatus = files.openForReading(slot, c.name);
     }
     EXPECT_EQ(opStatus, c.status) << c.what;
     EXPECT_EQ(slotMode(files, slot), SlotMode::closed) << c.what;
-    files.closeSlot(slot);
-    EXPECT_EQ(opStatus, 95) << c.what;
+    EXPECT_EQ(files.closeSlot(slot), 95) << c.what;
     EXPECT_EQ(folder.names(), (std::set<std::string>{"PLAIN.TXT", "SUB"})) << c.what;
   }
 }
@@ -292,11 +269,11 @@ TEST(LineFilesSlotsDeathTest, AccessDeniedGivesFive) {
   auto statusOf = [&](bool forWriting, const char* name) {
     dropPrivileges();
     OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     if (forWriting) {
-      files.createForWriting(2, name);
+      opStatus = files.createForWriting(2, name);
     } else {
-      files.openForReading(1, name);
+      opStatus = files.openForReading(1, name);
     }
     _exit(opStatus);
   };
@@ -314,7 +291,7 @@ TEST(LineFilesSlotsDeathTest, NoFreeHandleGivesFour) {
   folder.put("IN.TXT", "AB\r\n");
   auto statusOf = [&](bool forWriting) {
     OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 64;
@@ -322,9 +299,9 @@ TEST(LineFilesSlotsDeathTest, NoFreeHandleGivesFour) {
     while (::open("/dev/null", O_RDONLY) >= 0) {
     }
     if (forWriting) {
-      files.createForWriting(2, "OUT.TXT");
+      opStatus = files.createForWriting(2, "OUT.TXT");
     } else {
-      files.openForReading(1, "IN.TXT");
+      opStatus = files.openForReading(1, "IN.TXT");
     }
     _exit(opStatus);
   };
@@ -340,19 +317,15 @@ TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
   for (const std::string& t : texts) expected += t;
   for (std::size_t size : BUFFER_SIZES) {
     TempFolder folder;
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path(), size);
-    files.createForWriting(2, "OUT.TXT");
-    ASSERT_EQ(opStatus, 0);
+    LineFiles files(folder.path(), size);
+    ASSERT_EQ(files.createForWriting(2, "OUT.TXT"), 0);
     for (int round = 0; round < 50; ++round) {
       for (const std::string& t : texts) {
-        files.writeText(2, TextValue(t));
-        ASSERT_EQ(opStatus, 0);
+        ASSERT_EQ(files.writeText(2, TextValue(t)), 0);
       }
     }
     EXPECT_FALSE(folder.has("OUT.TXT"));  // nothing is in place before the close
-    files.closeSlot(2);
-    EXPECT_EQ(opStatus, 0);
+    EXPECT_EQ(files.closeSlot(2), 0);
     std::string all;
     for (int round = 0; round < 50; ++round) all += expected;
     EXPECT_EQ(folder.get("OUT.TXT"), all) << "buffer " << size;
@@ -363,13 +336,10 @@ TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
 TEST(WriteText, CreatingAnExistingFileEmptiesIt) {
   TempFolder folder;
   folder.put("OUT.TXT", "old content\r\n");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.createForWriting(2, "OUT.TXT");
-  EXPECT_EQ(opStatus, 0);
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.createForWriting(2, "OUT.TXT"), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "old content\r\n");
-  files.closeSlot(2);
-  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(files.closeSlot(2), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -379,9 +349,8 @@ TEST(AllOrNothingOutput, OutputNeverClosedLeavesTheTargetAsItWas) {
     TempFolder folder;
     if (targetExisted) folder.put("OUT.TXT", "old\r\n");
     {
-      OpStatus opStatus = 0;
-      LineFiles files(opStatus, folder.path(), 16);
-      files.createForWriting(2, "OUT.TXT");
+      LineFiles files(folder.path(), 16);
+      EXPECT_EQ(files.createForWriting(2, "OUT.TXT"), 0);
       for (int i = 0; i < 10; ++i) files.writeText(2, "new text\r\n");  // partly flushed
       EXPECT_EQ(folder.names().size(), targetExisted ? 2u : 1u);        // the hidden output
     }
@@ -397,8 +366,7 @@ TEST(AllOrNothingOutput, OutputNeverClosedLeavesTheTargetAsItWas) {
 TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
   TempFolder folder;
   folder.put("OUT.TXT", "old\r\n");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
+  LineFiles files(folder.path());
   files.createForWriting(2, "OUT.TXT");
   files.createForWriting(3, "SECOND.TXT");
   files.writeText(2, "new");
@@ -409,16 +377,13 @@ TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
 #endif
   // An output created while the discarded ones are still open is removed by the next discard.
   files.createForWriting(1, "THIRD.TXT");
-  files.closeSlot(2);
-  EXPECT_NE(opStatus, 0);
+  EXPECT_NE(files.closeSlot(2), 0);
   LineFiles::discardPendingOutputs();
 #ifndef _WIN32
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 #endif
-  files.closeSlot(3);
-  EXPECT_NE(opStatus, 0);
-  files.closeSlot(1);
-  EXPECT_NE(opStatus, 0);
+  EXPECT_NE(files.closeSlot(3), 0);
+  EXPECT_NE(files.closeSlot(1), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 
@@ -426,8 +391,7 @@ TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
   for (int i = 0; i < 40; ++i) {
     files.createForWriting(2, "OUT.TXT");
     files.writeText(2, TextValue(std::to_string(i)));
-    files.closeSlot(2);
-    ASSERT_EQ(opStatus, 0);
+    ASSERT_EQ(files.closeSlot(2), 0);
   }
   EXPECT_EQ(folder.get("OUT.TXT"), "39");
 }
@@ -438,16 +402,13 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
 #ifndef _WIN32  // POSIX only: the file size limit.
   {
     // The file may not grow past 10 bytes: the flush at the close fails.
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     files.createForWriting(2, "OUT.TXT");
     FileSizeLimit limit(10);
     for (int i = 0; i < 4; ++i) {
-      files.writeText(2, "new text\r\n");
-      EXPECT_EQ(opStatus, 0);  // still in the buffer
+      EXPECT_EQ(files.writeText(2, "new text\r\n"), 0);  // still in the buffer
     }
-    files.closeSlot(2);
-    EXPECT_EQ(opStatus, 255);
+    EXPECT_EQ(files.closeSlot(2), 255);
     EXPECT_EQ(slotMode(files, 2), SlotMode::closed);
   }
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
@@ -456,13 +417,11 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
 
   {
     // The target turns into a folder before the close: the output cannot replace it.
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     files.createForWriting(2, "NEW.TXT");
     files.writeText(2, "new");
     std::filesystem::create_directory(folder.file("NEW.TXT"));
-    files.closeSlot(2);
-    EXPECT_EQ(opStatus, 5);
+    EXPECT_EQ(files.closeSlot(2), 5);
   }
   EXPECT_EQ(folder.names(), (std::set<std::string>{"NEW.TXT", "OUT.TXT"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder.file("NEW.TXT")));
@@ -473,13 +432,13 @@ TEST(AllOrNothingOutput, AFailedFlushShowsOnThatWriteAndOnEveryLaterOne) {
   TempFolder folder;
   folder.put("OUT.TXT", "old\r\n");
   OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path(), 8);
-  files.createForWriting(2, "OUT.TXT");
+  LineFiles files(folder.path(), 8);
+  opStatus = files.createForWriting(2, "OUT.TXT");
   std::vector<int> statuses;
   {
     FileSizeLimit limit(16);
     for (int i = 0; i < 10; ++i) {
-      files.writeText(2, "12345");
+      opStatus = files.writeText(2, "12345");
       statuses.push_back(opStatus);
     }
   }
@@ -489,8 +448,7 @@ TEST(AllOrNothingOutput, AFailedFlushShowsOnThatWriteAndOnEveryLaterOne) {
   EXPECT_GE(firstFailure, 3u);
   ASSERT_LT(firstFailure, statuses.size());
   for (std::size_t i = firstFailure; i < statuses.size(); ++i) EXPECT_EQ(statuses[i], 255) << i;
-  files.closeSlot(2);
-  EXPECT_EQ(opStatus, 255);
+  EXPECT_EQ(files.closeSlot(2), 255);
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -512,13 +470,12 @@ TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
       ::chmod(folder.file("OUT.TXT").c_str(), static_cast<mode_t>(c.existingMode));
     }
     mode_t savedUmask = ::umask(c.umask);
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     files.createForWriting(2, "OUT.TXT");
     files.writeText(2, "new");
-    files.closeSlot(2);
+    OpStatus closed = files.closeSlot(2);
     ::umask(savedUmask);
-    EXPECT_EQ(opStatus, 0);
+    EXPECT_EQ(closed, 0);
     EXPECT_EQ(folder.get("OUT.TXT"), "new");
     EXPECT_EQ(folder.modeOf("OUT.TXT"), c.expected) << std::oct << c.existingMode;
   }
@@ -532,12 +489,10 @@ TEST(AllOrNothingOutput, OwnerOfTheTargetAsRoot) {
   folder.put("OUT.TXT", "old");
   ASSERT_EQ(::chown(folder.file("OUT.TXT").c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(folder.file("OUT.TXT").c_str(), 04750), 0);
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
+  LineFiles files(folder.path());
   files.createForWriting(2, "OUT.TXT");
   files.writeText(2, "new");
-  files.closeSlot(2);
-  ASSERT_EQ(opStatus, 0);
+  ASSERT_EQ(files.closeSlot(2), 0);
   struct stat info {};
   ASSERT_EQ(::stat(folder.file("OUT.TXT").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);
@@ -572,10 +527,8 @@ std::string endedProcessId() {
 
 TEST(LeftoverOutputs, TheOutputIsNamedWithTheSuitesMarker) {
   TempFolder folder;
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
-  ASSERT_EQ(opStatus, 0);
+  LineFiles files(folder.path());
+  ASSERT_EQ(files.createForWriting(SLOT_OUTPUT, "OUT.TXT"), 0);
   std::set<std::string> names = folder.names();
   ASSERT_EQ(names.size(), 1u);
   const std::string prefix = ".OUT.TXT.rosterprep-";
@@ -668,12 +621,10 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   }
 #endif
 
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
+  LineFiles files(folder.path());
   files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
   files.writeText(SLOT_OUTPUT, "new\r\n");
-  files.closeSlot(SLOT_OUTPUT);
-  ASSERT_EQ(opStatus, 0);
+  ASSERT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
 
   expected.insert("OUT.TXT");
   expected.insert(folderNamed);
@@ -686,20 +637,16 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
 // removes the other's file, and the one closed last is the target.
 TEST(LeftoverOutputs, OutputsBeingWrittenStay) {
   TempFolder folder;
-  OpStatus firstStatus = 0;
-  OpStatus secondStatus = 0;
-  LineFiles first(firstStatus, folder.path());
-  LineFiles second(secondStatus, folder.path());
+  LineFiles first(folder.path());
+  LineFiles second(folder.path());
   first.createForWriting(SLOT_OUTPUT, "OUT.TXT");
   first.writeText(SLOT_OUTPUT, "first\r\n");
   second.createForWriting(SLOT_OUTPUT, "OUT.TXT");
   second.writeText(SLOT_OUTPUT, "second\r\n");
   EXPECT_EQ(folder.names().size(), 2u);
-  first.closeSlot(SLOT_OUTPUT);
-  EXPECT_EQ(firstStatus, 0);
+  EXPECT_EQ(first.closeSlot(SLOT_OUTPUT), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "first\r\n");
-  second.closeSlot(SLOT_OUTPUT);
-  EXPECT_EQ(secondStatus, 0);
+  EXPECT_EQ(second.closeSlot(SLOT_OUTPUT), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "second\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -774,11 +721,9 @@ TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
       std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
       folder.put(name, bytes);
     }
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     if (!c.forWriting) {
-      files.openForReading(1, c.name);
-      ASSERT_EQ(opStatus, 0) << c.what;
+      ASSERT_EQ(files.openForReading(1, c.name), 0) << c.what;
       TextValue piece;
       files.readLinePiece(1, piece);
       EXPECT_EQ(piece.view(), c.readFirst) << c.what;
@@ -786,8 +731,7 @@ TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
     }
     files.createForWriting(2, c.name);
     files.writeText(2, "NEW");
-    files.closeSlot(2);
-    ASSERT_EQ(opStatus, 0) << c.what;
+    ASSERT_EQ(files.closeSlot(2), 0) << c.what;
     std::map<std::string, std::string> after;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
       std::string name = std::filesystem::relative(entry.path(), folder.path()).generic_string();
@@ -811,9 +755,8 @@ TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
     TempFolder folder;
     folder.put("IN.TXT", c.bytes);
     for (std::size_t size : BUFFER_SIZES) {
-      OpStatus opStatus = 0;
-      LineFiles files(opStatus, folder.path(), size);
-      files.openForReading(1, "IN.TXT");
+      LineFiles files(folder.path(), size);
+      EXPECT_EQ(files.openForReading(1, "IN.TXT"), 0);
       EXPECT_EQ(files.lineEndsAreCrLf(1), c.crLf) << testing::PrintToString(c.bytes) << " " << size;
     }
   }
@@ -830,10 +773,9 @@ TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
     folder.put("BARE.TXT", bytes);
     bytes[border - 1] = '\r';
     folder.put("CRLF.TXT", bytes);
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
-    files.openForReading(1, "CRLF.TXT");
-    files.openForReading(3, "BARE.TXT");
+    LineFiles files(folder.path());
+    EXPECT_EQ(files.openForReading(1, "CRLF.TXT"), 0);
+    EXPECT_EQ(files.openForReading(3, "BARE.TXT"), 0);
     EXPECT_TRUE(files.lineEndsAreCrLf(1)) << border;
     EXPECT_FALSE(files.lineEndsAreCrLf(3)) << border;
   }
@@ -848,19 +790,16 @@ TEST(LineEndsAreCrLf, LooksAtTheWholeFileAndLeavesTheReadPosition) {
   TempFolder folder;
   folder.put("GOOD.TXT", lines);
   folder.put("BARE.TXT", bare);
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(1, "GOOD.TXT");
-  files.openForReading(3, "BARE.TXT");
+  LineFiles files(folder.path());
+  ASSERT_EQ(files.openForReading(1, "GOOD.TXT"), 0);
+  ASSERT_EQ(files.openForReading(3, "BARE.TXT"), 0);
   TextValue piece;
   files.readLinePiece(1, piece);
   files.readLinePiece(1, piece);
   files.readLinePiece(1, piece);
-  opStatus = 42;
   EXPECT_TRUE(files.lineEndsAreCrLf(1));
   EXPECT_FALSE(files.lineEndsAreCrLf(3));
-  EXPECT_EQ(opStatus, 42);
-  files.readLinePiece(1, piece);
+  EXPECT_EQ(files.readLinePiece(1, piece), 0);
   EXPECT_EQ(piece.view(), letters(3));
   EXPECT_FALSE(files.lineEndsAreCrLf(2));  // not open
 }

@@ -137,22 +137,22 @@ TEST(RosterReader, SaysOfEachPieceWhereItStandsAndWhatItIs) {
   const std::string d79 = driverLine("34", PIPED_VALUES, nameOf(31), PIPED);
   TempFolder folder;
   folder.put("DRIVERS3.TXT", d80 + d79 + "\r\nDINFO  7\r\n" + d79 + "\r\nTAIL");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
   struct Expected {
     std::string bytes;
     bool beginsLine, isDriverRecord, tagged, endsLine, endsRoster;
+    OpStatus status;
   };
   const Expected expected[] = {
-      {d80, true, true, true, false, false},
-      {d79, false, false, true, true, false},  // the rest of the first line
-      {"DINFO  7", true, false, true, true, false},
-      {d79, true, true, true, false, false},  // 79 bytes and the line feed before them
-      {"", false, false, false, true, false},
-      {"TAIL", true, false, false, false, true},
+      {d80, true, true, true, false, false, 96},
+      {d79, false, false, true, true, false, 0},  // the rest of the first line
+      {"DINFO  7", true, false, true, true, false, 0},
+      {d79, true, true, true, false, false, 96},  // 79 bytes and the line feed before them
+      {"", false, false, false, true, false, 0},
+      {"TAIL", true, false, false, false, true, 99},
   };
-  RosterReader reader(files, opStatus);
+  RosterReader reader(files);
   for (const Expected& e : expected) {
     RosterPiece p = reader.next();
     EXPECT_EQ(p.bytes, e.bytes);
@@ -162,6 +162,7 @@ TEST(RosterReader, SaysOfEachPieceWhereItStandsAndWhatItIs) {
     EXPECT_EQ(beginsWithDriverTag(p), e.tagged && e.beginsLine) << e.bytes;
     EXPECT_EQ(p.endsLine, e.endsLine) << e.bytes;
     EXPECT_EQ(p.endsRoster, e.endsRoster) << e.bytes;
+    EXPECT_EQ(p.status, e.status) << e.bytes;
   }
 }
 
@@ -185,21 +186,19 @@ class RecordingWork : public DriverRecordWork {
 };
 
 struct PassResult {
-  RewriteEnd end;
+  OpStatus status;
   std::string output;
 };
 
 PassResult runPass(const std::string& source, RecordingWork& work) {
   TempFolder folder;
   folder.put("DRIVERS3.TXT", source);
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
-  files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
-  RewriteEnd end = rewriteRosterPass(files, opStatus, work);
-  files.closeSlot(SLOT_OUTPUT);
-  EXPECT_EQ(opStatus, 0);
-  return {end, folder.get("DRIVERS2.TXT")};
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
+  EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
+  OpStatus status = rewriteRosterPass(files, work);
+  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
+  return {status, folder.get("DRIVERS2.TXT")};
 }
 
 TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
@@ -252,7 +251,7 @@ TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
   for (const Case& c : cases) {
     RecordingWork work;
     PassResult result = runPass(c.source, work);
-    EXPECT_EQ(result.end, RewriteEnd::completed) << c.what;
+    EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(result.output, c.output) << c.what;
     EXPECT_EQ(work.cars, c.cars) << c.what;
     EXPECT_EQ(work.nameLengths, c.nameLengths) << c.what;
@@ -277,24 +276,21 @@ TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
     source += driverLine(car, PIPED_VALUES, nameOf(52), PIPED) + "\r\n";
   TempFolder folder;
   folder.put("DRIVERS3.TXT", source);
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path(), 8);
-  files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT");
-  files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT");
+  LineFiles files(folder.path(), 8);
+  EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
+  EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
   RecordingWork work;
-  RewriteEnd end;
+  OpStatus written = STATUS_OK;
   {
     FileSizeLimit limit(120);  // room for the header and one driver line
-    end = rewriteRosterPass(files, opStatus, work);
+    written = rewriteRosterPass(files, work);
   }
-  EXPECT_EQ(end, RewriteEnd::writeFailed);
-  EXPECT_EQ(opStatus, 255);
+  EXPECT_EQ(written, 255);
   EXPECT_LE(work.cars.size(), 2u);
   TextValue piece;
-  files.readLinePiece(SLOT_ROSTER, piece);  // the source was not read to its end
-  EXPECT_TRUE(opStatus == 0 || opStatus == 96) << int(opStatus);
-  files.closeSlot(SLOT_OUTPUT);
-  EXPECT_NE(opStatus, 0);
+  OpStatus read = files.readLinePiece(SLOT_ROSTER, piece);  // the source was not read to its end
+  EXPECT_TRUE(read == 0 || read == 96) << int(read);
+  EXPECT_NE(files.closeSlot(SLOT_OUTPUT), 0);
   EXPECT_FALSE(folder.has("DRIVERS2.TXT"));
 }
 #endif

@@ -26,22 +26,21 @@ TEST(SettingsLine, WrittenAsSixTextsAndReadBack) {
       {"12", 3, -50, "W", "CARNO 12     3   -50W"},
   };
   TempFolder folder;
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.createForWriting(2, "TUNEPICK.TXT");
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.createForWriting(2, "TUNEPICK.TXT"), 0);
   std::string expected;
   for (const Case& c : cases) {
-    writeSettingsLine(files, 2, {c.carNumber, c.chance, c.changePercent, c.direction});
-    EXPECT_EQ(opStatus, 0);
+    EXPECT_EQ(writeSettingsLine(files, 2, {c.carNumber, c.chance, c.changePercent, c.direction}),
+              0);
     expected += std::string(c.line) + "\r\n";
   }
-  files.closeSlot(2);
+  EXPECT_EQ(files.closeSlot(2), 0);
   EXPECT_EQ(folder.get("TUNEPICK.TXT"), expected);
 
-  files.openForReading(3, "TUNEPICK.TXT");
+  EXPECT_EQ(files.openForReading(3, "TUNEPICK.TXT"), 0);
   for (const Case& c : cases) {
     TextValue line;
-    readSettingsLine(files, opStatus, 3, line);
+    EXPECT_EQ(readSettingsLine(files, 3, line), 0);
     EXPECT_EQ(line.view(), c.line);
   }
 }
@@ -88,20 +87,23 @@ TEST(SettingsLine, ALongLineDoesNotSpillIntoTheNext) {
   TempFolder folder;
   folder.put("PITPREP2.TXT", hundred + "\r\nCARNO 22     2     2B\r\n" + line79 + "\r\n" + line200 +
                                  "\r\nCARNO 55     5     5B");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(3, "PITPREP2.TXT");
-  const std::string expected[] = {hundred.substr(0, 80),
-                                  "CARNO 22     2     2B",
-                                  line79,
-                                  line200.substr(0, 79),
-                                  "CARNO 55     5     5B",
-                                  "",
-                                  ""};
-  for (const std::string& e : expected) {
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.openForReading(3, "PITPREP2.TXT"), 0);
+  struct Read {
+    std::string line;
+    OpStatus status;  // of the read that ended the line
+  };
+  const Read expected[] = {{hundred.substr(0, 80), 0},
+                           {"CARNO 22     2     2B", 0},
+                           {line79, 0},
+                           {line200.substr(0, 79), 0},
+                           {"CARNO 55     5     5B", 99},
+                           {"", 99},
+                           {"", 99}};
+  for (const Read& e : expected) {
     TextValue line("junk");
-    readSettingsLine(files, opStatus, 3, line);
-    EXPECT_EQ(line.view(), e);
+    EXPECT_EQ(readSettingsLine(files, 3, line), e.status) << e.line;
+    EXPECT_EQ(line.view(), e.line);
   }
 }
 

@@ -59,12 +59,12 @@ TEST(WindowsFiles, FilesInUseOrReadOnlyGiveTheSystemErrorAndStayAsTheyWere) {
   };
   for (const Case& c : cases) {
     OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.path());
+    LineFiles files(folder.path());
     int slot = c.forWriting ? SLOT_OUTPUT : SLOT_ROSTER;
     if (c.forWriting) {
-      files.createForWriting(slot, c.name);
+      opStatus = files.createForWriting(slot, c.name);
     } else {
-      files.openForReading(slot, c.name);
+      opStatus = files.openForReading(slot, c.name);
     }
     EXPECT_EQ(opStatus, c.status) << c.name << (c.forWriting ? " written" : " read");
     EXPECT_EQ(slotMode(files, slot), c.status == 0 ? SlotMode::reading : SlotMode::closed)
@@ -80,42 +80,34 @@ TEST(WindowsFiles, NamesWithBackslashes) {
   TempFolder folder;
   std::filesystem::create_directory(folder.file("SUB"));
   folder.put("SUB/IN.TXT", "AB\r\n");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(SLOT_ROSTER, "sub\\in.txt");
-  ASSERT_EQ(opStatus, 0);
+  LineFiles files(folder.path());
+  ASSERT_EQ(files.openForReading(SLOT_ROSTER, "sub\\in.txt"), 0);
   TextValue piece;
   files.readLinePiece(SLOT_ROSTER, piece);
   EXPECT_EQ(piece.view(), "AB");
 
   files.createForWriting(SLOT_OUTPUT, "SUB\\OUT.TXT");
   files.writeText(SLOT_OUTPUT, "NEW");
-  files.closeSlot(SLOT_OUTPUT);
-  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
   EXPECT_EQ(folder.get("SUB/OUT.TXT"), "NEW");
 
-  files.createForWriting(SLOT_SETTINGS, "NOSUCH\\OUT.TXT");
-  EXPECT_EQ(opStatus, STATUS_PATH_NOT_FOUND);
-  files.openForReading(SLOT_SETTINGS, "NOSUCH\\IN.TXT");
-  EXPECT_EQ(opStatus, STATUS_PATH_NOT_FOUND);
+  EXPECT_EQ(files.createForWriting(SLOT_SETTINGS, "NOSUCH\\OUT.TXT"), STATUS_PATH_NOT_FOUND);
+  EXPECT_EQ(files.openForReading(SLOT_SETTINGS, "NOSUCH\\IN.TXT"), STATUS_PATH_NOT_FOUND);
 }
 
 // The output is hidden while it is written, and the file put in its target's place is not.
 TEST(WindowsFiles, TheOutputIsHiddenOnlyUntilItIsInPlace) {
   TempFolder folder;
   folder.put("OUT.TXT", "old");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
-  ASSERT_EQ(opStatus, 0);
+  LineFiles files(folder.path());
+  ASSERT_EQ(files.createForWriting(SLOT_OUTPUT, "OUT.TXT"), 0);
   std::set<std::string> names = folder.names();
   ASSERT_EQ(names.size(), 2u);
   const std::string hidden = *names.begin();  // "." sorts before "O"
   ASSERT_EQ(hidden[0], '.');
   EXPECT_NE(::GetFileAttributesA(folder.file(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   files.writeText(SLOT_OUTPUT, "new");
-  files.closeSlot(SLOT_OUTPUT);
-  ASSERT_EQ(opStatus, 0);
+  ASSERT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "new");
   EXPECT_EQ(::GetFileAttributesA(folder.file("OUT.TXT").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
@@ -128,10 +120,8 @@ TEST(WindowsFiles, APipeIsNotReadAsAFile) {
                                      4096, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   TempFolder folder;
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.openForReading(SLOT_SETTINGS, TextValue(pipe));
-  EXPECT_EQ(opStatus, STATUS_NOT_A_PLAIN_FILE);
+  LineFiles files(folder.path());
+  EXPECT_EQ(files.openForReading(SLOT_SETTINGS, TextValue(pipe)), STATUS_NOT_A_PLAIN_FILE);
   EXPECT_EQ(slotMode(files, SLOT_SETTINGS), SlotMode::closed);
   ::CloseHandle(server);
 }
@@ -141,10 +131,8 @@ TEST(WindowsFiles, APipeIsNotReadAsAFile) {
 TEST(WindowsFiles, TheRenameWaitsForATargetHeldForAMoment) {
   TempFolder folder;
   folder.put("OUT.TXT", "old");
-  OpStatus opStatus = 0;
-  LineFiles files(opStatus, folder.path());
-  files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
-  ASSERT_EQ(opStatus, 0);
+  LineFiles files(folder.path());
+  ASSERT_EQ(files.createForWriting(SLOT_OUTPUT, "OUT.TXT"), 0);
   files.writeText(SLOT_OUTPUT, "new");
   HANDLE held = ::CreateFileA(folder.file("OUT.TXT").c_str(), GENERIC_READ, FILE_SHARE_READ,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -158,10 +146,10 @@ TEST(WindowsFiles, TheRenameWaitsForATargetHeldForAMoment) {
       },
       held, 0, nullptr);
   ASSERT_NE(releaser, nullptr);
-  files.closeSlot(SLOT_OUTPUT);
+  OpStatus closed = files.closeSlot(SLOT_OUTPUT);
   ::WaitForSingleObject(releaser, INFINITE);
   ::CloseHandle(releaser);
-  EXPECT_EQ(opStatus, 0);
+  EXPECT_EQ(closed, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "new");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -175,11 +163,10 @@ TEST(WindowsFilesDeathTest, AProcessEndedAtOnceLeavesNoOutputBehind) {
   std::filesystem::create_directory(folder);
   { std::ofstream(folder / "OUT.TXT", std::ios::binary) << "old"; }
   auto endAtOnce = [&] {
-    OpStatus opStatus = 0;
-    LineFiles files(opStatus, folder.string(), 4);
+    LineFiles files(folder.string(), 4);
     files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
-    files.writeText(SLOT_OUTPUT, "new text");  // partly written to the file already
-    ::TerminateProcess(::GetCurrentProcess(), opStatus == 0 ? 7 : 8);
+    OpStatus written = files.writeText(SLOT_OUTPUT, "new text");  // partly written already
+    ::TerminateProcess(::GetCurrentProcess(), written == 0 ? 7 : 8);
   };
   EXPECT_EXIT(endAtOnce(), ::testing::ExitedWithCode(7), "");
   std::set<std::string> names;

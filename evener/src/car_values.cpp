@@ -24,8 +24,8 @@ void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& pl
                             const EvenerOptions& options, const FieldAverages& averages) {
   Integer perfValue = record.valueNumber(k);
   Decimal carValue =
-      carChanges(plan) ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
-  if (isYes(options.evenAnswer)) {
+      plan.changes ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
+  if (options.evensField) {
     carValue = evenedValue(carValue, averages.fieldAverage[k - 1], options.varianceFactor);
   }
   record.setValueNumber(k, limitedPerformanceValue(k, carValue));
@@ -35,7 +35,7 @@ void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& pl
 // lies above their lower limits of 1 and 2, so it alone holds them from below.
 void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& options) {
   Decimal carValue = decimalFromInteger(record.valueNumber(k));
-  if (isYes(options.evenAnswer)) carValue = rescaledAggression(carValue, options);
+  if (options.evensField) carValue = rescaledAggression(carValue, options);
   Integer limited = limitedPerformanceValue(k, carValue);
   record.setValueNumber(k, limited < options.aggressionFloor ? options.aggressionFloor : limited);
 }
@@ -47,7 +47,7 @@ void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const Even
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     adjustPerformanceField(record, k, plan, options, averages);
   }
-  if (!isYes(options.aggressionAnswer)) return;
+  if (!options.raisesAggression) return;
   adjustAggressionField(record, AGGRESSION_LOW, options);
   adjustAggressionField(record, AGGRESSION_HIGH, options);
 }

@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view SETTINGS_NAME = "PITPREP2.TXT";
 
-// One driver record: its settings line and draws, then, unless it is car " 0", its values,
-// the car-number check and the announcement. The pass has read it and writes it afterwards.
+// One driver record: its settings line and draws, then, unless the car is left alone, its
+// values, the car-number check and the announcement. The pass has read it and writes it afterwards.
 class EvenDriverRecord : public DriverRecordWork {
  public:
   EvenDriverRecord(Runtime& runtime, const EvenerOptions& options, const FieldAverages& averages)
@@ -24,10 +24,10 @@ class EvenDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, runtime_.opStatus, SLOT_SETTINGS, settingsLine);
+    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
-    if (carNumber == " 0") return;
+    if (carIsLeftAlone(carNumber)) return;
     adjustCarValues(record, plan, options_, averages_);
     checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "PITPREP.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
@@ -85,7 +85,7 @@ const ProgramUsage EVENER_USAGE = {
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
   FieldAverages averages;
-  if (textEquals(options.evenAnswer, "Y")) averages = computeFieldAverages(runtime);
+  if (options.evensField) averages = computeFieldAverages(runtime);
   rewriteRoster(runtime, options, averages);
 }
 

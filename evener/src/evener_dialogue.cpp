@@ -9,6 +9,10 @@ constexpr std::string_view NUMERIC_ERROR = "***ERROR: THIS MUST BE NUMBERIC***";
 constexpr Decimal ONE_HUNDREDTH{1000};  // 0.01
 constexpr Integer THOUSAND = 1000;
 
+bool isYes(const TextValue& answer) {
+  return textEquals(answer, "Y");
+}
+
 bool isNo(const TextValue& answer) {
   return textEquals(answer, "N");
 }
@@ -18,12 +22,13 @@ void printLine(Console& console, std::string_view line) {
   console.newLine();
 }
 
-// Asks `question` until the whole answer is exactly "Y" or "N".
-void askYesOrNo(Console& console, std::string_view question, TextValue& answer) {
+// Asks `question` until the whole answer is exactly "Y" or "N"; true for "Y".
+bool askYesOrNo(Console& console, std::string_view question) {
+  TextValue answer;
   for (;;) {
     console.printText(TextValue(question));
     console.inputText(answer);
-    if (isYes(answer) || isNo(answer)) return;
+    if (isYes(answer) || isNo(answer)) return isYes(answer);
     printLine(console, UPPER_CASE_ERROR);
   }
 }
@@ -68,11 +73,13 @@ void askAggressionFloor(Console& console, const OpStatus& opStatus, EvenerOption
   }
 }
 
-// Both factors are exact: the scale has at most three decimals, the variance two.
-void computeFactors(OpStatus& opStatus, EvenerOptions& options) {
+// Both factors are exact: the scale has at most three decimals, the variance two; the division
+// by 1000 never fails.
+void computeEveningFactors(EvenerOptions& options) {
+  OpStatus unused = STATUS_OK;
   Decimal thousand = decimalFromInteger(THOUSAND);
   Decimal remaining = decimalSubtract(thousand, decimalFromInteger(options.aggressionFloor));
-  options.aggressionScale = decimalDivide(remaining, thousand, opStatus);
+  options.aggressionScale = decimalDivide(remaining, thousand, unused);
   options.varianceFactor =
       decimalMultiply(decimalFromInteger(options.variancePercent), ONE_HUNDREDTH);
 }
@@ -82,14 +89,14 @@ void computeFactors(OpStatus& opStatus, EvenerOptions& options) {
 EvenerOptions askEvenerOptions(Console& console, OpStatus& opStatus) {
   EvenerOptions options;
   console.clearScreen();
-  askYesOrNo(console, "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)",
-             options.evenAnswer);
-  if (isNo(options.evenAnswer)) return options;
+  options.evensField =
+      askYesOrNo(console, "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)");
+  if (!options.evensField) return options;
   askVariancePercent(console, opStatus, options);
-  askYesOrNo(console, "DO YOU WANT TO INCREASE THE AGRESSION RANGES? (Y/N)",
-             options.aggressionAnswer);
-  if (isYes(options.aggressionAnswer)) askAggressionFloor(console, opStatus, options);
-  computeFactors(opStatus, options);
+  options.raisesAggression =
+      askYesOrNo(console, "DO YOU WANT TO INCREASE THE AGRESSION RANGES? (Y/N)");
+  if (options.raisesAggression) askAggressionFloor(console, opStatus, options);
+  computeEveningFactors(options);
   return options;
 }
 

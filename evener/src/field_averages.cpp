@@ -25,9 +25,9 @@ void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
 }
 
 // Reads the roster to its end or to a failed read; the piece that read ends on is not counted.
-FieldSums sumDriverFields(LineFiles& files, const OpStatus& opStatus) {
+FieldSums sumDriverFields(LineFiles& files) {
   FieldSums sums;
-  RosterReader reader(files, opStatus);
+  RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
     if (piece.endsRoster) return sums;
@@ -35,13 +35,14 @@ FieldSums sumDriverFields(LineFiles& files, const OpStatus& opStatus) {
   }
 }
 
-// Each sum over the count, the fraction dropped; no driver record gives 0 (and the division
-// by zero sets the status).
-FieldAverages averagesOf(const FieldSums& sums, OpStatus& opStatus) {
+// Each sum over the count, the fraction dropped; no driver record gives 0 (the division by
+// zero's status is not looked at).
+FieldAverages averagesOf(const FieldSums& sums) {
+  OpStatus division = STATUS_OK;
   FieldAverages averages;
   Decimal count = decimalFromInt64(sums.driverCount);
   for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
-    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count, opStatus);
+    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count, division);
     averages.fieldAverage[k] = integerRemainder(decimalToInteger(average), 1000);
   }
   return averages;
@@ -51,8 +52,8 @@ FieldAverages averagesOf(const FieldSums& sums, OpStatus& opStatus) {
 
 FieldAverages computeFieldAverages(Runtime& runtime) {
   openMasterRosterOrSendToPitprep2(runtime);
-  FieldSums sums = sumDriverFields(runtime.files, runtime.opStatus);
-  FieldAverages averages = averagesOf(sums, runtime.opStatus);
+  FieldSums sums = sumDriverFields(runtime.files);
+  FieldAverages averages = averagesOf(sums);
   runtime.files.closeSlot(SLOT_ROSTER);
   return averages;
 }

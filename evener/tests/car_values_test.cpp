@@ -12,16 +12,16 @@ using Fields = std::array<const char*, 8>;  // perf1Low .. perf3High, aggression
 
 EvenerOptions noEvening() {
   EvenerOptions options;
-  options.evenAnswer = "N";
+  options.evensField = false;
   return options;
 }
 
 // As the dialogue leaves them: variance p gives p x 0.01, floor f gives (1000 - f) / 1000.
 EvenerOptions evening(Integer variancePercent, Integer aggressionFloor = 0) {
   EvenerOptions options;
-  options.evenAnswer = "Y";
+  options.evensField = true;
   options.variancePercent = variancePercent;
-  options.aggressionAnswer = aggressionFloor == 0 ? "N" : "Y";
+  options.raisesAggression = aggressionFloor != 0;
   options.aggressionFloor = aggressionFloor;
   options.varianceFactor = Decimal{variancePercent * 1000};
   options.aggressionScale = Decimal{(1000 - aggressionFloor) * 100};

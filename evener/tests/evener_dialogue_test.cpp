@@ -47,9 +47,9 @@ TEST(EvenerDialogue, FirstAnswerNoAsksNothingMore) {
   testing::ProgramRun run;
   EvenerOptions options = runDialogue(run, {"N"});
   EXPECT_EQ(run.log(), "\f\n" + EVEN_QUESTION + "N\n");
-  EXPECT_EQ(options.evenAnswer.view(), "N");
+  EXPECT_FALSE(options.evensField);
   EXPECT_EQ(options.variancePercent, 0);
-  EXPECT_TRUE(options.aggressionAnswer.empty());
+  EXPECT_FALSE(options.raisesAggression);
   EXPECT_EQ(options.aggressionFloor, 0);
   EXPECT_EQ(options.varianceFactor.raw, 0);
   EXPECT_EQ(options.aggressionScale.raw, 0);
@@ -60,9 +60,9 @@ TEST(EvenerDialogue, AggressionNoKeepsTheScaleAtOne) {
   EvenerOptions options = runDialogue(run, {"Y", "25", "N"});
   EXPECT_EQ(run.log(), "\f\n" + EVEN_QUESTION + "Y\n" + VARIANCE_LINE + VARIANCE_PROMPT + "25\n" +
                            AGGRESSION_QUESTION + "N\n");
-  EXPECT_EQ(options.evenAnswer.view(), "Y");
+  EXPECT_TRUE(options.evensField);
   EXPECT_EQ(options.variancePercent, 25);
-  EXPECT_EQ(options.aggressionAnswer.view(), "N");
+  EXPECT_FALSE(options.raisesAggression);
   EXPECT_EQ(options.aggressionFloor, 0);
   EXPECT_EQ(options.varianceFactor.raw, 25000);    // 0.25
   EXPECT_EQ(options.aggressionScale.raw, 100000);  // exactly 1
@@ -100,7 +100,7 @@ TEST(EvenerDialogue, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(run.log(), expected);
 
   EXPECT_EQ(options.variancePercent, 25);
-  EXPECT_EQ(options.aggressionAnswer.view(), "Y");
+  EXPECT_TRUE(options.raisesAggression);
   EXPECT_EQ(options.aggressionFloor, 250);
   EXPECT_EQ(options.varianceFactor.raw, 25000);
   EXPECT_EQ(options.aggressionScale.raw, 75000);  // 0.75

@@ -97,8 +97,9 @@ namespace {
 
 // Shows one driver record, asks its three settings and writes its settings line.
 void askAboutCar(Runtime& runtime, std::string_view rosterPiece) {
-  writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
-  if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME);
+  OpStatus written =
+      writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
+  if (written != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME, written);
 }
 
 // Closes the roster and the settings file.
@@ -121,7 +122,7 @@ const ProgramUsage TUNEPICK_USAGE = {
 void runTunepick(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
   createOutput(runtime, SETTINGS_NAME);
-  RosterReader reader(runtime.files, runtime.opStatus);
+  RosterReader reader(runtime.files);
   std::string_view rosterPiece;
   while (readNextDriverRecord(reader, rosterPiece)) askAboutCar(runtime, rosterPiece);
   closeFiles(runtime);

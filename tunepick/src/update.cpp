@@ -28,13 +28,13 @@ struct KnownLine {
 // there but cannot be read, or whose lines end with LF alone, stops the program.
 std::vector<KnownLine> readKnownLines(Runtime& runtime, std::string_view settingsName) {
   std::vector<KnownLine> lines;
-  runtime.files.openForReading(SLOT_SETTINGS, TextValue(settingsName));
-  if (runtime.opStatus == STATUS_FILE_NOT_FOUND) return lines;
-  if (runtime.opStatus != STATUS_OK) stopOnOpenFailure(runtime, settingsName);
+  OpStatus opened = runtime.files.openForReading(SLOT_SETTINGS, TextValue(settingsName));
+  if (opened == STATUS_FILE_NOT_FOUND) return lines;
+  if (opened != STATUS_OK) stopOnOpenFailure(runtime, settingsName);
   refuseBareLineFeeds(runtime, SLOT_SETTINGS, settingsName);
   TextValue line;
   for (;;) {
-    SettingsRead read = readNextSettingsLine(runtime.files, runtime.opStatus, SLOT_SETTINGS, line);
+    SettingsRead read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
     if (read == SettingsRead::end) break;
     if (read == SettingsRead::failed) stopOnOpenFailure(runtime, settingsName);
     lines.push_back({line, carNumberValue(splitSettingsLine(line).carNumber), false});
@@ -131,19 +131,22 @@ void printSummary(Console& console, std::string_view settingsName, std::size_t k
   LinesByCarNumber byCarNumber(known);
   std::size_t kept = 0;
   std::vector<std::string> asked;
-  RosterReader reader(runtime.files, runtime.opStatus);
+  RosterReader reader(runtime.files);
   std::string_view rosterPiece;
   while (readNextDriverRecord(reader, rosterPiece)) {
     std::string_view carNumber = fieldOf(rosterPiece, RosterField::carNumber);
+    OpStatus written = STATUS_OK;
     if (const KnownLine* line = byCarNumber.take(carNumber)) {
+      // A failed write repeats its status on every later one: the last write tells.
       runtime.files.writeText(SLOT_OUTPUT, line->text);
-      runtime.files.writeText(SLOT_OUTPUT, lineEnd);
+      written = runtime.files.writeText(SLOT_OUTPUT, lineEnd);
       ++kept;
     } else {
-      writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
+      written = writeSettingsLine(runtime.files, SLOT_OUTPUT,
+                                  askCarSettings(runtime.console, rosterPiece));
       asked.push_back(shownCarNumber(carNumber));
     }
-    if (runtime.opStatus != STATUS_OK) stopOnWriteFailure(runtime, settingsName);
+    if (written != STATUS_OK) stopOnWriteFailure(runtime, settingsName, written);
   }
   runtime.files.closeSlot(SLOT_ROSTER);
   closeOutput(runtime, settingsName);

@@ -17,14 +17,17 @@ struct CarChangePlan {
   Integer chance = 0;                  // one in `chance`; 0 never
   std::string_view changePercentText;  // columns 19-20, as read; shown in the announcement
   Integer changePercent = 0;
-  std::string_view direction;   // column 21; "E" resolved to "B" or "W"
-  Decimal stepFraction;         // changePercent / 100 for "W", / -100 otherwise
-  Decimal scaleFactor;          // 1 - stepFraction
-  std::string_view changeFlag;  // "Y" or "N"
+  std::string_view direction;  // column 21; "E" resolved to "B" or "W"
+  Decimal stepFraction;        // changePercent / 100 for "W", / -100 otherwise
+  Decimal scaleFactor;         // 1 - stepFraction
+  bool changes = false;        // the chance draw said so
 };
 
-inline bool carChanges(const CarChangePlan& plan) {
-  return plan.changeFlag == "Y";
+// A car numbered exactly " 0" takes its settings line and makes its draws like any other, so
+// that the cars after it keep their own lines and draws; its record is then written back as
+// read, with no value work, no car-number check and no announcement.
+inline bool carIsLeftAlone(std::string_view carNumber) {
+  return carNumber == " 0";
 }
 
 // Reads the settings line and makes the draws: the direction draw for "E" (never reseeded),
@@ -33,8 +36,15 @@ inline bool carChanges(const CarChangePlan& plan) {
 CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random);
 CarChangePlan planCarChange(const TextValue&& settingsLine, RandomDraws& random) = delete;
 
-// Value k (1 to 6) after the change: fields 1-4 times scaleFactor, fields 5 and 6 plus their
-// product with stepFraction, so the third pair moves the other way.
+// The performance fields a "worse" change lowers, 1 to 4 (the first two pairs); the third pair
+// moves the other way.
+inline constexpr int FIELDS_LOWERED_WHEN_WORSE = 4;
+inline bool worseLowers(int k) {
+  return k <= FIELDS_LOWERED_WHEN_WORSE;
+}
+
+// Value k (1 to 6) after the change: the fields worseLowers names times scaleFactor, fields 5
+// and 6 plus their product with stepFraction.
 Decimal scaledPerformanceValue(const CarChangePlan& plan, int k, Integer perfValue);
 // The whole part held within field k's limits (998/999 above, 1/2 below).
 Integer limitedPerformanceValue(int k, Decimal value);
@@ -42,7 +52,7 @@ Integer limitedPerformanceValue(int k, Decimal value);
 // Replaces the six performance values of the record by their changed values.
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record);
 
-// "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 12 BY  5% B." when the flag is "Y".
+// "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 12 BY  5% B." when the car changes.
 void announceCarChange(Console& console, const CarChangePlan& plan, std::string_view carNumber);
 
 // The car-number check: both numbers read with parseFieldNumber. On a mismatch, four lines

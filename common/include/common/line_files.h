@@ -1,6 +1,6 @@
 // The three numbered file slots and their operations: open for reading, create for writing,
-// read the next piece of a line, write a text, close. Every operation sets opStatus to 0 and
-// then to its failure code; none stops the program or prints anything.
+// read the next piece of a line, write a text, close. Every operation returns its status, 0 or
+// its failure code; none stops the program or prints anything.
 #pragma once
 
 #include <cstddef>
@@ -43,30 +43,29 @@ class LineFiles {
 
   // File names are taken relative to `directory`; a name that is not there is matched
   // without regard to case. `bufferBytes` (at least 1) sizes each slot's buffer.
-  LineFiles(OpStatus& opStatus, std::string directory = ".",
-            std::size_t bufferBytes = FILE_BUFFER_BYTES);
+  explicit LineFiles(std::string directory = ".", std::size_t bufferBytes = FILE_BUFFER_BYTES);
   ~LineFiles();  // output not yet closed is discarded; the target keeps its earlier content
   LineFiles(const LineFiles&) = delete;
   LineFiles& operator=(const LineFiles&) = delete;
 
   // Slot numbers outside 1 to 3 give 6 on opening, 98 on reading, 97 on writing, 95 on closing.
-  void openForReading(int slot, const TextValue& name);
+  OpStatus openForReading(int slot, const TextValue& name);
   // The output goes to a new file beside the target and replaces it only when closeSlot
   // succeeds, so an interrupted run leaves the target as it was.
-  void createForWriting(int slot, const TextValue& name);
+  OpStatus createForWriting(int slot, const TextValue& name);
   // The next piece of the current line: at most 80 bytes taken, CR ends it, LF is skipped
   // but counted, NUL ends it; 96 when the budget filled, 99 when no byte was left.
-  void readLinePiece(int slot, TextValue& target);
+  OpStatus readLinePiece(int slot, TextValue& target);
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
-  void writeText(int slot, const TextValue& text);
+  OpStatus writeText(int slot, const TextValue& text);
   // writeText for bytes of any length (no 0 byte among them): the same bytes, the same
   // statuses as writing them in texts one after the other.
-  void writeBytes(int slot, std::string_view bytes);
+  OpStatus writeBytes(int slot, std::string_view bytes);
   // A writing slot puts its output in place of the target; on any failure the target stays as
   // it was. The slot is closed afterwards whatever the status. Once an output is in place the
   // signals that end a run stay held to the end of the process: the run has succeeded.
-  void closeSlot(int slot);
+  OpStatus closeSlot(int slot);
   // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
   // that the disk failed (the new name may then not survive a power cut).
   OpStatus folderFlushFailure() const;
@@ -77,7 +76,7 @@ class LineFiles {
 
   // For a slot open for reading: whether every line feed in the file directly follows a
   // carriage return (a line feed as the first byte does not). Leaves the read position where
-  // it was and opStatus untouched; false for a slot not open for reading. Should the file fail
+  // it was; false for a slot not open for reading. Should the file fail
   // to read part way, the failure goes to the read-failure handler, and the answer covers the
   // bytes before it.
   bool lineEndsAreCrLf(int slot);
@@ -97,17 +96,17 @@ class LineFiles {
   // The tests read the slots' modes through the testing library.
   friend SlotMode slotMode(const LineFiles& files, int slot);
   // The steps open and create share: a slot number in range, the slot closed, the name looked
-  // up. The slot, or null with opStatus set.
-  Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found);
+  // up. The slot, or null with `status` set.
+  Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
+                       OpStatus& status);
   // A piece found within the buffered bytes; false, with nothing taken, when it may reach
   // past them or holds a line feed after its first byte.
-  bool takeUsualPiece(Slot& slot, TextValue& target);
+  bool takeUsualPiece(Slot& slot, TextValue& target, OpStatus& status);
   // A piece of any kind, reading the file as its buffer runs out.
-  void takePieceByteByByte(Slot& slot, TextValue& target);
+  OpStatus takePieceByteByByte(Slot& slot, TextValue& target);
   OpStatus flush(Slot& slot);
   void reportReadFailure(const Slot& slot, OpStatus status);
 
-  OpStatus& opStatus_;
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;

@@ -59,8 +59,8 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 // Stops with "***ERROR - NAME FILE CANNOT BE OPENED": an input there could not be read.
 [[noreturn]] void stopOnOpenFailure(Runtime& runtime, std::string_view fileName);
 
-// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed, with
-// the status in opStatus.
-[[noreturn]] void stopOnWriteFailure(Runtime& runtime, std::string_view fileName);
+// Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed with
+// `status`.
+[[noreturn]] void stopOnWriteFailure(Runtime& runtime, std::string_view fileName, OpStatus status);
 
 }  // namespace rosterprep

@@ -158,7 +158,7 @@ std::size_t joinRosterFields(const RosterRecord& record, char* out);
 // The same bytes to `out` (2 * TEXT_MAX bytes), or to `slot`: the buffer as it lies for a
 // record that holds every column.
 std::size_t copyRosterRecord(const RosterRecord& record, char* out);
-void writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record);
+OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record);
 
 // One piece of the roster as the reader handed it out.
 struct RosterPiece {
@@ -167,8 +167,9 @@ struct RosterPiece {
   // Begins its line and filled the read's 80 bytes: what the rewrite and TUNEPICK take for a
   // driver record. The rest of a long line never is one, whatever it begins with.
   bool isDriverRecord = false;
-  bool endsLine = false;    // a CR ended it: the rewrite writes CR LF after it
-  bool endsRoster = false;  // the read found no byte after it, or failed (the status tells)
+  bool endsLine = false;        // a CR ended it: the rewrite writes CR LF after it
+  bool endsRoster = false;      // the read found no byte after it, or failed (the status tells)
+  OpStatus status = STATUS_OK;  // of the read that gave it
 };
 
 // The averages' rule, kept apart from isDriverRecord: a short line that begins with "DINFO"
@@ -177,19 +178,17 @@ inline bool beginsWithDriverTag(const RosterPiece& piece) {
   return piece.beginsLine && piece.bytes.starts_with(DRIVER_TAG);
 }
 
-// Reads a roster slot piece by piece: `RosterReader reader(files, opStatus);` then
+// Reads a roster slot piece by piece: `RosterReader reader(files);` then
 // `for (;;) { RosterPiece p = reader.next(); ...; if (p.endsRoster) break; }`.
 class RosterReader {
  public:
-  RosterReader(LineFiles& files, const OpStatus& opStatus, int slot = SLOT_ROSTER)
-      : files_(files), opStatus_(opStatus), slot_(slot) {}
+  explicit RosterReader(LineFiles& files, int slot = SLOT_ROSTER) : files_(files), slot_(slot) {}
   RosterPiece next();
   // The last piece as a text (its bytes are those of next's answer, valid until the next read).
   const TextValue& text() const { return piece_; }
 
  private:
   LineFiles& files_;
-  const OpStatus& opStatus_;
   int slot_;
   bool atLineStart_ = true;
   TextValue piece_;
@@ -203,14 +202,10 @@ class DriverRecordWork {
   virtual void onDriverRecord(RosterRecord& record) = 0;
 };
 
-enum class RewriteEnd {
-  completed,    // the source was read to its end (or a read failed) and everything written
-  writeFailed,  // a write to the output failed; opStatus holds its status
-};
-
 // Reads the master roster on SLOT_ROSTER and writes the output on SLOT_OUTPUT: a driver
 // record is worked on and rewritten (no line end); every other piece is copied as read, a
-// piece that ends its line with CR LF.
-RewriteEnd rewriteRosterPass(LineFiles& files, const OpStatus& opStatus, DriverRecordWork& work);
+// piece that ends its line with CR LF. STATUS_OK when the source was read to its end (or a
+// read failed) and everything written; else the status of the write that failed.
+OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work);
 
 }  // namespace rosterprep

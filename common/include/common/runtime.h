@@ -24,8 +24,10 @@ namespace rosterprep {
 
 struct Runtime {
   Runtime(ConsoleDriver& driver, TickSource& clock, std::string directory = ".")
-      : console(driver, opStatus), files(opStatus, std::move(directory)), random(clock) {}
+      : console(driver, opStatus), files(std::move(directory)), random(clock) {}
 
+  // Where a program decides from a status after the step that set it: the number input writes
+  // it, and the opening steps keep the status of their open there.
   OpStatus opStatus = STATUS_OK;
   Console console;
   LineFiles files;

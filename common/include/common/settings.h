@@ -33,18 +33,16 @@ inline constexpr Integer CHANCE_MAX = 9;
 inline constexpr Integer CHANGE_PERCENT_MAX = 99;
 
 // Writes the six texts of one settings line, CR LF included, to `slot`.
-void writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record);
+OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record);
 // Reads the next settings line from `slot`; a line too long for one piece keeps its first
-// piece and the rest of it is dropped, so the next read starts on the next line. opStatus is
-// left as the read that ended the line set it.
-void readSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
-                      TextValue& settingsLine);
+// piece and the rest of it is dropped, so the next read starts on the next line. The status of
+// the read that ended the line.
+OpStatus readSettingsLine(LineFiles& files, int slot, TextValue& settingsLine);
 // What readNextSettingsLine found.
 enum class SettingsRead { line, end, failed };
 // readSettingsLine that tells a line (also a last one without a line end) from the end of the
-// file and from a failed read; opStatus holds the status of the failure.
-SettingsRead readNextSettingsLine(LineFiles& files, const OpStatus& opStatus, int slot,
-                                  TextValue& settingsLine);
+// file and from a failed read.
+SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& settingsLine);
 // The fields by column; a line too short for a column gives a shorter or empty view. The views
 // are of `settingsLine`, which must outlive them.
 SettingsFields splitSettingsLine(const TextValue& settingsLine);

@@ -1,5 +1,5 @@
-// The status cell that every file operation, the once-only number input and the decimal
-// division write, and the values it takes.
+// The status every file operation returns, which the once-only number input and the decimal
+// division write to a cell, and the values it takes.
 #pragma once
 
 #include <cstdint>

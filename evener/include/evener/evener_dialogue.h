@@ -17,18 +17,13 @@ inline constexpr Integer AGGRESSION_FLOOR_MAX = 999;
 
 // Filled once at program start, read-only afterwards.
 struct EvenerOptions {
-  TextValue evenAnswer;         // "Y" or "N"
-  Integer variancePercent = 0;  // 10 to 99; 0 when not asked
-  TextValue aggressionAnswer;   // "Y" or "N" when asked, else empty
-  Integer aggressionFloor = 0;  // 100 to 999; 0 when not asked
-  Decimal varianceFactor;       // variancePercent x 0.01 when evening, else 0
-  Decimal aggressionScale;      // (1000 - aggressionFloor) / 1000 when evening, else 0
+  bool evensField = false;        // the first answer was "Y"
+  Integer variancePercent = 0;    // 10 to 99; 0 when not asked
+  bool raisesAggression = false;  // asked, and the answer was "Y"
+  Integer aggressionFloor = 0;    // 100 to 999; 0 when not asked
+  Decimal varianceFactor;         // variancePercent x 0.01 when evening, else 0
+  Decimal aggressionScale;        // (1000 - aggressionFloor) / 1000 when evening, else 0
 };
-
-// Whether a "Y" or "N" answer or flag is "Y".
-inline bool isYes(const TextValue& answer) {
-  return textEquals(answer, "Y");
-}
 
 // Clears the screen and asks until every question asked has an acceptable answer.
 EvenerOptions askEvenerOptions(Console& console, OpStatus& opStatus);
