@@ -48,10 +48,15 @@ local function all_rows(tbl)
   return rows
 end
 
+-- A Markdown table gives every row all its cells.
+local function column_count(tbl)
+  return #all_rows(tbl)[1].cells
+end
+
 -- Widths as parts of the page: each column at least its longest piece, the room left shared
 -- out by how much more its longest cell would take. Nil when the pieces alone overfill it.
 local function column_widths(tbl)
-  local count = #tbl.colspecs
+  local count = column_count(tbl)
   local natural, least = {}, {}
   for i = 1, count do natural[i], least[i] = 1, 1 end
   for _, row in ipairs(all_rows(tbl)) do
@@ -82,7 +87,7 @@ end
 local function rows_as_list(tbl)
   local headings = {}
   local head = tbl.head.rows[1]
-  for i = 2, #tbl.colspecs do
+  for i = 2, column_count(tbl) do
     headings[i] = head and pandoc.utils.stringify(head.cells[i].contents) or ""
   end
   local items = pandoc.List()
@@ -107,11 +112,12 @@ end
 function Table(tbl)
   local widths = column_widths(tbl)
   if widths == nil then return rows_as_list(tbl) end
-  for i, spec in ipairs(tbl.colspecs) do
+  local simple = pandoc.utils.to_simple_table(tbl)
+  for i = 1, #simple.widths do
     -- Half a character more, so that the page's width times it rounds down to the width.
-    tbl.colspecs[i] = { spec[1], (widths[i] + 0.5) / COLUMNS }
+    simple.widths[i] = (widths[i] + 0.5) / COLUMNS
   end
-  return tbl
+  return pandoc.utils.from_simple_table(simple)
 end
 
 function Header(header)
