@@ -135,13 +135,22 @@ class SettingsLines {
   bool failed_ = false;
 };
 
+// "column 21", "columns 9-14": how a finding names a settings line's columns.
+std::string columnsText(int first, int width) {
+  if (width == 1) return "column " + std::to_string(first);
+  return "columns " + std::to_string(first) + "-" + std::to_string(first + width - 1);
+}
+std::string columnsText(SettingsColumns columns) {
+  return columnsText(columns.first, columns.width);
+}
+
 // Whether six columns hold a number as TUNEPICK writes an answer it takes there: the
 // integerText of a value of at most `highest`, negative ones included.
-bool writtenAsAnswer(const TextValue& columns, Integer highest) {
-  std::string_view digits = withoutBlanks(columns.view());
+bool writtenAsAnswer(std::string_view columns, Integer highest) {
+  std::string_view digits = withoutBlanks(columns);
   if (digits.empty()) return false;
   Integer value = parseIntegerBytes(digits);
-  return value <= highest && textEquals(integerText(value), columns.view());
+  return value <= highest && textEquals(integerText(value), columns);
 }
 
 std::string chanceReading(Integer chance) {
@@ -284,50 +293,50 @@ class FieldCheck {
       finding(file, number, "empty line: reads as car 0 with chance 0: this car never changes");
       return;
     }
-    TextValue carColumns = subText(text, 7, 2);
-    if (!rightAlignedCarNumber(carColumns.view()) &&
-        (rosterCarNumber == nullptr || *rosterCarNumber != carColumns.view())) {
+    std::string_view carColumns = fields.carNumber;
+    if (!rightAlignedCarNumber(carColumns) &&
+        (rosterCarNumber == nullptr || *rosterCarNumber != carColumns)) {
       finding(file, number,
-              "car number " + quoted(carColumns.view()) +
-                  " is not right-aligned in columns 7-8: reads " +
+              "car number " + quoted(carColumns) + " is not right-aligned in " +
+                  columnsText(SETTINGS_CAR_NUMBER) + ": reads " +
                   std::to_string(carNumberValue(fields.carNumber)));
     }
-    TextValue chanceColumns = subText(text, 9, 6);
+    std::string_view chanceColumns = settingsColumns(text.view(), SETTINGS_CHANCE_WRITTEN);
     if (!writtenAsAnswer(chanceColumns, CHANCE_MAX)) {
       finding(file, number,
-              "chance " + quoted(chanceColumns.view()) +
-                  " in columns 9-14 is read from column 14 alone: " +
-                  chanceReading(readChance(fields)));
+              "chance " + quoted(chanceColumns) + " in " + columnsText(SETTINGS_CHANCE_WRITTEN) +
+                  " is read from " + columnsText(SETTINGS_CHANCE_READ) +
+                  " alone: " + chanceReading(readChance(fields)));
     }
-    TextValue percentColumns = subText(text, 15, 6);
+    std::string_view percentColumns = settingsColumns(text.view(), SETTINGS_PERCENT_WRITTEN);
     if (!writtenAsAnswer(percentColumns, CHANGE_PERCENT_MAX)) {
       finding(file, number,
-              "percentage " + quoted(percentColumns.view()) +
-                  " in columns 15-20 is read from columns 19-20 alone: " +
-                  changePercentReading(readChangePercent(fields)));
+              "percentage " + quoted(percentColumns) + " in " +
+                  columnsText(SETTINGS_PERCENT_WRITTEN) + " is read from " +
+                  columnsText(SETTINGS_PERCENT_READ) +
+                  " alone: " + changePercentReading(readChangePercent(fields)));
     }
     checkDirection(file, number, fields.direction);
-    TextValue restColumns = subText(text, 22, TEXT_MAX);
-    std::string_view rest = restColumns.view();
+    std::string_view rest = subView(text.view(), SETTINGS_UNREAD_FIRST, TEXT_MAX);
     rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
     if (!rest.empty()) {
-      std::string columns =
-          rest.size() == 1 ? "column 22" : "columns 22-" + std::to_string(21 + rest.size());
-      finding(file, number, quoted(rest) + " in " + columns + " is not read");
+      finding(file, number,
+              quoted(rest) + " in " +
+                  columnsText(SETTINGS_UNREAD_FIRST, static_cast<int>(rest.size())) +
+                  " is not read");
     }
   }
 
-  void checkDirection(std::string_view file, long number, const TextValue& direction) {
-    if (textEquals(direction, "B") || textEquals(direction, "W") || textEquals(direction, "E")) {
-      return;
-    }
+  void checkDirection(std::string_view file, long number, std::string_view direction) {
+    if (direction == "B" || direction == "W" || direction == "E") return;
     // Only "W" and "E" are acted on; anything else is read as better.
-    if (withoutBlanks(direction.view()).empty()) {
-      finding(file, number, "no direction in column 21: counts as better (B)");
+    std::string where = columnsText(SETTINGS_DIRECTION);
+    if (withoutBlanks(direction).empty()) {
+      finding(file, number, "no direction in " + where + ": counts as better (B)");
     } else {
       finding(file, number,
-              "direction " + quoted(direction.view()) +
-                  " in column 21 is not B, W or E: counts as better (B)");
+              "direction " + quoted(direction) + " in " + where +
+                  " is not B, W or E: counts as better (B)");
     }
   }
 

@@ -42,8 +42,10 @@ SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& setting
 
 SettingsFields splitSettingsLine(const TextValue& settingsLine) {
   std::string_view s = settingsLine.view();
-  return SettingsFields{subView(s, 1, 5), subView(s, 7, 2), subView(s, 14, 1), subView(s, 19, 2),
-                        subView(s, 21, 1)};
+  return SettingsFields{settingsColumns(s, SETTINGS_TAG), settingsColumns(s, SETTINGS_CAR_NUMBER),
+                        settingsColumns(s, SETTINGS_CHANCE_READ),
+                        settingsColumns(s, SETTINGS_PERCENT_READ),
+                        settingsColumns(s, SETTINGS_DIRECTION)};
 }
 
 }  // namespace rosterprep

@@ -10,6 +10,29 @@
 
 namespace rosterprep {
 
+// Columns of a settings line (1-based first column and width). TUNEPICK writes each number in
+// six columns; the readers take only the last of them for the chance, the last two for the
+// percentage.
+struct SettingsColumns {
+  int first;
+  int width;
+};
+// CARNO xx ccccccpppppp d  (tag 1-5, car 7-8, chance 9-14, percentage 15-20, direction 21)
+inline constexpr SettingsColumns SETTINGS_TAG{1, 5};
+inline constexpr SettingsColumns SETTINGS_CAR_NUMBER{7, 2};
+inline constexpr SettingsColumns SETTINGS_CHANCE_WRITTEN{9, 6};
+inline constexpr SettingsColumns SETTINGS_CHANCE_READ{14, 1};
+inline constexpr SettingsColumns SETTINGS_PERCENT_WRITTEN{15, 6};
+inline constexpr SettingsColumns SETTINGS_PERCENT_READ{19, 2};
+inline constexpr SettingsColumns SETTINGS_DIRECTION{21, 1};
+// The first column after the direction: nothing there is read.
+inline constexpr int SETTINGS_UNREAD_FIRST = SETTINGS_DIRECTION.first + SETTINGS_DIRECTION.width;
+
+// The columns of `line` (a shorter or empty view past its end).
+constexpr std::string_view settingsColumns(std::string_view line, SettingsColumns columns) {
+  return subView(line, columns.first, columns.width);
+}
+
 // A settings line as TUNEPICK writes it.
 struct SettingsRecord {
   std::string_view carNumber;  // 7-8, the driver record's carNumber unchanged
