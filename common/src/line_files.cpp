@@ -61,7 +61,8 @@ bool wasDiscarded(int entry) {
 struct LineFiles::Slot {
   SlotMode mode = SlotMode::closed;
   platform::FileHandle file = platform::NO_FILE;
-  std::unique_ptr<char[]> buffer;
+  std::unique_ptr<char[]> buffer;  // bufferBytes_, and room for OUTPUT_ROOM_MAX beyond a small one
+  char piece[PIECE_MAX];           // a piece gathered byte by byte
   // Reading: the unread bytes are buffer[next, end). Writing: buffer[0, end) waits for the file.
   std::size_t next = 0;
   std::size_t end = 0;
@@ -89,7 +90,8 @@ LineFiles::LineFiles(std::string directory, std::size_t bufferBytes)
       slots_(std::make_unique<Slot[]>(SLOT_COUNT)),
       scanBuffer_(std::make_unique_for_overwrite<char[]>(bufferBytes_)) {
   for (int i = 0; i < SLOT_COUNT; ++i) {
-    slots_[i].buffer = std::make_unique_for_overwrite<char[]>(bufferBytes_);
+    slots_[i].buffer =
+        std::make_unique_for_overwrite<char[]>(std::max(bufferBytes_, OUTPUT_ROOM_MAX));
   }
 }
 
@@ -180,14 +182,22 @@ OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
 }
 
 OpStatus LineFiles::readLinePiece(int slot, TextValue& target) {
+  std::string_view piece;
+  OpStatus status = viewLinePiece(slot, piece);
+  target.assignFirst<PIECE_MAX>(piece.data(), piece.size());
+  return status;
+}
+
+OpStatus LineFiles::viewLinePiece(int slot, std::string_view& piece) {
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) {
-    target.clear();
+    static constexpr char NO_PIECE[PIECE_MAX] = {};
+    piece = std::string_view(NO_PIECE, 0);
     return STATUS_NOT_FOR_READING;
   }
   OpStatus status = STATUS_OK;
-  if (takeUsualPiece(*s, target, status)) return status;
-  return takePieceByteByByte(*s, target);
+  if (takeUsualPiece(*s, piece, status)) return status;
+  return takePieceByteByByte(*s, piece);
 }
 
 namespace {
@@ -218,33 +228,34 @@ std::size_t firstLineByte(const char* p) {
 
 }  // namespace
 
-bool LineFiles::takeUsualPiece(Slot& s, TextValue& target, OpStatus& status) {
+bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& status) {
   // The usual piece, found with one search over the buffer: the line feed of the previous
   // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
   // may reach past the buffered bytes, or holds another line feed, is left to the byte-by-byte
   // reading. The search looks at PIECE_MAX bytes behind the leading line feed, so one more
-  // than the budget must be buffered.
+  // than the budget must be buffered: PIECE_MAX bytes are then readable from the piece's start.
   if (s.end - s.next <= static_cast<std::size_t>(PIECE_MAX)) return false;
   const char* bytes = s.buffer.get() + s.next;
   std::size_t skip = bytes[0] == '\n' ? 1 : 0;
   std::size_t window = PIECE_MAX - skip;
   const char* start = bytes + skip;
-  std::size_t end = firstLineByte(start);
+  // The empty piece that follows a record filling its 80 columns: its CR found at once.
+  std::size_t end = start[0] == '\r' ? 0 : firstLineByte(start);
   if (end < window) {
     if (start[end] == '\n') return false;
-    target.assignFirst<PIECE_MAX>(start, end);
+    piece = std::string_view(start, end);
     s.next += skip + end + 1;
   } else {
-    target.assignFirst<PIECE_MAX>(start, window);
+    piece = std::string_view(start, window);
     s.next += PIECE_MAX;
     status = STATUS_LINE_FULL;
   }
   return true;
 }
 
-OpStatus LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
+OpStatus LineFiles::takePieceByteByByte(Slot& s, std::string_view& target) {
   OpStatus status = STATUS_OK;
-  char piece[PIECE_MAX];
+  char* piece = s.piece;
   int stored = 0;
   int taken = 0;
   OpStatus readFailure = STATUS_OK;
@@ -282,7 +293,7 @@ OpStatus LineFiles::takePieceByteByByte(Slot& s, TextValue& target) {
     s.next += i;
     if (done) break;
   }
-  target.assign(std::string_view(piece, static_cast<std::size_t>(stored)));
+  target = std::string_view(piece, static_cast<std::size_t>(stored));
   if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
   return status;
 }
@@ -304,7 +315,7 @@ OpStatus LineFiles::writeBytes(int slot, std::string_view text) {
   const char* bytes = text.data();
   std::size_t left = text.size();
   while (left > 0) {
-    if (s->end == bufferBytes_) {
+    if (s->end >= bufferBytes_) {
       if (OpStatus status = flush(*s); status != STATUS_OK) {
         s->writeFailure = status;
         return status;
@@ -317,6 +328,30 @@ OpStatus LineFiles::writeBytes(int slot, std::string_view text) {
     left -= count;
   }
   return STATUS_OK;
+}
+
+char* LineFiles::outputRoom(int slot, std::size_t count, OpStatus& status) {
+  Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::writing) {
+    status = STATUS_NOT_FOR_WRITING;
+    return nullptr;
+  }
+  status = s->writeFailure;
+  if (status != STATUS_OK) return nullptr;
+  // A buffer of bufferBytes_ is written out once filled, as writeBytes does; the room beyond a
+  // small one only lets these bytes be made in one piece.
+  std::size_t capacity = std::max(bufferBytes_, OUTPUT_ROOM_MAX);
+  if (s->end >= bufferBytes_ || s->end + count > capacity) {
+    if (status = flush(*s); status != STATUS_OK) {
+      s->writeFailure = status;
+      return nullptr;
+    }
+  }
+  return s->buffer.get() + s->end;
+}
+
+void LineFiles::commitOutput(int slot, std::size_t count) {
+  slotAt(slot)->end += count;
 }
 
 OpStatus LineFiles::closeSlot(int slot) {

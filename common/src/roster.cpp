@@ -69,6 +69,13 @@ RosterRecord::RosterRecord(const TextValue& piece)
   blankSeparators(bytes_);
 }
 
+RosterRecord::RosterRecord(const RosterPiece& piece)
+    : pieceLength_(static_cast<std::uint8_t>(piece.bytes.size())) {
+  static_assert(PIECE_MAX == TEXT_MAX);
+  std::memcpy(bytes_.data(), piece.bytes.data(), TEXT_MAX);
+  blankSeparators(bytes_);
+}
+
 std::string_view RosterRecord::field(RosterField f) const {
   const RosterColumn& c = columnOf(f);
   int length = c.width;
@@ -105,8 +112,9 @@ std::size_t joinRosterFields(const RosterRecord& record, char* out) {
 
 std::size_t copyRosterRecord(const RosterRecord& record, char* out) {
   if (!record.holdsEveryColumn()) return joinRosterFields(record, out);
+  // The buffer holds TEXT_MAX bytes and `out` room for them: one copy of fixed size.
   std::string_view columns = record.inColumns();
-  std::memcpy(out, columns.data(), columns.size());
+  std::memcpy(out, columns.data(), TEXT_MAX);
   return columns.size();
 }
 
@@ -117,9 +125,8 @@ OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& recor
 }
 
 RosterPiece RosterReader::next() {
-  OpStatus status = files_.readLinePiece(slot_, piece_);
   RosterPiece piece;
-  piece.bytes = piece_.view();
+  OpStatus status = files_.viewLinePiece(slot_, piece.bytes);
   piece.beginsLine = atLineStart_;
   piece.isDriverRecord = atLineStart_ && status == STATUS_LINE_FULL;
   piece.endsLine = status == STATUS_OK;
@@ -131,51 +138,51 @@ RosterPiece RosterReader::next() {
 
 namespace {
 
-// The output of one line gathered and written in one go when the line ends: the same bytes,
-// and a failed write still seen before the next line is read. A failed write repeats its
-// status on every later one, so the last write tells.
-class OutputBatch {
+// The rewrite's output, made straight in the output slot's buffer: each piece's bytes, a
+// record's columns, CR LF after a piece that ends its line.
+class RewriteOutput {
  public:
-  explicit OutputBatch(LineFiles& files) : files_(files) {}
-  // Room for one more piece, record or line end.
-  char* end() { return bytes_ + used_; }
-  void grow(std::size_t n) { used_ += n; }
-  bool full() const { return used_ > sizeof bytes_ - (2 * TEXT_MAX + 2); }
-  OpStatus write() {
-    OpStatus status = files_.writeBytes(SLOT_OUTPUT, std::string_view(bytes_, used_));
-    used_ = 0;
-    return status;
+  explicit RewriteOutput(LineFiles& files) : files_(files) {}
+  OpStatus put(const RosterPiece& piece, const RosterRecord* record) {
+    OpStatus status = STATUS_OK;
+    char* room = files_.outputRoom(SLOT_OUTPUT, OUTPUT_ROOM_MAX, status);
+    if (room == nullptr) return status;
+    std::size_t used = 0;
+    if (record != nullptr) {
+      used = copyRosterRecord(*record, room);
+    } else {
+      std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for it
+      used = piece.bytes.size();
+      if (piece.endsLine) {
+        std::memcpy(room + used, "\r\n", 2);
+        used += 2;
+      }
+    }
+    files_.commitOutput(SLOT_OUTPUT, used);
+    return STATUS_OK;
   }
 
  private:
   LineFiles& files_;
-  char bytes_[4 * TEXT_MAX];
-  std::size_t used_ = 0;
 };
 
 }  // namespace
 
 OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
   RosterReader reader(files);
-  OutputBatch batch(files);
+  RewriteOutput output(files);
   for (;;) {
     RosterPiece piece = reader.next();
+    OpStatus written = STATUS_OK;
     if (piece.isDriverRecord) {
-      RosterRecord record(reader.text());
+      RosterRecord record(piece);
       work.onDriverRecord(record);
-      batch.grow(copyRosterRecord(record, batch.end()));
+      written = output.put(piece, &record);
     } else {
-      std::memcpy(batch.end(), piece.bytes.data(), piece.bytes.size());
-      batch.grow(piece.bytes.size());
-      if (piece.endsLine) {
-        std::memcpy(batch.end(), "\r\n", 2);
-        batch.grow(2);
-      }
+      written = output.put(piece, nullptr);
     }
-    if (piece.endsLine || piece.endsRoster || batch.full()) {
-      if (OpStatus written = batch.write(); written != STATUS_OK) return written;
-      if (piece.endsRoster) return STATUS_OK;
-    }
+    if (written != STATUS_OK) return written;
+    if (piece.endsRoster) return STATUS_OK;
   }
 }
 

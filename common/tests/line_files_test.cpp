@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -319,9 +320,19 @@ TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
     TempFolder folder;
     LineFiles files(folder.path(), size);
     ASSERT_EQ(files.createForWriting(2, "OUT.TXT"), 0);
+    // Every other round made in place in the slot's buffer: the same bytes in the same order.
     for (int round = 0; round < 50; ++round) {
       for (const std::string& t : texts) {
-        ASSERT_EQ(files.writeText(2, TextValue(t)), 0);
+        if (round % 2 == 0) {
+          ASSERT_EQ(files.writeText(2, TextValue(t)), 0);
+          continue;
+        }
+        OpStatus status = 1;
+        char* room = files.outputRoom(2, t.size(), status);
+        ASSERT_NE(room, nullptr);
+        ASSERT_EQ(status, 0);
+        std::memcpy(room, t.data(), t.size());
+        files.commitOutput(2, t.size());
       }
     }
     EXPECT_FALSE(folder.has("OUT.TXT"));  // nothing is in place before the close

@@ -156,7 +156,9 @@ TEST(RosterReader, SaysOfEachPieceWhereItStandsAndWhatItIs) {
   for (const Expected& e : expected) {
     RosterPiece p = reader.next();
     EXPECT_EQ(p.bytes, e.bytes);
-    EXPECT_EQ(reader.text().view(), e.bytes);
+    // The record copies a fixed 80 bytes from the piece: the sanitizers check they are there.
+    EXPECT_EQ(RosterRecord(p).field(RosterField::recordTag),
+              fieldOf(e.bytes, RosterField::recordTag));
     EXPECT_EQ(p.beginsLine, e.beginsLine) << e.bytes;
     EXPECT_EQ(p.isDriverRecord, e.isDriverRecord) << e.bytes;
     EXPECT_EQ(beginsWithDriverTag(p), e.tagged && e.beginsLine) << e.bytes;

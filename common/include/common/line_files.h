@@ -32,6 +32,9 @@ inline constexpr int PIECE_MAX = 80;
 // Bytes each slot holds between the program and its file, in both directions.
 inline constexpr std::size_t FILE_BUFFER_BYTES = 64 * 1024;
 
+// The most bytes one outputRoom may ask for: a record written field by field and a line end.
+inline constexpr std::size_t OUTPUT_ROOM_MAX = 2 * TEXT_MAX + 2;
+
 enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 
 class LineFiles {
@@ -56,12 +59,21 @@ class LineFiles {
   // The next piece of the current line: at most 80 bytes taken, CR ends it, LF is skipped
   // but counted, NUL ends it; 96 when the budget filled, 99 when no byte was left.
   OpStatus readLinePiece(int slot, TextValue& target);
+  // The same piece as a view of the slot's own bytes, valid until the slot's next read or
+  // close; PIECE_MAX bytes are readable from its start whatever its length.
+  OpStatus viewLinePiece(int slot, std::string_view& piece);
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
   OpStatus writeText(int slot, const TextValue& text);
   // writeText for bytes of any length (no 0 byte among them): the same bytes, the same
   // statuses as writing them in texts one after the other.
   OpStatus writeBytes(int slot, std::string_view bytes);
+  // Room for `count` bytes (at most OUTPUT_ROOM_MAX) at the end of a writing slot's buffer,
+  // for bytes made in place; commitOutput then says how many of them were written there.
+  // What the buffer held may be written to the file first. Null with the status of the slot's
+  // failed write (or 97 for a slot not writing); the same statuses as writeBytes.
+  char* outputRoom(int slot, std::size_t count, OpStatus& status);
+  void commitOutput(int slot, std::size_t count);
   // A writing slot puts its output in place of the target; on any failure the target stays as
   // it was. The slot is closed afterwards whatever the status. Once an output is in place the
   // signals that end a run stay held to the end of the process: the run has succeeded.
@@ -101,9 +113,10 @@ class LineFiles {
                        OpStatus& status);
   // A piece found within the buffered bytes; false, with nothing taken, when it may reach
   // past them or holds a line feed after its first byte.
-  bool takeUsualPiece(Slot& slot, TextValue& target, OpStatus& status);
-  // A piece of any kind, reading the file as its buffer runs out.
-  OpStatus takePieceByteByByte(Slot& slot, TextValue& target);
+  bool takeUsualPiece(Slot& slot, std::string_view& piece, OpStatus& status);
+  // A piece of any kind, gathered in the slot's piece buffer, reading the file as its buffer
+  // runs out.
+  OpStatus takePieceByteByByte(Slot& slot, std::string_view& piece);
   OpStatus flush(Slot& slot);
   void reportReadFailure(const Slot& slot, OpStatus status);
 

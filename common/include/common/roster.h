@@ -136,6 +136,8 @@ class RosterRecord {
   RosterRecord() = default;  // the empty piece
   explicit RosterRecord(std::string_view piece);
   explicit RosterRecord(const TextValue& piece);
+  // A piece the reader handed out, copied with one copy of fixed size.
+  explicit RosterRecord(const struct RosterPiece& piece);
 
   std::string_view field(RosterField f) const;
   Integer valueNumber(int k) const { return parseValueField(field(valueField(k))); }
@@ -162,7 +164,9 @@ OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& recor
 
 // One piece of the roster as the reader handed it out.
 struct RosterPiece {
-  std::string_view bytes;  // at most 80, no CR, LF or 0 byte
+  // At most 80, no CR, LF or 0 byte; a view of the slot's bytes, valid until the next read,
+  // with PIECE_MAX bytes readable from its start.
+  std::string_view bytes;
   bool beginsLine = true;
   // Begins its line and filled the read's 80 bytes: what the rewrite and TUNEPICK take for a
   // driver record. The rest of a long line never is one, whatever it begins with.
@@ -184,14 +188,11 @@ class RosterReader {
  public:
   explicit RosterReader(LineFiles& files, int slot = SLOT_ROSTER) : files_(files), slot_(slot) {}
   RosterPiece next();
-  // The last piece as a text (its bytes are those of next's answer, valid until the next read).
-  const TextValue& text() const { return piece_; }
 
  private:
   LineFiles& files_;
   int slot_;
   bool atLineStart_ = true;
-  TextValue piece_;
 };
 
 // The per-record work of a program: called for each driver record with its fields, between
