@@ -209,9 +209,13 @@ std::size_t firstLineByte(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
-  static_assert(PIECE_MAX % 16 == 0);
+  // Only bytes 0 to 13 can end a piece: one unsigned minimum tells a chunk free of them, and
+  // only a chunk that holds one is searched for CR, LF and NUL.
+  const __m128i thirteen = _mm_set1_epi8(13);
+  static_assert(PIECE_MAX % 16 == 0 && '\r' == 13 && '\n' < 13);
   for (int i = 0; i < PIECE_MAX; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)) == 0) continue;
     __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
                                _mm_cmpeq_epi8(v, nul));
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
