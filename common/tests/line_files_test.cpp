@@ -773,6 +773,44 @@ TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
   }
 }
 
+// Random files thick with CR, LF and NUL, read in blocks of sizes that cut sixteen-byte chunks
+// anywhere: the line of the first bare line feed is the one counted byte by byte.
+TEST(LineEndsAreCrLf, FirstBareLineFeedLineAsCountedByteByByte) {
+  std::mt19937 random(21);
+  const char bytes[] = {'A', 'A', 'A', '\r', '\n', '\r', '\n', '\0'};
+  for (int round = 0; round < 300; ++round) {
+    std::string file;
+    std::size_t length = random() % 200;
+    for (std::size_t i = 0; i < length; ++i) file += bytes[random() % sizeof bytes];
+    // Mostly CR LF: a bare line feed placed late, or none.
+    if (round % 3 != 0) {
+      for (char& c : file) {
+        if (c == '\n') c = 'B';
+      }
+      for (std::size_t i = 1; i + 1 < file.size(); i += 1 + random() % 20) {
+        file[i] = '\r';
+        file[i + 1] = '\n';
+      }
+      if (round % 3 == 2 && !file.empty()) file[random() % file.size()] = '\n';
+    }
+    long expected = 0;
+    long lineFeeds = 0;
+    for (std::size_t i = 0; i < file.size() && expected == 0; ++i) {
+      if (file[i] != '\n') continue;
+      if (i == 0 || file[i - 1] != '\r') expected = lineFeeds + 1;
+      ++lineFeeds;
+    }
+    TempFolder folder;
+    folder.put("IN.TXT", file);
+    for (std::size_t size : {1, 15, 16, 17, 33, 4096}) {
+      LineFiles files(folder.path(), size);
+      ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+      EXPECT_EQ(files.firstBareLineFeedLine(1), expected)
+          << testing::PrintToString(file) << " buffer " << size;
+    }
+  }
+}
+
 TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
   // The file is looked at in blocks of a power of two; a CR LF (or a bare LF) may fall across
   // the border of any of them.
