@@ -61,7 +61,7 @@ bool wasDiscarded(int entry) {
 struct LineFiles::Slot {
   SlotMode mode = SlotMode::closed;
   platform::FileHandle file = platform::NO_FILE;
-  std::unique_ptr<char[]> buffer;  // bufferBytes_, and room for OUTPUT_ROOM_MAX beyond a small one
+  std::unique_ptr<char[]> buffer;  // bufferBytes_, and OUTPUT_ROOM_MAX behind them for outputRoom
   char piece[PIECE_MAX];           // a piece gathered byte by byte
   // Reading: the unread bytes are buffer[next, end). Writing: buffer[0, end) waits for the file.
   std::size_t next = 0;
@@ -90,8 +90,7 @@ LineFiles::LineFiles(std::string directory, std::size_t bufferBytes)
       slots_(std::make_unique<Slot[]>(SLOT_COUNT)),
       scanBuffer_(std::make_unique_for_overwrite<char[]>(bufferBytes_)) {
   for (int i = 0; i < SLOT_COUNT; ++i) {
-    slots_[i].buffer =
-        std::make_unique_for_overwrite<char[]>(std::max(bufferBytes_, OUTPUT_ROOM_MAX));
+    slots_[i].buffer = std::make_unique_for_overwrite<char[]>(bufferBytes_ + OUTPUT_ROOM_MAX);
   }
 }
 
@@ -342,10 +341,9 @@ char* LineFiles::outputRoom(int slot, std::size_t count, OpStatus& status) {
   }
   status = s->writeFailure;
   if (status != STATUS_OK) return nullptr;
-  // A buffer of bufferBytes_ is written out once filled, as writeBytes does; the room beyond a
-  // small one only lets these bytes be made in one piece.
-  std::size_t capacity = std::max(bufferBytes_, OUTPUT_ROOM_MAX);
-  if (s->end >= bufferBytes_ || s->end + count > capacity) {
+  // The bytes go to the file once the buffer cannot take these too, as writeBytes would; a
+  // buffer smaller than `count` takes them alone.
+  if (s->end + count > std::max(bufferBytes_, count)) {
     if (status = flush(*s); status != STATUS_OK) {
       s->writeFailure = status;
       return nullptr;

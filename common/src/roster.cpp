@@ -143,26 +143,40 @@ namespace {
 class RewriteOutput {
  public:
   explicit RewriteOutput(LineFiles& files) : files_(files) {}
-  OpStatus put(const RosterPiece& piece, const RosterRecord* record) {
-    OpStatus status = STATUS_OK;
-    char* room = files_.outputRoom(SLOT_OUTPUT, OUTPUT_ROOM_MAX, status);
-    if (room == nullptr) return status;
-    std::size_t used = 0;
-    if (record != nullptr) {
-      used = copyRosterRecord(*record, room);
-    } else {
-      std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for it
-      used = piece.bytes.size();
-      if (piece.endsLine) {
-        std::memcpy(room + used, "\r\n", 2);
-        used += 2;
-      }
+  // A record as the join rule writes it: the buffer as it lies when it holds every column.
+  OpStatus putRecord(const RosterRecord& record) {
+    if (!record.holdsEveryColumn()) {
+      char line[2 * TEXT_MAX];
+      std::size_t length = joinRosterFields(record, line);
+      return put(line, length, length);
     }
-    files_.commitOutput(SLOT_OUTPUT, used);
+    std::string_view columns = record.inColumns();
+    return put(columns.data(), TEXT_MAX, columns.size());
+  }
+  // A piece as read, and CR LF when it ends its line.
+  OpStatus putPiece(const RosterPiece& piece) {
+    std::size_t length = piece.bytes.size() + (piece.endsLine ? 2 : 0);
+    OpStatus status = STATUS_OK;
+    char* room = files_.outputRoom(SLOT_OUTPUT, length, status);
+    if (room == nullptr) return status;
+    std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
+    if (piece.endsLine) std::memcpy(room + piece.bytes.size(), "\r\n", 2);
+    files_.commitOutput(SLOT_OUTPUT, length);
     return STATUS_OK;
   }
 
  private:
+  // `length` bytes of `bytes`, copied as `copied` (readable there, at most OUTPUT_ROOM_MAX):
+  // a copy of fixed size where the length varies.
+  OpStatus put(const char* bytes, std::size_t copied, std::size_t length) {
+    OpStatus status = STATUS_OK;
+    char* room = files_.outputRoom(SLOT_OUTPUT, length, status);
+    if (room == nullptr) return status;
+    std::memcpy(room, bytes, copied);
+    files_.commitOutput(SLOT_OUTPUT, length);
+    return STATUS_OK;
+  }
+
   LineFiles& files_;
 };
 
@@ -177,9 +191,9 @@ OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
     if (piece.isDriverRecord) {
       RosterRecord record(piece);
       work.onDriverRecord(record);
-      written = output.put(piece, &record);
+      written = output.putRecord(record);
     } else {
-      written = output.put(piece, nullptr);
+      written = output.putPiece(piece);
     }
     if (written != STATUS_OK) return written;
     if (piece.endsRoster) return STATUS_OK;

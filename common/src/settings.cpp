@@ -5,11 +5,16 @@
 namespace rosterprep {
 
 OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record) {
-  // The line made in one buffer and written in one go: the same bytes as one write a text.
+  // The line made in the slot's buffer: the same bytes as one write of a text.
   constexpr std::string_view tag = "CARNO ";
-  char line[2 * TEXT_MAX + 16];
+  // Two views of at most a text each, and 20 bytes of tag, numbers and line end.
+  static_assert(6 + 12 + 2 + 2 * TEXT_MAX <= OUTPUT_ROOM_MAX);
+  std::size_t length = tag.size() + record.carNumber.size() + 12 + record.direction.size() + 2;
+  OpStatus status = STATUS_OK;
+  char* line = files.outputRoom(slot, length, status);
+  if (line == nullptr) return status;
   std::size_t used = 0;
-  auto add = [&line, &used](std::string_view bytes) {
+  auto add = [line, &used](std::string_view bytes) {
     std::memcpy(line + used, bytes.data(), bytes.size());
     used += bytes.size();
   };
@@ -20,7 +25,8 @@ OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& rec
   used += 12;
   add(record.direction);
   add("\r\n");
-  return files.writeBytes(slot, std::string_view(line, used));
+  files.commitOutput(slot, used);
+  return STATUS_OK;
 }
 
 OpStatus readSettingsLine(LineFiles& files, int slot, TextValue& settingsLine) {

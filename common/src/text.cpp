@@ -1,6 +1,8 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rosterprep {
 
@@ -89,7 +91,29 @@ Integer parseIntegerBytes(std::string_view bytes) {
   return static_cast<Integer>(negative ? -sum : sum);
 }
 
+namespace {
+
+// The six characters of each whole number 0 to 99, which is what the settings mostly hold.
+constexpr auto SMALL_INTEGER_TEXTS = [] {
+  std::array<std::array<char, 6>, 100> texts{};
+  for (int n = 0; n < 100; ++n) {
+    texts[n] = {' ',
+                ' ',
+                ' ',
+                ' ',
+                n >= 10 ? static_cast<char>('0' + n / 10) : ' ',
+                static_cast<char>('0' + n % 10)};
+  }
+  return texts;
+}();
+
+}  // namespace
+
 void writeIntegerText(Integer n, char out[6]) {
+  if (n >= 0 && n < 100) {
+    std::memcpy(out, SMALL_INTEGER_TEXTS[static_cast<std::size_t>(n)].data(), 6);
+    return;
+  }
   int magnitude = n < 0 ? -static_cast<int>(n) : n;
   int at = 6;
   do {

@@ -21,9 +21,13 @@ TEST(SettingsLine, WrittenAsSixTextsAndReadBack) {
     const char* line;
   };
   const Case cases[] = {
-      {" 7", 3, 75, "B", "CARNO  7     3    75B"},  {"12", 0, 5, "E", "CARNO 12     0     5E"},
-      {"12", 9, 0, "W", "CARNO 12     9     0W"},   {"12", -3, -5, "B", "CARNO 12    -3    -5B"},
+      {" 7", 3, 75, "B", "CARNO  7     3    75B"},
+      {"12", 0, 5, "E", "CARNO 12     0     5E"},
+      {"12", 9, 0, "W", "CARNO 12     9     0W"},
+      {"12", -3, -5, "B", "CARNO 12    -3    -5B"},
       {"12", 3, -50, "W", "CARNO 12     3   -50W"},
+      {"12", 99, 100, "E", "CARNO 12    99   100E"},
+      {"12", 32767, -32768, "B", "CARNO 12 32767-32768B"},
   };
   TempFolder folder;
   LineFiles files(folder.path());

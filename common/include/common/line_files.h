@@ -32,8 +32,9 @@ inline constexpr int PIECE_MAX = 80;
 // Bytes each slot holds between the program and its file, in both directions.
 inline constexpr std::size_t FILE_BUFFER_BYTES = 64 * 1024;
 
-// The most bytes one outputRoom may ask for: a record written field by field and a line end.
-inline constexpr std::size_t OUTPUT_ROOM_MAX = 2 * TEXT_MAX + 2;
+// The most bytes one outputRoom may ask for: two texts and 32 bytes around them (a record
+// written field by field and its line end, a settings line).
+inline constexpr std::size_t OUTPUT_ROOM_MAX = 2 * TEXT_MAX + 32;
 
 enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 
@@ -69,9 +70,10 @@ class LineFiles {
   // statuses as writing them in texts one after the other.
   OpStatus writeBytes(int slot, std::string_view bytes);
   // Room for `count` bytes (at most OUTPUT_ROOM_MAX) at the end of a writing slot's buffer,
-  // for bytes made in place; commitOutput then says how many of them were written there.
-  // What the buffer held may be written to the file first. Null with the status of the slot's
-  // failed write (or 97 for a slot not writing); the same statuses as writeBytes.
+  // for bytes made in place, which commitOutput(slot, count) then adds to the output. The
+  // buffer is written to the file first when they would not fit in it, just where writeBytes
+  // would write it; OUTPUT_ROOM_MAX bytes may be written at the room whatever `count`. Null
+  // with the status of the slot's failed write (or 97 for a slot not writing).
   char* outputRoom(int slot, std::size_t count, OpStatus& status);
   void commitOutput(int slot, std::size_t count);
   // A writing slot puts its output in place of the target; on any failure the target stays as
