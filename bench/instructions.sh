@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per driver record of each program, counted by callgrind (valgrind): a run on a
-# roster of N drivers less a run on 43 drivers, over N - 43. Uses the programs bench/run.sh
-# built; with another source tree, its build-bench programs too. Not a test.
+# roster of N drivers less a run on 43 drivers, over N - 43, each the median of three runs.
+# Uses the programs bench/run.sh built; with another source tree, its build-bench programs
+# too. Not a test.
 #   bench/instructions.sh [DRIVERS] [OTHER_SOURCE_TREE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +18,16 @@ for size in 43 "$drivers"; do
 done
 printf 'Y\n25\nY\n500\n' >"$data/evener-answers.txt"
 
-count() {  # folder stdin program: instructions of one run
-  local out
-  out=$(cd "$1" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$3" <"$2" \
-    2>&1 >/dev/null | sed -n 's/.*Collected : //p')
-  echo "${out:-0}"
+count() {  # folder stdin program: instructions of a run, the median of three
+  # The draws are seeded from the clock, so how many cars change (and are announced) differs
+  # from run to run; the median of three keeps one unlucky run out of the figure.
+  local out runs=()
+  for _ in 1 2 3; do
+    out=$(cd "$1" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$3" <"$2" \
+      2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+    runs+=("${out:-0}")
+  done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p
 }
 perRecord() {  # stdin-name program
   local small large in43 inN
