@@ -36,44 +36,38 @@ std::size_t putGlyphs(const unsigned char* characters, std::size_t count, char* 
 
 constexpr int CHUNK = 16;
 static_assert(SCREEN_COLUMNS % CHUNK == 0);
-constexpr int CHUNKS = SCREEN_COLUMNS / CHUNK;
 
-// The characters of a row, and for each chunk of 16 of them which are blank (a space or 0)
-// and which are printable ASCII, one bit a character.
-struct RowCharacters {
-  unsigned char bytes[SCREEN_COLUMNS];
-  std::uint32_t blank[CHUNKS];
-  std::uint32_t printable[CHUNKS];
+// The characters of a chunk of 16 cells, and which of them are blank (a space or 0) and which
+// are printable ASCII, one bit a character.
+struct ChunkCharacters {
+  unsigned char bytes[CHUNK];
+  std::uint32_t blank;
+  std::uint32_t printable;
 };
 
-void readRow(const ScreenRow& row, RowCharacters& out) {
+void readChunk(const Cell* cells, ChunkCharacters& out) {
 #if defined(__SSE2__) || defined(_M_X64)
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0);
-  const auto* cells = reinterpret_cast<const char*>(row.data());
+  const auto* from = reinterpret_cast<const char*>(cells);
   const __m128i low = _mm_set1_epi16(0x00FF);
-  for (int k = 0; k < CHUNKS; ++k) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * CHUNK * k));
-    __m128i second =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * CHUNK * k + CHUNK));
-    __m128i bytes = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + CHUNK * k), bytes);
-    __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                 _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-    // As signed bytes, 128 to 255 are below 0: only 32 to 126 lie between the two bounds.
-    __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(' ' - 1)),
-                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(127)));
-    out.blank[k] = static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
-    out.printable[k] = static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
-  }
+  __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + CHUNK));
+  __m128i bytes = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes), bytes);
+  __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                               _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+  // As signed bytes, 128 to 255 are below 0: only 32 to 126 lie between the two bounds.
+  __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(' ' - 1)),
+                                    _mm_cmplt_epi8(bytes, _mm_set1_epi8(127)));
+  out.blank = static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
+  out.printable = static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
 #else
-  for (int k = 0; k < CHUNKS; ++k) {
-    out.blank[k] = out.printable[k] = 0;
-    for (int i = 0; i < CHUNK; ++i) {
-      unsigned char c = row[CHUNK * k + i].character;
-      out.bytes[CHUNK * k + i] = c;
-      if (c == ' ' || c == 0) out.blank[k] |= 1u << i;
-      if (isPrintableAscii(c)) out.printable[k] |= 1u << i;
-    }
+  out.blank = out.printable = 0;
+  for (int i = 0; i < CHUNK; ++i) {
+    unsigned char c = cells[i].character;
+    out.bytes[i] = c;
+    if (c == ' ' || c == 0) out.blank |= 1u << i;
+    if (isPrintableAscii(c)) out.printable |= 1u << i;
   }
 #endif
 }
@@ -92,48 +86,47 @@ std::size_t rowLineByRule(const ScreenRow& row, char* out) {
   return used;
 }
 
-std::size_t rowLine(const ScreenRow& row, char* out) {
-  RowCharacters characters;
-  readRow(row, characters);
-  // Trailing blanks dropped: the row ends after its last character that is not blank.
-  int end = 0;
-  for (int k = CHUNKS - 1; k >= 0; --k) {
-    std::uint32_t shown = ~characters.blank[k] & 0xFFFFu;
-    if (shown != 0) {
-      end = CHUNK * k + (CHUNK - std::countl_zero(shown << 16));
-      break;
-    }
-  }
-  char* line = out;
+std::size_t rowLine(const ScreenRow& row, int written, char* out) {
+  // One pass over the chunks the row was written in; the line ends after the glyph of the
+  // last character that is not blank.
   std::size_t used = 0;
-  for (int k = 0; CHUNK * k < end; ++k) {
-    int count = end - CHUNK * k < CHUNK ? end - CHUNK * k : CHUNK;
-    std::uint32_t wanted = count == CHUNK ? 0xFFFFu : (1u << count) - 1;
-    const unsigned char* bytes = characters.bytes + CHUNK * k;
-    if ((characters.printable[k] & wanted) == wanted) {
-      // A whole chunk copied (the line has room), only `count` of it kept: one fixed copy.
-      std::memcpy(line + used, bytes, CHUNK);
-      used += static_cast<std::size_t>(count);
+  std::size_t end = 0;
+  for (int from = 0; from < written; from += CHUNK) {
+    ChunkCharacters chunk;
+    readChunk(row.data() + from, chunk);
+    std::uint32_t shown = ~chunk.blank & 0xFFFFu;
+    if (chunk.printable == 0xFFFFu) {
+      // All sixteen are their own glyphs: one fixed copy (the line has room for it).
+      std::memcpy(out + used, chunk.bytes, CHUNK);
+      if (shown != 0) end = used + static_cast<std::size_t>(32 - std::countl_zero(shown));
+      used += CHUNK;
+    } else if (shown != 0) {
+      auto last = static_cast<std::size_t>(32 - std::countl_zero(shown));
+      used += putGlyphs(chunk.bytes, last, out + used);
+      end = used;
+      used += putGlyphs(chunk.bytes + last, CHUNK - last, out + used);
     } else {
-      used += putGlyphs(bytes, static_cast<std::size_t>(count), line + used);
+      used += putGlyphs(chunk.bytes, CHUNK, out + used);
     }
   }
-  line[used++] = '\n';
-  return used;
+  out[end] = '\n';
+  return end + 1;
 }
 
-void ScreenLog::rowLeft(const ScreenRow& row) {
-  char line[ROW_LINE_MAX];
-  text_.append(line, rowLine(row, line));
+void ScreenLog::rowLeft(const ScreenRow& row, int written) {
+  if (buffer_.size() - used_ < ROW_LINE_MAX) buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
+  used_ += rowLine(row, written, buffer_.data() + used_);
 }
 
 void ScreenLog::screenCleared() {
-  text_ += "\f\n";
+  if (buffer_.size() - used_ < 2) buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
+  buffer_[used_++] = '\f';
+  buffer_[used_++] = '\n';
 }
 
 void ScreenLog::finishScreen(const Screen& screen) {
   int row = screen.cursor().row;
-  if (!screen.rowIsBlank(row)) rowLeft(screen.cells()[row]);
+  if (!screen.rowIsBlank(row)) rowLeft(screen.cells()[row], screen.writtenColumns(row));
 }
 
 }  // namespace rosterprep
