@@ -72,11 +72,27 @@ void Console::inputIntegerOnce(Integer& target) {
 void Console::readTypedLine(TextValue& target) {
   driver_.discardTypeAhead();
   driver_.show(screen_);
-  std::array<char, INPUT_MAX> typed{};
+  std::string_view line;
+  ConsoleDriver::LineRead read = driver_.readWholeLine(line);
+  if (read == ConsoleDriver::LineRead::endOfInput) throw ProgramEnded{EXIT_NOTHING_WRITTEN};
+  if (read == ConsoleDriver::LineRead::line) {
+    // The echo of the whole line, as its keys one by one would have left it.
+    screen_.putCharacters(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+    driver_.show(screen_);
+    target = TextValue::copyOf(line);
+  } else {
+    std::array<char, INPUT_MAX> typed{};
+    int count = readKeyByKey(typed);
+    target = TextValue::copyOfFirst<INPUT_MAX>(typed.data(), static_cast<std::size_t>(count));
+  }
+  screen_.setCursor(ConsoleCursor{screen_.cursor().row, 0});
+}
+
+int Console::readKeyByKey(std::array<char, INPUT_MAX>& typed) {
   int count = 0;
   for (;;) {
     Key key = nextKey();
-    if (key.kind == KeyKind::enter) break;
+    if (key.kind == KeyKind::enter) return count;
     if (key.kind == KeyKind::backspace) {
       // Only what was typed into this line can be erased.
       if (count == 0) continue;
@@ -86,13 +102,11 @@ void Console::readTypedLine(TextValue& target) {
       driver_.bell();
       continue;
     } else {
-      typed[count++] = static_cast<char>(key.character);
+      typed[static_cast<std::size_t>(count++)] = static_cast<char>(key.character);
       screen_.putCharacter(key.character);
     }
     driver_.show(screen_);
   }
-  screen_.setCursor(ConsoleCursor{screen_.cursor().row, 0});
-  target = TextValue(std::string_view(typed.data(), count));
 }
 
 Key Console::nextKey() {

@@ -3,8 +3,10 @@
 // keys, so the same dialogue runs on a terminal, from a script, or in a test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/program_end.h"
 #include "common/screen.h"
@@ -32,6 +34,14 @@ class ConsoleDriver {
   virtual void discardTypeAhead() = 0;
   // The next key, waiting for it.
   virtual Key readKey() = 0;
+  enum class LineRead { keyByKey, line, endOfInput };
+  // A driver whose keys come a line at a time, and that shows nothing while a line is typed,
+  // may hand out a whole typed line at once: its characters up to the Enter (at most
+  // INPUT_MAX, no 0 byte) in `line`, valid until the next read. keyByKey when it does not.
+  virtual LineRead readWholeLine(std::string_view& line) {
+    (void)line;
+    return LineRead::keyByKey;
+  }
   virtual void bell() = 0;
   // Brings the display up to date with the screen: one write per call.
   virtual void show(const Screen& screen) = 0;
@@ -83,6 +93,8 @@ class Console {
   void printBytes(std::string_view bytes);
   // Reads one line with echo and Backspace; the cursor ends at column 0 of the last row typed on.
   void readTypedLine(TextValue& target);
+  // The keys of a line up to Enter, each echoed and shown, into `typed`: their count.
+  int readKeyByKey(std::array<char, INPUT_MAX>& typed);
   Key nextKey();
 
   ConsoleDriver& driver_;
