@@ -12,7 +12,8 @@ constexpr int WHOLE_NUMBER_MAX = 32767;
 
 }  // namespace
 
-Console::Console(ConsoleDriver& driver, OpStatus& opStatus) : driver_(driver), opStatus_(opStatus) {
+Console::Console(ConsoleDriver& driver, OpStatus& opStatus)
+    : driver_(driver), opStatus_(opStatus), showsScreen_(driver.showsScreen()) {
   screen_.setObserver(driver_.rowObserver());
   screen_.setCursor(driver_.startCursor());
 }
@@ -23,29 +24,29 @@ void Console::printText(const TextValue& text) {
 
 void Console::printBytes(std::string_view bytes) {
   screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  driver_.show(screen_);
+  show();
 }
 
 void Console::newLine() {
   screen_.newLine();
-  driver_.show(screen_);
+  show();
 }
 
 void Console::clearScreen() {
   screen_.clear();
-  driver_.show(screen_);
+  show();
 }
 
 void Console::inputText(TextValue& target) {
   screen_.putCharacter('?');
   readTypedLine(target);
   screen_.newLine();
-  driver_.show(screen_);
+  show();
 }
 
 void Console::inputTextQuiet(TextValue& target) {
   readTypedLine(target);
-  driver_.show(screen_);
+  show();
 }
 
 void Console::inputInteger(Integer& target) {
@@ -71,14 +72,14 @@ void Console::inputIntegerOnce(Integer& target) {
 
 void Console::readTypedLine(TextValue& target) {
   driver_.discardTypeAhead();
-  driver_.show(screen_);
+  show();
   std::string_view line;
   ConsoleDriver::LineRead read = driver_.readWholeLine(line);
   if (read == ConsoleDriver::LineRead::endOfInput) throw ProgramEnded{EXIT_NOTHING_WRITTEN};
   if (read == ConsoleDriver::LineRead::line) {
     // The echo of the whole line, as its keys one by one would have left it.
     screen_.putCharacters(reinterpret_cast<const unsigned char*>(line.data()), line.size());
-    driver_.show(screen_);
+    show();
     target = TextValue::copyOf(line);
   } else {
     std::array<char, INPUT_MAX> typed{};
@@ -105,7 +106,7 @@ int Console::readKeyByKey(std::array<char, INPUT_MAX>& typed) {
       typed[static_cast<std::size_t>(count++)] = static_cast<char>(key.character);
       screen_.putCharacter(key.character);
     }
-    driver_.show(screen_);
+    show();
   }
 }
 

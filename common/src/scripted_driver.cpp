@@ -44,9 +44,8 @@ bool ScriptedDriver::readLine() {
   auto keep = [this](unsigned char byte) {
     if (byte != 0 && lineLength_ < INPUT_MAX) line_[lineLength_++] = byte;
   };
-  platform::StreamLock lock(input_);
   for (;;) {
-    int c = platform::nextByteLocked(input_);
+    int c = platform::nextByteUnlocked(input_);
     if (c == EOF) break;
     readAny = true;
     if (c == '\n') return true;
@@ -57,10 +56,6 @@ bool ScriptedDriver::readLine() {
   }
   if (carriageReturnHeld) keep('\r');
   return readAny;
-}
-
-void ScriptedDriver::show(const Screen&) {
-  log_.writeBatch();
 }
 
 void ScriptedDriver::finish(const Screen& screen) {

@@ -45,6 +45,9 @@ class ConsoleDriver {
   virtual void bell() = 0;
   // Brings the display up to date with the screen: one write per call.
   virtual void show(const Screen& screen) = 0;
+  // False for a driver that shows nothing, whose show is never called: its log takes the rows
+  // as the screen reports them.
+  virtual bool showsScreen() const { return true; }
   // The program ends: last output, terminal settings back as they were. Called once.
   virtual void finish(const Screen& screen) = 0;
   // The observer the console attaches to its screen, or null: drivers that keep a log.
@@ -91,6 +94,10 @@ class Console {
 
  private:
   void printBytes(std::string_view bytes);
+  // Brings the display up to date, where the driver shows the screen.
+  void show() {
+    if (showsScreen_) driver_.show(screen_);
+  }
   // Reads one line with echo and Backspace; the cursor ends at column 0 of the last row typed on.
   void readTypedLine(TextValue& target);
   // The keys of a line up to Enter, each echoed and shown, into `typed`: their count.
@@ -100,6 +107,7 @@ class Console {
   ConsoleDriver& driver_;
   OpStatus& opStatus_;
   Screen screen_;
+  bool showsScreen_;
 };
 
 // The whole-number test of typed lines: 1 to 6 characters (6 only after "-"), a digit or "-"

@@ -30,7 +30,8 @@ class ScriptedDriver : public ConsoleDriver {
   Key readKey() override;
   LineRead readWholeLine(std::string_view& line) override;
   void bell() override {}
-  void show(const Screen& screen) override;
+  void show(const Screen&) override {}
+  bool showsScreen() const override { return false; }
   void finish(const Screen& screen) override;
   RowObserver* rowObserver() override { return log_.rows(); }
 
