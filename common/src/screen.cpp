@@ -26,7 +26,7 @@ constexpr ScreenRow BLANK_CELL_ROW = BLANK_SCREEN.back();
 // The cells of `count` characters with attribute 7; sixteen at a time where the machine can,
 // each character beside its attribute byte. A run shorter than a block is stored as two
 // blocks that overlap in its middle, reading only the run's own characters.
-void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
+inline void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
 #if defined(__SSE2__) || defined(_M_X64)
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
                 offsetof(Cell, attribute) == 1);
@@ -90,6 +90,18 @@ void Screen::putCharacter(unsigned char character) {
 }
 
 void Screen::putCharacters(const unsigned char* characters, std::size_t count) {
+  const int column = cursor_.column;
+  // Most texts end before the row does: one store, and no row to leave.
+  if (count < static_cast<std::size_t>(SCREEN_COLUMNS - column)) {
+    int end = column + static_cast<int>(count);
+    storeCells(characters, count, writtenRow(cursor_.row, end).data() + column);
+    cursor_.column = end;
+    return;
+  }
+  putCharactersAcrossRows(characters, count);
+}
+
+void Screen::putCharactersAcrossRows(const unsigned char* characters, std::size_t count) {
   while (count > 0) {
     auto room = static_cast<std::size_t>(SCREEN_COLUMNS - cursor_.column);
     std::size_t run = count < room ? count : room;

@@ -37,46 +37,68 @@ std::size_t putGlyphs(const unsigned char* characters, std::size_t count, char* 
 constexpr int CHUNK = 16;
 static_assert(SCREEN_COLUMNS % CHUNK == 0);
 
-// Which of the characters of a chunk of 16 cells are blank (a space or 0) and which are
-// printable ASCII, one bit a character.
-struct ChunkKinds {
-  std::uint32_t blank;
-  std::uint32_t printable;
-};
-
-// The characters of 16 cells into `bytes`, and their kinds.
-ChunkKinds readChunk(const Cell* cells, char* bytes) {
-  ChunkKinds kinds;
 #if defined(__SSE2__) || defined(_M_X64)
+// The characters of 16 cells side by side.
+__m128i chunkCharacters(const Cell* cells) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0);
   const auto* from = reinterpret_cast<const char*>(cells);
   const __m128i low = _mm_set1_epi16(0x00FF);
-  const __m128i space = _mm_set1_epi8(' ');
   __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + CHUNK));
-  __m128i packed = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), packed);
-  // Only 0 and a space give a space when the space's bit is set.
-  __m128i blank = _mm_cmpeq_epi8(_mm_or_si128(packed, space), space);
-  // One more, as a signed byte, is above 32 only for 32 to 126 (127 becomes -128).
-  __m128i printable = _mm_cmpgt_epi8(_mm_add_epi8(packed, _mm_set1_epi8(1)), space);
-  kinds.blank = static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
-  kinds.printable = static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
-#else
-  kinds.blank = kinds.printable = 0;
-  for (int i = 0; i < CHUNK; ++i) {
-    unsigned char c = cells[i].character;
-    bytes[i] = static_cast<char>(c);
-    if (c == ' ' || c == 0) kinds.blank |= 1u << i;
-    if (isPrintableAscii(c)) kinds.printable |= 1u << i;
-  }
+  return _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+}
 #endif
-  return kinds;
+
+// Which of 16 cells hold a blank (a space or 0), one bit a cell.
+std::uint32_t blankCells(const Cell* cells) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Only 0 and a space give a space when the space's bit is set.
+  const __m128i space = _mm_set1_epi8(' ');
+  __m128i blank = _mm_cmpeq_epi8(_mm_or_si128(chunkCharacters(cells), space), space);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
+#else
+  std::uint32_t blank = 0;
+  for (int i = 0; i < CHUNK; ++i) {
+    if (cells[i].character == ' ' || cells[i].character == 0) blank |= 1u << i;
+  }
+  return blank;
+#endif
 }
 
-// One past the last of the chunk's characters that is not blank, given it has one.
-std::size_t shownEnd(ChunkKinds kinds) {
-  return static_cast<std::size_t>(32 - std::countl_zero(~kinds.blank & 0xFFFFu));
+// The characters of 16 cells into `bytes`; which of them are printable ASCII, one bit a cell.
+std::uint32_t copyCharacters(const Cell* cells, char* bytes) {
+#if defined(__SSE2__) || defined(_M_X64)
+  __m128i characters = chunkCharacters(cells);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), characters);
+  // One more, as a signed byte, is above 32 only for 32 to 126 (127 becomes -128).
+  __m128i printable =
+      _mm_cmpgt_epi8(_mm_add_epi8(characters, _mm_set1_epi8(1)), _mm_set1_epi8(' '));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
+#else
+  std::uint32_t printable = 0;
+  for (int i = 0; i < CHUNK; ++i) {
+    bytes[i] = static_cast<char>(cells[i].character);
+    if (isPrintableAscii(cells[i].character)) printable |= 1u << i;
+  }
+  return printable;
+#endif
+}
+
+// One past the row's last cell before column `written` that is neither a blank nor 0.
+int shownColumns(const ScreenRow& row, int written) {
+  if (written <= 0) return 0;
+  for (unsigned from = static_cast<unsigned>(written - 1) & ~(CHUNK - 1u);; from -= CHUNK) {
+    std::uint32_t shown = ~blankCells(row.data() + from) & 0xFFFFu;
+    if (shown != 0) return static_cast<int>(from) + 32 - std::countl_zero(shown);
+    if (from == 0) return 0;
+  }
+}
+
+// The glyphs of `count` of the 16 characters at `line`, in their place.
+[[gnu::noinline]] std::size_t replaceByGlyphs(char* line, std::size_t count) {
+  unsigned char bytes[CHUNK];
+  std::memcpy(bytes, line, CHUNK);
+  return putGlyphs(bytes, count, line);
 }
 
 }  // namespace
@@ -94,29 +116,20 @@ std::size_t rowLineByRule(const ScreenRow& row, char* out) {
 }
 
 std::size_t rowLine(const ScreenRow& row, int written, char* out) {
-  // One pass over the chunks the row was written in, each chunk's characters put straight
-  // into the line (it has room) and replaced by their glyphs where they are not all ASCII.
-  // The line ends after the glyph of the last character that is not blank.
+  // The chunks up to the last shown cell, each chunk's characters put straight into the line
+  // (it has room) and replaced by their glyphs where they are not all printable ASCII.
+  const int end = shownColumns(row, written);
   std::size_t used = 0;
-  std::size_t end = 0;
-  for (int from = 0; from < written; from += CHUNK) {
-    ChunkKinds kinds = readChunk(row.data() + from, out + used);
-    bool shown = kinds.blank != 0xFFFFu;
-    if (kinds.printable == 0xFFFFu) {
-      if (shown) end = used + shownEnd(kinds);
-      used += CHUNK;
-      continue;
+  for (int from = 0; from < end; from += CHUNK) {
+    auto count = static_cast<std::size_t>(end - from < CHUNK ? end - from : CHUNK);
+    if (copyCharacters(row.data() + from, out + used) == 0xFFFFu) {
+      used += count;
+    } else {
+      used += replaceByGlyphs(out + used, count);
     }
-    unsigned char bytes[CHUNK];
-    std::memcpy(bytes, out + used, CHUNK);
-    std::size_t last = shown ? shownEnd(kinds) : 0;
-    used += putGlyphs(bytes, last, out + used);
-    if (shown) end = used;
-    // What follows the last shown character matters only when a later chunk shows more.
-    if (from + CHUNK < written) used += putGlyphs(bytes + last, CHUNK - last, out + used);
   }
-  out[end] = '\n';
-  return end + 1;
+  out[used] = '\n';
+  return used + 1;
 }
 
 void ScreenLog::rowLeft(const ScreenRow& row, int written) {

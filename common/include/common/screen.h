@@ -90,6 +90,8 @@ class Screen {
 
  private:
   void moveToNextRow();
+  [[gnu::noinline]] void putCharactersAcrossRows(const unsigned char* characters,
+                                                 std::size_t count);
   ScreenRow& rowAt(int row) { return rows_[static_cast<std::size_t>(top_ + row)]; }
   const ScreenRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(top_ + row)]; }
   // A row about to be written up to column `end`: from then on not counted among the blank
