@@ -95,10 +95,27 @@ int shownColumns(const ScreenRow& row, int written) {
 }
 
 // The glyphs of `count` of the 16 characters at `line`, in their place.
-[[gnu::noinline]] std::size_t replaceByGlyphs(char* line, std::size_t count) {
+std::size_t replaceByGlyphs(char* line, std::size_t count) {
   unsigned char bytes[CHUNK];
   std::memcpy(bytes, line, CHUNK);
   return putGlyphs(bytes, count, line);
+}
+
+// The chunks of the row from column `from` up to its last shown cell `end` into the line
+// after its first `used` bytes, each chunk's characters put straight into the line (it has
+// room) and replaced by their glyphs where they are not all printable ASCII; then LF.
+[[gnu::noinline]] std::size_t putChunks(const ScreenRow& row, int from, int end, char* out,
+                                        std::size_t used) {
+  for (; from < end; from += CHUNK) {
+    auto count = static_cast<std::size_t>(end - from < CHUNK ? end - from : CHUNK);
+    if (copyCharacters(row.data() + from, out + used) == 0xFFFFu) {
+      used += count;
+    } else {
+      used += replaceByGlyphs(out + used, count);
+    }
+  }
+  out[used] = '\n';
+  return used + 1;
 }
 
 }  // namespace
@@ -116,29 +133,29 @@ std::size_t rowLineByRule(const ScreenRow& row, char* out) {
 }
 
 std::size_t rowLine(const ScreenRow& row, int written, char* out) {
-  // The chunks up to the last shown cell, each chunk's characters put straight into the line
-  // (it has room) and replaced by their glyphs where they are not all printable ASCII.
   const int end = shownColumns(row, written);
-  std::size_t used = 0;
+  // Chunks of printable ASCII only, as most rows are, need no glyphs: each character is its
+  // own byte of the line, and a loop that calls nothing goes on until a chunk needs glyphs.
   for (int from = 0; from < end; from += CHUNK) {
-    auto count = static_cast<std::size_t>(end - from < CHUNK ? end - from : CHUNK);
-    if (copyCharacters(row.data() + from, out + used) == 0xFFFFu) {
-      used += count;
-    } else {
-      used += replaceByGlyphs(out + used, count);
+    if (copyCharacters(row.data() + from, out + from) != 0xFFFFu) {
+      return putChunks(row, from, end, out, static_cast<std::size_t>(from));
     }
   }
-  out[used] = '\n';
-  return used + 1;
+  out[end] = '\n';
+  return static_cast<std::size_t>(end) + 1;
 }
 
 void ScreenLog::rowLeft(const ScreenRow& row, int written) {
-  if (buffer_.size() - used_ < ROW_LINE_MAX) buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
+  if (buffer_.size() - used_ < ROW_LINE_MAX) grow();
   used_ += rowLine(row, written, buffer_.data() + used_);
 }
 
+void ScreenLog::grow() {
+  buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
+}
+
 void ScreenLog::screenCleared() {
-  if (buffer_.size() - used_ < 2) buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
+  if (buffer_.size() - used_ < 2) grow();
   buffer_[used_++] = '\f';
   buffer_[used_++] = '\n';
 }

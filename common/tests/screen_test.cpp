@@ -226,6 +226,11 @@ TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
         if (random() % 8 == 0) {
           runs.clear();
           single.clear();
+          for (int row = 0; row < SCREEN_ROWS; ++row) {
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+              ASSERT_EQ(runs.cell(row, column), BLANK_CELL) << step << " " << row;
+            }
+          }
         }
         break;
       default: {
