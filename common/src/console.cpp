@@ -80,7 +80,7 @@ void Console::readTypedLine(TextValue& target) {
     // The echo of the whole line, as its keys one by one would have left it.
     screen_.putCharacters(reinterpret_cast<const unsigned char*>(line.data()), line.size());
     show();
-    target = TextValue::copyOf(line);
+    target = TextValue::copyOfFirst<INPUT_MAX>(line.data(), line.size());
   } else {
     std::array<char, INPUT_MAX> typed{};
     int count = readKeyByKey(typed);

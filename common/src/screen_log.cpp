@@ -145,11 +145,6 @@ std::size_t rowLine(const ScreenRow& row, int written, char* out) {
   return static_cast<std::size_t>(end) + 1;
 }
 
-void ScreenLog::rowLeft(const ScreenRow& row, int written) {
-  if (buffer_.size() - used_ < ROW_LINE_MAX) grow();
-  used_ += rowLine(row, written, buffer_.data() + used_);
-}
-
 void ScreenLog::grow() {
   buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
 }

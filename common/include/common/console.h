@@ -37,7 +37,8 @@ class ConsoleDriver {
   enum class LineRead { keyByKey, line, endOfInput };
   // A driver whose keys come a line at a time, and that shows nothing while a line is typed,
   // may hand out a whole typed line at once: its characters up to the Enter (at most
-  // INPUT_MAX, no 0 byte) in `line`, valid until the next read. keyByKey when it does not.
+  // INPUT_MAX, no 0 byte) in `line`, the start of INPUT_MAX readable bytes, valid until the next
+  // read. keyByKey when it does not.
   virtual LineRead readWholeLine(std::string_view& line) {
     (void)line;
     return LineRead::keyByKey;

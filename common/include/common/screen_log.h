@@ -21,7 +21,10 @@ std::size_t rowLineByRule(const ScreenRow& row, char* out);
 
 class ScreenLog : public RowObserver {
  public:
-  void rowLeft(const ScreenRow& row, int written) override;
+  void rowLeft(const ScreenRow& row, int written) override {
+    if (buffer_.size() - used_ < ROW_LINE_MAX) grow();
+    used_ += rowLine(row, written, buffer_.data() + used_);
+  }
   void screenCleared() override;
   // The end of the program: the cursor's row is logged when it is not blank.
   void finishScreen(const Screen& screen);
