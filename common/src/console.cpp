@@ -12,7 +12,8 @@ constexpr int WHOLE_NUMBER_MAX = 32767;
 
 }  // namespace
 
-Console::Console(ConsoleDriver& driver, OpStatus& opStatus) : driver_(driver), opStatus_(opStatus) {
+Console::Console(ConsoleDriver& driver, OpStatus& opStatus)
+    : driver_(driver), opStatus_(opStatus), showsScreen_(driver.showsScreen()) {
   screen_.setObserver(driver_.rowObserver());
   screen_.setCursor(driver_.startCursor());
 }
@@ -23,29 +24,29 @@ void Console::printText(const TextValue& text) {
 
 void Console::printBytes(std::string_view bytes) {
   screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  driver_.show(screen_);
+  show();
 }
 
 void Console::newLine() {
   screen_.newLine();
-  driver_.show(screen_);
+  show();
 }
 
 void Console::clearScreen() {
   screen_.clear();
-  driver_.show(screen_);
+  show();
 }
 
 void Console::inputText(TextValue& target) {
   screen_.putCharacter('?');
   readTypedLine(target);
   screen_.newLine();
-  driver_.show(screen_);
+  show();
 }
 
 void Console::inputTextQuiet(TextValue& target) {
   readTypedLine(target);
-  driver_.show(screen_);
+  show();
 }
 
 void Console::inputInteger(Integer& target) {
@@ -71,12 +72,28 @@ void Console::inputIntegerOnce(Integer& target) {
 
 void Console::readTypedLine(TextValue& target) {
   driver_.discardTypeAhead();
-  driver_.show(screen_);
-  std::array<char, INPUT_MAX> typed{};
+  show();
+  std::string_view line;
+  ConsoleDriver::LineRead read = driver_.readWholeLine(line);
+  if (read == ConsoleDriver::LineRead::endOfInput) throw ProgramEnded{EXIT_NOTHING_WRITTEN};
+  if (read == ConsoleDriver::LineRead::line) {
+    // The echo of the whole line, as its keys one by one would have left it.
+    screen_.putCharacters(reinterpret_cast<const unsigned char*>(line.data()), line.size());
+    show();
+    target = TextValue::copyOfFirst<INPUT_MAX>(line.data(), line.size());
+  } else {
+    std::array<char, INPUT_MAX> typed{};
+    int count = readKeyByKey(typed);
+    target = TextValue::copyOfFirst<INPUT_MAX>(typed.data(), static_cast<std::size_t>(count));
+  }
+  screen_.setCursor(ConsoleCursor{screen_.cursor().row, 0});
+}
+
+int Console::readKeyByKey(std::array<char, INPUT_MAX>& typed) {
   int count = 0;
   for (;;) {
     Key key = nextKey();
-    if (key.kind == KeyKind::enter) break;
+    if (key.kind == KeyKind::enter) return count;
     if (key.kind == KeyKind::backspace) {
       // Only what was typed into this line can be erased.
       if (count == 0) continue;
@@ -86,13 +103,11 @@ void Console::readTypedLine(TextValue& target) {
       driver_.bell();
       continue;
     } else {
-      typed[count++] = static_cast<char>(key.character);
+      typed[static_cast<std::size_t>(count++)] = static_cast<char>(key.character);
       screen_.putCharacter(key.character);
     }
-    driver_.show(screen_);
+    show();
   }
-  screen_.setCursor(ConsoleCursor{screen_.cursor().row, 0});
-  target = TextValue(std::string_view(typed.data(), count));
 }
 
 Key Console::nextKey() {

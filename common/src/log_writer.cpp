@@ -1,11 +1,11 @@
 #include "common/log_writer.h"
 
-#include <string>
+#include <string_view>
 
 namespace rosterprep {
 
 void LogWriter::write() {
-  const std::string& text = log_.text();
+  std::string_view text = log_.text();
   if (text.empty()) return;
   output_.write(text);
   log_.clearText();

@@ -36,46 +36,86 @@ std::size_t putGlyphs(const unsigned char* characters, std::size_t count, char* 
 
 constexpr int CHUNK = 16;
 static_assert(SCREEN_COLUMNS % CHUNK == 0);
-constexpr int CHUNKS = SCREEN_COLUMNS / CHUNK;
 
-// The characters of a row, and for each chunk of 16 of them which are blank (a space or 0)
-// and which are printable ASCII, one bit a character.
-struct RowCharacters {
-  unsigned char bytes[SCREEN_COLUMNS];
-  std::uint32_t blank[CHUNKS];
-  std::uint32_t printable[CHUNKS];
-};
-
-void readRow(const ScreenRow& row, RowCharacters& out) {
 #if defined(__SSE2__) || defined(_M_X64)
+// The characters of 16 cells side by side.
+__m128i chunkCharacters(const Cell* cells) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0);
-  const auto* cells = reinterpret_cast<const char*>(row.data());
+  const auto* from = reinterpret_cast<const char*>(cells);
   const __m128i low = _mm_set1_epi16(0x00FF);
-  for (int k = 0; k < CHUNKS; ++k) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * CHUNK * k));
-    __m128i second =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * CHUNK * k + CHUNK));
-    __m128i bytes = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + CHUNK * k), bytes);
-    __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                 _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-    // As signed bytes, 128 to 255 are below 0: only 32 to 126 lie between the two bounds.
-    __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(' ' - 1)),
-                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(127)));
-    out.blank[k] = static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
-    out.printable[k] = static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
-  }
+  __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + CHUNK));
+  return _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+}
+#endif
+
+// Which of 16 cells hold a blank (a space or 0), one bit a cell.
+std::uint32_t blankCells(const Cell* cells) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Only 0 and a space give a space when the space's bit is set.
+  const __m128i space = _mm_set1_epi8(' ');
+  __m128i blank = _mm_cmpeq_epi8(_mm_or_si128(chunkCharacters(cells), space), space);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
 #else
-  for (int k = 0; k < CHUNKS; ++k) {
-    out.blank[k] = out.printable[k] = 0;
-    for (int i = 0; i < CHUNK; ++i) {
-      unsigned char c = row[CHUNK * k + i].character;
-      out.bytes[CHUNK * k + i] = c;
-      if (c == ' ' || c == 0) out.blank[k] |= 1u << i;
-      if (isPrintableAscii(c)) out.printable[k] |= 1u << i;
+  std::uint32_t blank = 0;
+  for (int i = 0; i < CHUNK; ++i) {
+    if (cells[i].character == ' ' || cells[i].character == 0) blank |= 1u << i;
+  }
+  return blank;
+#endif
+}
+
+// The characters of 16 cells into `bytes`; which of them are printable ASCII, one bit a cell.
+std::uint32_t copyCharacters(const Cell* cells, char* bytes) {
+#if defined(__SSE2__) || defined(_M_X64)
+  __m128i characters = chunkCharacters(cells);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), characters);
+  // One more, as a signed byte, is above 32 only for 32 to 126 (127 becomes -128).
+  __m128i printable =
+      _mm_cmpgt_epi8(_mm_add_epi8(characters, _mm_set1_epi8(1)), _mm_set1_epi8(' '));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
+#else
+  std::uint32_t printable = 0;
+  for (int i = 0; i < CHUNK; ++i) {
+    bytes[i] = static_cast<char>(cells[i].character);
+    if (isPrintableAscii(cells[i].character)) printable |= 1u << i;
+  }
+  return printable;
+#endif
+}
+
+// One past the row's last cell before column `written` that is neither a blank nor 0.
+int shownColumns(const ScreenRow& row, int written) {
+  if (written <= 0) return 0;
+  for (unsigned from = static_cast<unsigned>(written - 1) & ~(CHUNK - 1u);; from -= CHUNK) {
+    std::uint32_t shown = ~blankCells(row.data() + from) & 0xFFFFu;
+    if (shown != 0) return static_cast<int>(from) + 32 - std::countl_zero(shown);
+    if (from == 0) return 0;
+  }
+}
+
+// The glyphs of `count` of the 16 characters at `line`, in their place.
+std::size_t replaceByGlyphs(char* line, std::size_t count) {
+  unsigned char bytes[CHUNK];
+  std::memcpy(bytes, line, CHUNK);
+  return putGlyphs(bytes, count, line);
+}
+
+// The chunks of the row from column `from` up to its last shown cell `end` into the line
+// after its first `used` bytes, each chunk's characters put straight into the line (it has
+// room) and replaced by their glyphs where they are not all printable ASCII; then LF.
+[[gnu::noinline]] std::size_t putChunks(const ScreenRow& row, int from, int end, char* out,
+                                        std::size_t used) {
+  for (; from < end; from += CHUNK) {
+    auto count = static_cast<std::size_t>(end - from < CHUNK ? end - from : CHUNK);
+    if (copyCharacters(row.data() + from, out + used) == 0xFFFFu) {
+      used += count;
+    } else {
+      used += replaceByGlyphs(out + used, count);
     }
   }
-#endif
+  out[used] = '\n';
+  return used + 1;
 }
 
 }  // namespace
@@ -92,48 +132,32 @@ std::size_t rowLineByRule(const ScreenRow& row, char* out) {
   return used;
 }
 
-std::size_t rowLine(const ScreenRow& row, char* out) {
-  RowCharacters characters;
-  readRow(row, characters);
-  // Trailing blanks dropped: the row ends after its last character that is not blank.
-  int end = 0;
-  for (int k = CHUNKS - 1; k >= 0; --k) {
-    std::uint32_t shown = ~characters.blank[k] & 0xFFFFu;
-    if (shown != 0) {
-      end = CHUNK * k + (CHUNK - std::countl_zero(shown << 16));
-      break;
+std::size_t rowLine(const ScreenRow& row, int written, char* out) {
+  const int end = shownColumns(row, written);
+  // Chunks of printable ASCII only, as most rows are, need no glyphs: each character is its
+  // own byte of the line, and a loop that calls nothing goes on until a chunk needs glyphs.
+  for (int from = 0; from < end; from += CHUNK) {
+    if (copyCharacters(row.data() + from, out + from) != 0xFFFFu) {
+      return putChunks(row, from, end, out, static_cast<std::size_t>(from));
     }
   }
-  char* line = out;
-  std::size_t used = 0;
-  for (int k = 0; CHUNK * k < end; ++k) {
-    int count = end - CHUNK * k < CHUNK ? end - CHUNK * k : CHUNK;
-    std::uint32_t wanted = count == CHUNK ? 0xFFFFu : (1u << count) - 1;
-    const unsigned char* bytes = characters.bytes + CHUNK * k;
-    if ((characters.printable[k] & wanted) == wanted) {
-      // A whole chunk copied (the line has room), only `count` of it kept: one fixed copy.
-      std::memcpy(line + used, bytes, CHUNK);
-      used += static_cast<std::size_t>(count);
-    } else {
-      used += putGlyphs(bytes, static_cast<std::size_t>(count), line + used);
-    }
-  }
-  line[used++] = '\n';
-  return used;
+  out[end] = '\n';
+  return static_cast<std::size_t>(end) + 1;
 }
 
-void ScreenLog::rowLeft(const ScreenRow& row) {
-  char line[ROW_LINE_MAX];
-  text_.append(line, rowLine(row, line));
+void ScreenLog::grow() {
+  buffer_.resize(2 * buffer_.size() + ROW_LINE_MAX);
 }
 
 void ScreenLog::screenCleared() {
-  text_ += "\f\n";
+  if (buffer_.size() - used_ < 2) grow();
+  buffer_[used_++] = '\f';
+  buffer_[used_++] = '\n';
 }
 
 void ScreenLog::finishScreen(const Screen& screen) {
   int row = screen.cursor().row;
-  if (!screen.rowIsBlank(row)) rowLeft(screen.cells()[row]);
+  if (!screen.rowIsBlank(row)) rowLeft(screen.cells()[row], screen.writtenColumns(row));
 }
 
 }  // namespace rosterprep

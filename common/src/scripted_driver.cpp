@@ -1,6 +1,7 @@
 #include "common/scripted_driver.h"
 
 #include "platform/platform_file.h"
+#include "platform/stream_bytes.h"
 
 namespace rosterprep {
 
@@ -10,17 +11,30 @@ bool ScriptedDriver::answersMayWait(std::FILE* input) {
 
 Key ScriptedDriver::readKey() {
   if (!inLine_) {
-    if (flushBeforeAnswers_) {
-      log_.write();
-      log_.flush();
-    }
-    if (!readLine()) return Key{KeyKind::endOfInput, 0};
+    if (!readAnswer()) return Key{KeyKind::endOfInput, 0};
     inLine_ = true;
     nextInLine_ = 0;
   }
   if (nextInLine_ < lineLength_) return Key{KeyKind::character, line_[nextInLine_++]};
   inLine_ = false;
   return Key{KeyKind::enter, 0};
+}
+
+ConsoleDriver::LineRead ScriptedDriver::readWholeLine(std::string_view& line) {
+  // The rest of a line begun key by key goes on key by key.
+  if (inLine_) return LineRead::keyByKey;
+  if (!readAnswer()) return LineRead::endOfInput;
+  line = std::string_view(reinterpret_cast<const char*>(line_.data()),
+                          static_cast<std::size_t>(lineLength_));
+  return LineRead::line;
+}
+
+bool ScriptedDriver::readAnswer() {
+  if (flushBeforeAnswers_) {
+    log_.write();
+    log_.flush();
+  }
+  return readLine();
 }
 
 bool ScriptedDriver::readLine() {
@@ -31,7 +45,7 @@ bool ScriptedDriver::readLine() {
     if (byte != 0 && lineLength_ < INPUT_MAX) line_[lineLength_++] = byte;
   };
   for (;;) {
-    int c = std::getc(input_);
+    int c = platform::nextByteUnlocked(input_);
     if (c == EOF) break;
     readAny = true;
     if (c == '\n') return true;
@@ -42,10 +56,6 @@ bool ScriptedDriver::readLine() {
   }
   if (carriageReturnHeld) keep('\r');
   return readAny;
-}
-
-void ScriptedDriver::show(const Screen&) {
-  log_.writeBatch();
 }
 
 void ScriptedDriver::finish(const Screen& screen) {

@@ -26,7 +26,7 @@ class TestConsole : public ConsoleDriver {
 
   // The log so far: rows as the cursor left them, "\f" lines for cleared screens, and after
   // finish the cursor's row when it is not blank.
-  const std::string& transcript() const { return log_.text(); }
+  std::string_view transcript() const { return log_.text(); }
   // Lines typed to their Enter.
   int linesRead() const { return linesRead_; }
   int bells() const { return bells_; }

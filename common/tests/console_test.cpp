@@ -229,14 +229,17 @@ TEST(ConsoleLog, ALoggedRowIsTheGlyphsUpToItsLastShownCell) {
     for (int column = 0; column < end; ++column) expected += glyphUtf8(row[column].character);
     expected += '\n';
     ScreenLog log;
-    log.rowLeft(row);
+    log.rowLeft(row, SCREEN_COLUMNS);
     ASSERT_EQ(log.text(), expected) << "round " << round;
-    // The sixteen-at-a-time reading and its plain twin give the same line.
-    char fast[ROW_LINE_MAX];
+    // The plain rule, and the sixteen-at-a-time reading told any column from which on the row
+    // holds blanks, give the same line.
     char plain[ROW_LINE_MAX];
-    ASSERT_EQ(std::string_view(fast, rowLine(row, fast)),
-              std::string_view(plain, rowLineByRule(row, plain)))
-        << "round " << round;
+    ASSERT_EQ(std::string_view(plain, rowLineByRule(row, plain)), expected) << "round " << round;
+    for (int written = blankFrom; written <= SCREEN_COLUMNS; ++written) {
+      char fast[ROW_LINE_MAX];
+      ASSERT_EQ(std::string_view(fast, rowLine(row, written, fast)), expected)
+          << "round " << round << ", written " << written;
+    }
   }
 }
 

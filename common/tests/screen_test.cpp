@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,10 +154,14 @@ TEST(ScreenOutput, EraseBackCrossesRowsButNotTheTopLeft) {
   EXPECT_EQ(screen.cursor(), (ConsoleCursor{0, 0}));
 }
 
-// Records what the screen reports, as the rows' bytes with trailing blanks dropped.
+// Records what the screen reports, as the rows' bytes with trailing blanks dropped, and checks
+// that each row holds blanks from the column the screen says it was written to.
 class RowRecorder : public RowObserver {
  public:
-  void rowLeft(const ScreenRow& row) override {
+  void rowLeft(const ScreenRow& row, int written) override {
+    for (int column = written; column < SCREEN_COLUMNS; ++column) {
+      EXPECT_EQ(row[column].character, ' ') << "column " << column << " of " << events.size();
+    }
     std::string bytes;
     for (const Cell& cell : row) bytes += static_cast<char>(cell.character);
     bytes.erase(bytes.find_last_not_of(' ') + 1);
@@ -186,6 +191,69 @@ TEST(ScreenOutput, RowsAreReportedWhenTheCursorLeavesThem) {
       "HELLO",   "",        std::string(75, ' ') + "01234", "X6",
       "<clear>", "<clear>", std::string(78, ' ') + "YZ"};
   EXPECT_EQ(recorder.events, expected);
+}
+
+// Random steps on two screens, one given runs of every length at once and one given the same
+// bytes one at a time: the same cells, cursor and reported rows, and every row blank from the
+// column the screen says it was written to.
+TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
+  std::mt19937 random(5);
+  Screen runs;
+  Screen single;
+  RowRecorder runsRows;
+  RowRecorder singleRows;
+  runs.setObserver(&runsRows);
+  single.setObserver(&singleRows);
+  unsigned char bytes[200];
+  for (int step = 0; step < 20000; ++step) {
+    switch (random() % 8) {
+      case 0: {
+        ConsoleCursor to{static_cast<int>(random() % SCREEN_ROWS),
+                         static_cast<int>(random() % SCREEN_COLUMNS)};
+        runs.setCursor(to);
+        single.setCursor(to);
+        break;
+      }
+      case 1:
+        runs.eraseBack();
+        single.eraseBack();
+        break;
+      case 2:
+        runs.newLine();
+        single.newLine();
+        break;
+      case 3:
+        if (random() % 8 == 0) {
+          runs.clear();
+          single.clear();
+          for (int row = 0; row < SCREEN_ROWS; ++row) {
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+              ASSERT_EQ(runs.cell(row, column), BLANK_CELL) << step << " " << row;
+            }
+          }
+        }
+        break;
+      default: {
+        std::size_t count = random() % 4 == 0 ? random() % sizeof bytes : random() % 20;
+        for (std::size_t i = 0; i < count; ++i) {
+          bytes[i] = random() % 3 == 0 ? ' ' : static_cast<unsigned char>(random());
+        }
+        runs.putCharacters(bytes, count);
+        for (std::size_t i = 0; i < count; ++i) single.putCharacter(bytes[i]);
+      }
+    }
+    ASSERT_EQ(runs.cursor(), single.cursor()) << "step " << step;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+      for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+        ASSERT_EQ(runs.cell(row, column), single.cell(row, column)) << step << " " << row;
+        if (column >= runs.writtenColumns(row)) {
+          ASSERT_EQ(runs.cell(row, column).character, ' ') << step << " " << row;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(runsRows.events, singleRows.events);
+  EXPECT_GT(runs.scrolledRows(), 100u);
 }
 
 }  // namespace

@@ -119,6 +119,50 @@ TEST_F(ScriptedRun, OutputIsTheScreenLog) {
             "A?\n");
 }
 
+// Questions printed from every column, some answers long enough to wrap, enough of them to
+// scroll: the scripted driver hands out each answer as a whole line, the test console key by
+// key, and the screens and logs come out the same.
+void askFromEveryColumn(Runtime& runtime) {
+  for (int round = 0;; ++round) {
+    runtime.console.printText(
+        TextValue(std::string(static_cast<std::size_t>(round * 7 % 80), '.')));
+    TextValue answer;
+    if (round % 3 == 0) {
+      runtime.console.inputTextQuiet(answer);
+    } else {
+      runtime.console.inputText(answer);
+    }
+    runtime.console.printText(answer);
+    runtime.console.newLine();
+  }
+}
+
+TEST_F(ScriptedRun, WholeAnswerLinesLeaveTheScreenAsTheirKeysDo) {
+  std::vector<std::string> lines;
+  std::string input;
+  for (int i = 0; i < 60; ++i) {
+    std::string line(static_cast<std::size_t>(i * 13 % (INPUT_MAX + 1)),
+                     static_cast<char>('A' + i % 26));
+    if (i % 5 == 0) line.replace(0, line.size() < 3 ? line.size() : 3, "\x82\x01\xFF");
+    lines.push_back(line);
+    input += line + "\n";
+  }
+  giveInput(input);
+  ScriptedDriver scripted(input_, output_);
+  FixedClock clock;
+  Runtime scriptedRun(scripted, clock);
+  EXPECT_EQ(runProgram(scriptedRun, askFromEveryColumn), 1);
+  TestConsole keys(lines);
+  Runtime keysRun(keys, clock);
+  EXPECT_EQ(runProgram(keysRun, askFromEveryColumn), 1);
+  EXPECT_EQ(output(), keys.transcript());
+  EXPECT_GT(scriptedRun.console.screen().scrolledRows(), 25u);
+  for (int row = 0; row < SCREEN_ROWS; ++row) {
+    EXPECT_EQ(rowBytes(scriptedRun.console.screen(), row), rowBytes(keysRun.console.screen(), row))
+        << "row " << row;
+  }
+}
+
 // An output that keeps each piece of the log it is handed and counts its flushes.
 class KeptLog : public LogOutput {
  public:

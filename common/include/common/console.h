@@ -3,8 +3,10 @@
 // keys, so the same dialogue runs on a terminal, from a script, or in a test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/program_end.h"
 #include "common/screen.h"
@@ -32,9 +34,21 @@ class ConsoleDriver {
   virtual void discardTypeAhead() = 0;
   // The next key, waiting for it.
   virtual Key readKey() = 0;
+  enum class LineRead { keyByKey, line, endOfInput };
+  // A driver whose keys come a line at a time, and that shows nothing while a line is typed,
+  // may hand out a whole typed line at once: its characters up to the Enter (at most
+  // INPUT_MAX, no 0 byte) in `line`, the start of INPUT_MAX readable bytes, valid until the next
+  // read. keyByKey when it does not.
+  virtual LineRead readWholeLine(std::string_view& line) {
+    (void)line;
+    return LineRead::keyByKey;
+  }
   virtual void bell() = 0;
   // Brings the display up to date with the screen: one write per call.
   virtual void show(const Screen& screen) = 0;
+  // False for a driver that shows nothing, whose show is never called: its log takes the rows
+  // as the screen reports them.
+  virtual bool showsScreen() const { return true; }
   // The program ends: last output, terminal settings back as they were. Called once.
   virtual void finish(const Screen& screen) = 0;
   // The observer the console attaches to its screen, or null: drivers that keep a log.
@@ -81,13 +95,20 @@ class Console {
 
  private:
   void printBytes(std::string_view bytes);
+  // Brings the display up to date, where the driver shows the screen.
+  void show() {
+    if (showsScreen_) driver_.show(screen_);
+  }
   // Reads one line with echo and Backspace; the cursor ends at column 0 of the last row typed on.
   void readTypedLine(TextValue& target);
+  // The keys of a line up to Enter, each echoed and shown, into `typed`: their count.
+  int readKeyByKey(std::array<char, INPUT_MAX>& typed);
   Key nextKey();
 
   ConsoleDriver& driver_;
   OpStatus& opStatus_;
   Screen screen_;
+  bool showsScreen_;
 };
 
 // The whole-number test of typed lines: 1 to 6 characters (6 only after "-"), a digit or "-"

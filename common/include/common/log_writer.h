@@ -29,7 +29,9 @@ class StreamLogOutput : public LogOutput {
   std::FILE* stream_;
 };
 
-class LogWriter {
+// Gathers the rows the console leaves and hands them to the output in batches, whenever a row
+// brings the log to a batch's size, and at the moments the driver chooses.
+class LogWriter : private RowObserver {
  public:
   // Writes to `output`, which outlives the writer.
   explicit LogWriter(LogOutput& output) : output_(output) {}
@@ -37,14 +39,9 @@ class LogWriter {
   LogWriter& operator=(const LogWriter&) = delete;
 
   // What the console tells of the rows it leaves and the screens it clears.
-  RowObserver* rows() { return &log_; }
+  RowObserver* rows() { return this; }
   // Hands everything logged since the last write to the output.
   void write();
-  // The same once a batch has gathered: every byte the same, far fewer writes when nobody waits
-  // on the log.
-  void writeBatch() {
-    if (log_.text().size() >= BATCH_BYTES) write();
-  }
   // Makes what the output was handed reach whoever follows the log.
   void flush() { output_.flush(); }
   // The end of the program: the cursor's row logged when it is not blank, all of it written
@@ -53,6 +50,14 @@ class LogWriter {
 
  private:
   static constexpr std::size_t BATCH_BYTES = 16 * 1024;
+
+  // Every byte the same as writing each row at once, far fewer writes when nobody waits on
+  // the log.
+  void rowLeft(const ScreenRow& row, int written) override {
+    log_.rowLeft(row, written);
+    if (log_.text().size() >= BATCH_BYTES) write();
+  }
+  void screenCleared() override { log_.screenCleared(); }
 
   LogOutput& output_;
   ScreenLog log_;

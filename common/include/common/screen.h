@@ -49,7 +49,8 @@ class ScreenView {
 class RowObserver {
  public:
   virtual ~RowObserver() = default;
-  virtual void rowLeft(const ScreenRow& row) = 0;
+  // Every cell of `row` from column `written` on holds a blank.
+  virtual void rowLeft(const ScreenRow& row, int written) = 0;
   virtual void screenCleared() = 0;
 };
 
@@ -79,6 +80,9 @@ class Screen {
   ScreenView cells() const { return ScreenView(rows_.data() + top_); }
   // Whether every cell of the row holds a blank.
   bool rowIsBlank(int row) const;
+  // How far the row has been written since it was last blank: every cell from that column on
+  // holds a blank.
+  int writtenColumns(int row) const { return written_[static_cast<std::size_t>(top_ + row)]; }
   // How many rows have scrolled off the top since the screen was made: drivers compare it
   // with the last value they showed.
   std::uint64_t scrolledRows() const { return scrolledRows_; }
@@ -86,17 +90,23 @@ class Screen {
 
  private:
   void moveToNextRow();
+  [[gnu::noinline]] void putCharactersAcrossRows(const unsigned char* characters,
+                                                 std::size_t count);
   ScreenRow& rowAt(int row) { return rows_[static_cast<std::size_t>(top_ + row)]; }
   const ScreenRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(top_ + row)]; }
-  // A row about to be written: from then on not counted among the blank rows at the bottom.
-  ScreenRow& writtenRow(int row) {
+  // A row about to be written up to column `end`: from then on not counted among the blank
+  // rows at the bottom, and written at least that far.
+  ScreenRow& writtenRow(int row, int end) {
     if (SCREEN_ROWS - row <= blankRows_) blankRows_ = SCREEN_ROWS - 1 - row;
+    std::uint8_t& written = written_[static_cast<std::size_t>(top_ + row)];
+    if (written < end) written = static_cast<std::uint8_t>(end);
     return rowAt(row);
   }
 
   // Twice the screen's rows: the screen is the 25 from top_ on, so a scroll moves top_ one
   // row down, and only once the rows run out are the 24 kept moved back to the start.
   std::array<ScreenRow, 2 * SCREEN_ROWS> rows_;
+  std::array<std::uint8_t, 2 * SCREEN_ROWS> written_{};  // writtenColumns of each of rows_
   int top_ = 0;
   int blankRows_ = 0;  // the bottom rows known to hold blank cells, untouched ones not counted
   ConsoleCursor cursor_;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/console.h"
 
@@ -13,24 +14,32 @@ namespace rosterprep {
 inline constexpr std::size_t ROW_LINE_MAX = SCREEN_COLUMNS * 3 + 1;
 // The row as one log line in `out`: the glyphs up to its last character that is neither a
 // blank nor 0, then LF; the length. rowLine reads sixteen cells at a time where the machine
-// can; rowLineByRule is the same rule cell by cell, which the tests hold it to.
-std::size_t rowLine(const ScreenRow& row, char* out);
+// can, and only as far as column `written`, from which on the row holds blanks;
+// rowLineByRule is the same rule cell by cell over the whole row, which the tests hold it to.
+std::size_t rowLine(const ScreenRow& row, int written, char* out);
 std::size_t rowLineByRule(const ScreenRow& row, char* out);
 
 class ScreenLog : public RowObserver {
  public:
-  void rowLeft(const ScreenRow& row) override;
+  void rowLeft(const ScreenRow& row, int written) override {
+    if (buffer_.size() - used_ < ROW_LINE_MAX) grow();
+    used_ += rowLine(row, written, buffer_.data() + used_);
+  }
   void screenCleared() override;
   // The end of the program: the cursor's row is logged when it is not blank.
   void finishScreen(const Screen& screen);
 
-  // What has been logged since the last clearText.
-  const std::string& text() const { return text_; }
+  // What has been logged since the last clearText; valid until the log changes.
+  std::string_view text() const { return std::string_view(buffer_.data(), used_); }
   // Empties the log (keeping its storage) after its text was written out.
-  void clearText() { text_.clear(); }
+  void clearText() { used_ = 0; }
 
  private:
-  std::string text_;
+  [[gnu::noinline]] void grow();
+
+  // Each line is made in place: the buffer keeps room for the longest line past what is used.
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace rosterprep

@@ -28,12 +28,17 @@ class ScriptedDriver : public ConsoleDriver {
   ConsoleCursor startCursor() override { return ConsoleCursor{}; }
   void discardTypeAhead() override {}  // a script's lines are all answers
   Key readKey() override;
+  LineRead readWholeLine(std::string_view& line) override;
   void bell() override {}
-  void show(const Screen& screen) override;
+  void show(const Screen&) override {}
+  bool showsScreen() const override { return false; }
   void finish(const Screen& screen) override;
   RowObserver* rowObserver() override { return log_.rows(); }
 
  private:
+  // The next answer's line, the log written out first where the reading may wait; false at
+  // end of input.
+  bool readAnswer();
   // Reads the next line: LF ends it, a CR before the LF is dropped, so are 0 bytes and
   // everything past 79 characters. False at end of input with nothing read.
   bool readLine();
