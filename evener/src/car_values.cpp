@@ -15,8 +15,8 @@ Decimal evenedValue(Decimal value, Integer average, Decimal varianceFactor) {
 }
 
 // 0 to 1000 mapped linearly onto the floor to 1000.
-Decimal rescaledAggression(Decimal value, const EvenerOptions& options) {
-  Decimal share = decimalMultiply(value, options.aggressionScale);
+Decimal rescaledAggression(Integer value, const EvenerOptions& options) {
+  Decimal share = decimalMultiplyWhole(value, options.aggressionScale);
   return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
 }
 
@@ -34,8 +34,9 @@ void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& pl
 // Field 7 takes the upper limit of a low field, 8 that of a high one; the floor (100 or more)
 // lies above their lower limits of 1 and 2, so it alone holds them from below.
 void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& options) {
-  Decimal carValue = decimalFromInteger(record.valueNumber(k));
-  if (options.evensField) carValue = rescaledAggression(carValue, options);
+  Integer value = record.valueNumber(k);
+  Decimal carValue =
+      options.evensField ? rescaledAggression(value, options) : decimalFromInteger(value);
   Integer limited = limitedPerformanceValue(k, carValue);
   record.setValueNumber(k, limited < options.aggressionFloor ? options.aggressionFloor : limited);
 }
