@@ -1,5 +1,9 @@
 #include "evener/car_values.h"
 
+#include <array>
+
+#include "evener/value_columns.h"
+
 namespace rosterprep {
 
 namespace {
@@ -20,37 +24,51 @@ Decimal rescaledAggression(Integer value, const EvenerOptions& options) {
   return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
 }
 
-void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& plan,
-                            const EvenerOptions& options, const FieldAverages& averages) {
-  Integer perfValue = record.valueNumber(k);
+// The eight value fields, each read once (field k at k - 1); a record that holds every column
+// gives them straight from its columns.
+using ValueNumbers = std::array<Integer, VALUE_FIELD_COUNT>;
+ValueNumbers readValueNumbers(const RosterRecord& record) {
+  ValueNumbers values{};
+  if (record.holdsEveryColumn()) {
+    std::string_view columns = record.inColumns();
+    for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = valueInColumns(columns, k);
+  } else {
+    for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = record.valueNumber(k);
+  }
+  return values;
+}
+
+Integer performanceValue(int k, Integer perfValue, const CarChangePlan& plan,
+                         const EvenerOptions& options, const FieldAverages& averages) {
   Decimal carValue =
       plan.changes ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
   if (options.evensField) {
     carValue = evenedValue(carValue, averages.fieldAverage[k - 1], options.varianceFactor);
   }
-  record.setValueNumber(k, limitedPerformanceValue(k, carValue));
+  return limitedPerformanceValue(k, carValue);
 }
 
 // Field 7 takes the upper limit of a low field, 8 that of a high one; the floor (100 or more)
 // lies above their lower limits of 1 and 2, so it alone holds them from below.
-void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& options) {
-  Integer value = record.valueNumber(k);
+Integer aggressionValue(int k, Integer value, const EvenerOptions& options) {
   Decimal carValue =
       options.evensField ? rescaledAggression(value, options) : decimalFromInteger(value);
   Integer limited = limitedPerformanceValue(k, carValue);
-  record.setValueNumber(k, limited < options.aggressionFloor ? options.aggressionFloor : limited);
+  return limited < options.aggressionFloor ? options.aggressionFloor : limited;
 }
 
 }  // namespace
 
 void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
                      const FieldAverages& averages) {
+  ValueNumbers values = readValueNumbers(record);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    adjustPerformanceField(record, k, plan, options, averages);
+    record.setValueNumber(k, performanceValue(k, values[k - 1], plan, options, averages));
   }
   if (!options.raisesAggression) return;
-  adjustAggressionField(record, AGGRESSION_LOW, options);
-  adjustAggressionField(record, AGGRESSION_HIGH, options);
+  for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) {
+    record.setValueNumber(k, aggressionValue(k, values[k - 1], options));
+  }
 }
 
 }  // namespace rosterprep
