@@ -57,6 +57,13 @@ Integer aggressionValue(int k, Integer value, const EvenerOptions& options) {
   return limited < options.aggressionFloor ? options.aggressionFloor : limited;
 }
 
+// Value field k's new value in a car that does not change: the aggression fields' in any car.
+Integer valueOfUnchangedCar(int k, Integer value, const EvenerOptions& options,
+                            const FieldAverages& averages) {
+  if (k > PERFORMANCE_FIELD_COUNT) return aggressionValue(k, value, options);
+  return performanceValue(k, value, CarChangePlan{}, options, averages);
+}
+
 }  // namespace
 
 void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
@@ -69,6 +76,23 @@ void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const Even
   for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) {
     record.setValueNumber(k, aggressionValue(k, values[k - 1], options));
   }
+}
+
+void CarValueWork::adjust(RosterRecord& record, const CarChangePlan& plan) {
+  ValueNumbers values = readValueNumbers(record);
+  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
+    Integer value = values[k - 1];
+    record.setValueNumber(k, plan.changes ? performanceValue(k, value, plan, options_, averages_)
+                                          : valueWithoutChange(k, value));
+  }
+  if (!options_.raisesAggression) return;
+  for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) {
+    record.setValueNumber(k, valueWithoutChange(k, values[k - 1]));
+  }
+}
+
+Integer CarValueWork::madeWithoutChange(int k, Integer value) const {
+  return valueOfUnchangedCar(k, value, options_, averages_);
 }
 
 }  // namespace rosterprep
