@@ -14,10 +14,20 @@ constexpr std::size_t valueColumnsEnd(int k) {
   return static_cast<std::size_t>(columnOf(valueField(k)).first - 1 + VALUE_FIELD_WIDTH);
 }
 
+// parseValueField of the three bytes at `field`, kept out of line: the fields that are not
+// three digits are few, and the reading of the usual ones stays short.
+[[gnu::cold]] Integer readOtherValueField(const char* field);
+
 // Only for `columns` of at least valueColumnsEnd(k) bytes.
 inline Integer valueInColumns(std::string_view columns, int k) {
-  return parseValueField(
-      std::string_view(columns.data() + (columnOf(valueField(k)).first - 1), VALUE_FIELD_WIDTH));
+  const char* field = columns.data() + (columnOf(valueField(k)).first - 1);
+  unsigned hundreds = static_cast<unsigned char>(field[0]) - unsigned{'0'};
+  unsigned tens = static_cast<unsigned char>(field[1]) - unsigned{'0'};
+  unsigned ones = static_cast<unsigned char>(field[2]) - unsigned{'0'};
+  if (hundreds < 10 && tens < 10 && ones < 10) {
+    return static_cast<Integer>(hundreds * 100 + tens * 10 + ones);
+  }
+  return readOtherValueField(field);
 }
 
 }  // namespace rosterprep
