@@ -38,8 +38,11 @@ ValueNumbers readValueNumbers(const RosterRecord& record) {
   return values;
 }
 
-Integer performanceValue(int k, Integer perfValue, const CarChangePlan& plan,
-                         const EvenerOptions& options, const FieldAverages& averages) {
+// Inlined into the record loop: a call for each field of a changing car cost more than its work.
+[[gnu::always_inline]] inline Integer performanceValue(int k, Integer perfValue,
+                                                       const CarChangePlan& plan,
+                                                       const EvenerOptions& options,
+                                                       const FieldAverages& averages) {
   Decimal carValue =
       plan.changes ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
   if (options.evensField) {
