@@ -45,16 +45,19 @@ void checkFields(const TextValue& settingsLine) {
   FUZZ_CHECK(fields.direction == columnsOf(line, 21, 1));
 
   // Column 14 alone: a digit reads 0 to 9, anything else 0.
-  Integer chance = parseIntegerBytes(fields.chanceText);
+  Integer chance = readChance(fields);
   FUZZ_CHECK(chance >= 0 && chance <= 9);
   FUZZ_CHECK(chance == expectedInteger(fields.chanceText));
   // Columns 19-20: one leading blank dropped; "-9" to "99".
-  Integer changePercent = parseFieldNumber(fields.changePercentText);
+  Integer changePercent = readChangePercent(fields);
   FUZZ_CHECK(changePercent >= -9 && changePercent <= 99);
   FUZZ_CHECK(changePercent == expectedFieldNumber(fields.changePercentText));
-  Integer carNumber = parseFieldNumber(fields.carNumber);
+  Integer carNumber = carNumberValue(fields.carNumber);
   FUZZ_CHECK(carNumber >= -9 && carNumber <= 99);
   FUZZ_CHECK(carNumber == expectedFieldNumber(fields.carNumber));
+  // The check's shortcut for equal columns gives what comparing both readings gives.
+  FUZZ_CHECK(carNumbersMatch(fields.carNumber, fields.changePercentText) ==
+             (carNumber == expectedFieldNumber(fields.changePercentText)));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Fuzz target: the whole-number readings of a text (parseInteger, parseFieldNumber, the typed
-// line test) against the rules written out afresh, and the number texts of a 16-bit number.
+// line test) against the rules written out afresh, the number texts of a 16-bit number, and the
+// decimal products' short paths against the wide rule.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "common/console.h"
+#include "common/decimal.h"
 #include "common/roster.h"
 #include "common/text.h"
 #include "fuzz_support.h"
@@ -59,6 +62,19 @@ void checkNumberTexts(Integer n) {
   FUZZ_CHECK(field.view() == std::string_view(printed + 3, 3));
 }
 
+// The decimal product's 64-bit path and the whole-number product against the wide rule.
+void checkProducts(const std::uint8_t* data) {
+  std::int64_t a = 0;
+  std::int64_t b = 0;
+  std::memcpy(&a, data, sizeof a);
+  std::memcpy(&b, data + sizeof a, sizeof b);
+  FUZZ_CHECK(decimalMultiply(Decimal{a}, Decimal{b}).raw ==
+             decimalMultiplyWide(Decimal{a}, Decimal{b}).raw);
+  std::int32_t n = static_cast<std::int32_t>(a);
+  FUZZ_CHECK(decimalMultiplyWhole(n, Decimal{b}).raw ==
+             decimalMultiplyWide(Decimal{std::int64_t{n} * DECIMAL_SCALE}, Decimal{b}).raw);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkNumberTexts(static_cast<Integer>(static_cast<std::uint16_t>(data[0] | data[1] << 8)));
   // Every number the text reads as must come back from its own text.
   checkNumberTexts(parseInteger(TextValue(bytes)));
+  if (size >= 16) checkProducts(data);
   return 0;
 }

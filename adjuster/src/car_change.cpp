@@ -1,5 +1,6 @@
 #include "adjuster/car_change.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "common/settings.h"
@@ -10,19 +11,30 @@ namespace {
 
 // "E" becomes "B" or "W" by a draw that continues from the generator's last state.
 void resolveEitherDirection(CarChangePlan& plan, RandomDraws& random) {
-  if (plan.direction != "E") return;
+  if (!directionIs(plan.direction, 'E')) return;
   Integer d = integerAdd(integerRemainder(random.nextRandom(), 2), 1);
   plan.direction = d == 1 ? "B" : "W";
 }
 
-// The step fraction (the percent over 100 for "W", over -100 otherwise) and the scale factor; the
-// divisions by 100 and -100 never divide by zero.
 void computeStepAndScale(CarChangePlan& plan) {
-  OpStatus unused = STATUS_OK;
-  Integer divisor = plan.direction == "W" ? Integer{100} : Integer{-100};
-  plan.stepFraction =
-      decimalDivide(decimalFromInteger(plan.changePercent), decimalFromInteger(divisor), unused);
+  plan.stepFraction = stepFractionOf(plan.changePercent, directionIs(plan.direction, 'W'));
   plan.scaleFactor = decimalSubtract(decimalFromInteger(1), plan.stepFraction);
+}
+
+// Appends a part of at most two bytes (a car number, a percentage or a direction column) byte
+// by byte, which spares a library call for each.
+void appendShortPart(char* line, std::size_t& used, std::string_view part) {
+  assert(part.size() <= 2);
+  if (!part.empty()) line[used] = part[0];
+  if (part.size() > 1) line[used + 1] = part[1];
+  used += part.size();
+}
+
+// Appends a literal of N - 1 characters in one copy of fixed size.
+template <std::size_t N>
+void appendLiteral(char* line, std::size_t& used, const char (&literal)[N]) {
+  std::memcpy(line + used, literal, N - 1);
+  used += N - 1;
 }
 
 // Whether the car changes: one chance in N, drawn right after seeding from the clock.
@@ -55,17 +67,23 @@ CarChangePlan planCarChange(const TextValue& settingsLine, RandomDraws& random) 
 }
 
 Decimal scaledPerformanceValue(const CarChangePlan& plan, int k, Integer perfValue) {
-  Decimal value = decimalFromInteger(perfValue);
-  if (worseLowers(k)) return decimalMultiply(value, plan.scaleFactor);
-  return decimalAdd(value, decimalMultiply(value, plan.stepFraction));
+  if (worseLowers(k)) return decimalMultiplyWhole(perfValue, plan.scaleFactor);
+  return decimalAdd(decimalFromInteger(perfValue),
+                    decimalMultiplyWhole(perfValue, plan.stepFraction));
 }
 
 Integer limitedPerformanceValue(int k, Decimal value) {
   Integer upper = isLowField(k) ? LOW_VALUE_MAX : HIGH_VALUE_MAX;
   Integer lower = isLowField(k) ? LOW_VALUE_MIN : HIGH_VALUE_MIN;
-  Integer limited = decimalGreater(value, decimalFromInteger(upper))
-                        ? upper
-                        : integerRemainder(decimalToInteger(value), 1000);
+  Integer limited = 0;
+  if (decimalGreater(value, decimalFromInteger(upper))) {
+    limited = upper;
+  } else if (value.raw >= 0) {
+    // 0 to the upper limit: the whole part is below 1000 already.
+    limited = static_cast<Integer>(static_cast<std::uint64_t>(value.raw) / DECIMAL_SCALE);
+  } else {
+    limited = integerRemainder(decimalToInteger(value), 1000);
+  }
   return limited < lower ? lower : limited;
 }
 
@@ -79,16 +97,16 @@ void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
 void announceCarChange(Console& console, const CarChangePlan& plan, std::string_view carNumber) {
   if (!plan.changes) return;
   // One text of at most 61 characters: the same cells as printing its parts one by one.
-  char line[TEXT_MAX];
+  char line[TEXT_MAX] = {};
   std::size_t used = 0;
-  for (std::string_view part :
-       {std::string_view("NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER "), carNumber,
-        std::string_view(" BY "), plan.changePercentText, std::string_view("% "), plan.direction,
-        std::string_view(".")}) {
-    std::memcpy(line + used, part.data(), part.size());
-    used += part.size();
-  }
-  console.printText(TextValue::copyOf(std::string_view(line, used)));
+  appendLiteral(line, used, "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER ");
+  appendShortPart(line, used, carNumber);
+  appendLiteral(line, used, " BY ");
+  appendShortPart(line, used, plan.changePercentText);
+  appendLiteral(line, used, "% ");
+  appendShortPart(line, used, plan.direction);
+  appendLiteral(line, used, ".");
+  console.printText(TextValue::copyOfFirst<TEXT_MAX>(line, used));
   console.newLine();
 }
 

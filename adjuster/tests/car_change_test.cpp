@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/testing/test_console.h"
 
@@ -135,6 +136,43 @@ TEST(ApplyCarChange, ScalesLimitsAndRewritesTheFields) {
   }
 }
 
+// The step fraction by multiplication against the division it stands for, for every percent.
+TEST(PlanCarChange, StepFractionIsThePercentOverOneHundred) {
+  for (int p = INT16_MIN; p <= INT16_MAX; ++p) {
+    auto percent = static_cast<Integer>(p);
+    for (bool worse : {true, false}) {
+      OpStatus status = STATUS_OK;
+      Decimal divided = decimalDivide(decimalFromInteger(percent),
+                                      decimalFromInteger(worse ? 100 : -100), status);
+      ASSERT_EQ(stepFractionOf(percent, worse).raw, divided.raw) << p << " " << worse;
+      ASSERT_EQ(status, STATUS_OK);
+    }
+  }
+}
+
+// The limit against its rule (above the upper limit the limit, else the whole part MOD 1000,
+// then the lower limit), around every edge of its shortcut for values from 0 to the limit.
+TEST(LimitedPerformanceValue, MatchesTheLimitRule) {
+  auto rule = [](int k, Decimal value) {
+    Integer upper = isLowField(k) ? LOW_VALUE_MAX : HIGH_VALUE_MAX;
+    Integer lower = isLowField(k) ? LOW_VALUE_MIN : HIGH_VALUE_MIN;
+    Integer limited = decimalGreater(value, decimalFromInteger(upper))
+                          ? upper
+                          : integerRemainder(decimalToInteger(value), 1000);
+    return limited < lower ? lower : limited;
+  };
+  std::vector<std::int64_t> raws = {
+      INT64_MIN, INT64_MIN + 1, INT64_MAX, -3276800000, -100000000, -99999, -1, 0, 1, 199999};
+  for (std::int64_t whole = -1100; whole <= 1100; ++whole) {
+    for (std::int64_t fraction : {-1, 0, 1, 99999}) raws.push_back(whole * 100000 + fraction);
+  }
+  for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) {
+    for (std::int64_t raw : raws) {
+      ASSERT_EQ(limitedPerformanceValue(k, Decimal{raw}), rule(k, Decimal{raw})) << k << " " << raw;
+    }
+  }
+}
+
 TEST(AnnounceCarChange, OneLineOnlyWhenTheCarChanges) {
   FixedClock clock(0);
   RandomDraws random(clock);
@@ -149,6 +187,11 @@ TEST(AnnounceCarChange, OneLineOnlyWhenTheCarChanges) {
   EXPECT_EQ(rowBytes(console.screen(), 0), expected + std::string(80 - expected.size(), ' '));
   EXPECT_EQ(rowBytes(console.screen(), 1), std::string(80, ' '));
   EXPECT_EQ(console.screen().cursor(), (ConsoleCursor{1, 0}));
+  // A settings line that ends after the chance: empty percent and direction columns.
+  TextValue cut("CARNO 12     1");
+  announceCarChange(console, planCarChange(cut, random), "12");
+  expected = "NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER 12 BY % .";
+  EXPECT_EQ(rowBytes(console.screen(), 1), expected + std::string(80 - expected.size(), ' '));
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ Decimal decimalSubtract(Decimal a, Decimal b) {
 }
 
 Decimal decimalMultiply(Decimal a, Decimal b) {
+  std::int64_t product = 0;
+  // C++ division cuts toward zero, as the wide rule does on the magnitude.
+  if (!__builtin_mul_overflow(a.raw, b.raw, &product)) return Decimal{product / DECIMAL_SCALE};
+  return decimalMultiplyWide(a, b);
+}
+
+Decimal decimalMultiplyWide(Decimal a, Decimal b) {
   Wide product = Wide(a.raw) * Wide(b.raw);
   return signedLow64(quotient(magnitude(product), DECIMAL_SCALE), product < 0);
 }

@@ -48,6 +48,15 @@ SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& setting
 
 SettingsFields splitSettingsLine(const TextValue& settingsLine) {
   std::string_view s = settingsLine.view();
+  if (s.size() >= SETTINGS_UNREAD_FIRST - 1) {
+    // Every column there: each field at its place, whole.
+    auto whole = [&s](SettingsColumns c) {
+      return std::string_view(s.data() + (c.first - 1), static_cast<std::size_t>(c.width));
+    };
+    return SettingsFields{whole(SETTINGS_TAG), whole(SETTINGS_CAR_NUMBER),
+                          whole(SETTINGS_CHANCE_READ), whole(SETTINGS_PERCENT_READ),
+                          whole(SETTINGS_DIRECTION)};
+  }
   return SettingsFields{settingsColumns(s, SETTINGS_TAG), settingsColumns(s, SETTINGS_CAR_NUMBER),
                         settingsColumns(s, SETTINGS_CHANCE_READ),
                         settingsColumns(s, SETTINGS_PERCENT_READ),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace rosterprep {
 namespace {
 
@@ -49,6 +51,48 @@ TEST(Decimal, MultiplyCutsTowardZero) {
   }
   EXPECT_EQ(decimalToInteger(decimalMultiply(whole(85), raw(85000))), 72);
   EXPECT_EQ(decimalToInteger(decimalMultiply(whole(85), raw(115000))), 97);
+}
+
+// The 64-bit path of decimalMultiply against the wide rule, on both sides of the 64-bit edge,
+// and the whole-number product against decimalMultiply.
+TEST(Decimal, FastProductsMatchTheWideRule) {
+  std::mt19937_64 draw(20261225);
+  auto someRaw = [&draw]() {
+    int bits = static_cast<int>(draw() % 64);
+    auto value = static_cast<std::int64_t>(draw() >> (63 - bits));
+    return draw() % 2 == 0 ? value : -value;
+  };
+  const std::int64_t edges[] = {0,
+                                1,
+                                -1,
+                                99999,
+                                100000,
+                                -100000,
+                                INT32_MAX,
+                                INT32_MIN,
+                                3037000499,
+                                -3037000499,
+                                INT64_MAX,
+                                INT64_MIN,
+                                INT64_MAX / 100000,
+                                INT64_MIN / 7};
+  for (std::int64_t a : edges) {
+    for (std::int64_t b : edges) {
+      ASSERT_EQ(decimalMultiply(raw(a), raw(b)).raw, decimalMultiplyWide(raw(a), raw(b)).raw)
+          << a << " x " << b;
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    std::int64_t a = someRaw();
+    std::int64_t b = someRaw();
+    ASSERT_EQ(decimalMultiply(raw(a), raw(b)).raw, decimalMultiplyWide(raw(a), raw(b)).raw)
+        << a << " x " << b;
+    auto n = static_cast<std::int32_t>(draw());
+    if (i % 2 == 0) n %= 2000;
+    ASSERT_EQ(decimalMultiplyWhole(n, raw(b)).raw,
+              decimalMultiply(raw(std::int64_t{n} * DECIMAL_SCALE), raw(b)).raw)
+        << n << " x " << b;
+  }
 }
 
 TEST(Decimal, DivideCutsTowardZeroAndReportsZeroDivisor) {

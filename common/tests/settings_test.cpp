@@ -81,7 +81,45 @@ TEST(SettingsLine, FieldsByColumn) {
     EXPECT_EQ(f.direction, c.direction) << c.line;
     EXPECT_EQ(parseIntegerBytes(f.chanceText), c.chance) << c.line;
     EXPECT_EQ(parseFieldNumber(f.changePercentText), c.changePercent) << c.line;
+    EXPECT_EQ(readChance(f), c.chance) << c.line;
+    EXPECT_EQ(readChangePercent(f), c.changePercent) << c.line;
   }
+}
+
+// The short readings of one and two columns against parseInteger and parseFieldNumber, for
+// every byte and every pair of bytes; the car-number check against comparing both readings.
+TEST(SettingsLine, ColumnReadingsMatchTheNumberRules) {
+  auto chanceColumn = [](std::string_view text) {
+    SettingsFields fields{};
+    fields.chanceText = text;
+    return readChance(fields);
+  };
+  std::string_view samples[] = {"",   "5",  " ",  "-",  "12", " 5", "05", "5 ", "-5",
+                                "-0", " 0", "00", "  ", " -", "a1", "1a", "99", "-9"};
+  for (int first = 0; first < 256; ++first) {
+    char one = static_cast<char>(first);
+    ASSERT_EQ(chanceColumn(std::string_view(&one, 1)), parseIntegerBytes(std::string_view(&one, 1)))
+        << first;
+    for (int second = 0; second < 256; ++second) {
+      const char pair[2] = {one, static_cast<char>(second)};
+      std::string_view text(pair, 2);
+      Integer expected = parseFieldNumber(text);
+      ASSERT_EQ(parseTwoColumns(text), expected) << first << " " << second;
+      ASSERT_TRUE(carNumbersMatch(text, text)) << first << " " << second;
+      for (std::string_view other : samples) {
+        ASSERT_EQ(carNumbersMatch(text, other), expected == parseFieldNumber(other));
+        ASSERT_EQ(carNumbersMatch(other, text), expected == parseFieldNumber(other));
+      }
+    }
+  }
+  for (std::string_view text : samples) {
+    EXPECT_EQ(parseTwoColumns(text), parseFieldNumber(text)) << text;
+    EXPECT_EQ(chanceColumn(text), parseIntegerBytes(text)) << text;
+  }
+  EXPECT_TRUE(directionIs("E", 'E'));
+  EXPECT_FALSE(directionIs("", 'E'));
+  EXPECT_FALSE(directionIs("EE", 'E'));
+  EXPECT_FALSE(directionIs("e", 'E'));
 }
 
 TEST(SettingsLine, ALongLineDoesNotSpillIntoTheNext) {

@@ -1,5 +1,9 @@
 #include "evener/car_values.h"
 
+#include <array>
+
+#include "evener/value_columns.h"
+
 namespace rosterprep {
 
 namespace {
@@ -15,41 +19,83 @@ Decimal evenedValue(Decimal value, Integer average, Decimal varianceFactor) {
 }
 
 // 0 to 1000 mapped linearly onto the floor to 1000.
-Decimal rescaledAggression(Decimal value, const EvenerOptions& options) {
-  Decimal share = decimalMultiply(value, options.aggressionScale);
+Decimal rescaledAggression(Integer value, const EvenerOptions& options) {
+  Decimal share = decimalMultiplyWhole(value, options.aggressionScale);
   return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
 }
 
-void adjustPerformanceField(RosterRecord& record, int k, const CarChangePlan& plan,
-                            const EvenerOptions& options, const FieldAverages& averages) {
-  Integer perfValue = record.valueNumber(k);
+// The eight value fields, each read once (field k at k - 1); a record that holds every column
+// gives them straight from its columns.
+using ValueNumbers = std::array<Integer, VALUE_FIELD_COUNT>;
+ValueNumbers readValueNumbers(const RosterRecord& record) {
+  ValueNumbers values{};
+  if (record.holdsEveryColumn()) {
+    std::string_view columns = record.inColumns();
+    for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = valueInColumns(columns, k);
+  } else {
+    for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = record.valueNumber(k);
+  }
+  return values;
+}
+
+// Inlined into the record loop: a call for each field of a changing car cost more than its work.
+[[gnu::always_inline]] inline Integer performanceValue(int k, Integer perfValue,
+                                                       const CarChangePlan& plan,
+                                                       const EvenerOptions& options,
+                                                       const FieldAverages& averages) {
   Decimal carValue =
       plan.changes ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
   if (options.evensField) {
     carValue = evenedValue(carValue, averages.fieldAverage[k - 1], options.varianceFactor);
   }
-  record.setValueNumber(k, limitedPerformanceValue(k, carValue));
+  return limitedPerformanceValue(k, carValue);
 }
 
 // Field 7 takes the upper limit of a low field, 8 that of a high one; the floor (100 or more)
 // lies above their lower limits of 1 and 2, so it alone holds them from below.
-void adjustAggressionField(RosterRecord& record, int k, const EvenerOptions& options) {
-  Decimal carValue = decimalFromInteger(record.valueNumber(k));
-  if (options.evensField) carValue = rescaledAggression(carValue, options);
+Integer aggressionValue(int k, Integer value, const EvenerOptions& options) {
+  Decimal carValue =
+      options.evensField ? rescaledAggression(value, options) : decimalFromInteger(value);
   Integer limited = limitedPerformanceValue(k, carValue);
-  record.setValueNumber(k, limited < options.aggressionFloor ? options.aggressionFloor : limited);
+  return limited < options.aggressionFloor ? options.aggressionFloor : limited;
+}
+
+// Value field k's new value in a car that does not change: the aggression fields' in any car.
+Integer valueOfUnchangedCar(int k, Integer value, const EvenerOptions& options,
+                            const FieldAverages& averages) {
+  if (k > PERFORMANCE_FIELD_COUNT) return aggressionValue(k, value, options);
+  return performanceValue(k, value, CarChangePlan{}, options, averages);
 }
 
 }  // namespace
 
 void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
                      const FieldAverages& averages) {
+  ValueNumbers values = readValueNumbers(record);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    adjustPerformanceField(record, k, plan, options, averages);
+    record.setValueNumber(k, performanceValue(k, values[k - 1], plan, options, averages));
   }
   if (!options.raisesAggression) return;
-  adjustAggressionField(record, AGGRESSION_LOW, options);
-  adjustAggressionField(record, AGGRESSION_HIGH, options);
+  for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) {
+    record.setValueNumber(k, aggressionValue(k, values[k - 1], options));
+  }
+}
+
+void CarValueWork::adjust(RosterRecord& record, const CarChangePlan& plan) {
+  ValueNumbers values = readValueNumbers(record);
+  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
+    Integer value = values[k - 1];
+    record.setValueNumber(k, plan.changes ? performanceValue(k, value, plan, options_, averages_)
+                                          : valueWithoutChange(k, value));
+  }
+  if (!options_.raisesAggression) return;
+  for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) {
+    record.setValueNumber(k, valueWithoutChange(k, values[k - 1]));
+  }
+}
+
+Integer CarValueWork::madeWithoutChange(int k, Integer value) const {
+  return valueOfUnchangedCar(k, value, options_, averages_);
 }
 
 }  // namespace rosterprep

@@ -20,7 +20,7 @@ constexpr std::string_view SETTINGS_NAME = "PITPREP2.TXT";
 class EvenDriverRecord : public DriverRecordWork {
  public:
   EvenDriverRecord(Runtime& runtime, const EvenerOptions& options, const FieldAverages& averages)
-      : runtime_(runtime), options_(options), averages_(averages) {}
+      : runtime_(runtime), values_(options, averages) {}
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
@@ -28,15 +28,14 @@ class EvenDriverRecord : public DriverRecordWork {
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
-    adjustCarValues(record, plan, options_, averages_);
+    values_.adjust(record, plan);
     checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "PITPREP.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
   }
 
  private:
   Runtime& runtime_;
-  const EvenerOptions& options_;
-  const FieldAverages& averages_;
+  CarValueWork values_;
 };
 
 // Opens the three files, rewrites the roster line for line and ends the program; `averages`

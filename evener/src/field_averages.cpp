@@ -5,6 +5,7 @@
 #include "common/decimal.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
+#include "evener/value_columns.h"
 
 namespace rosterprep {
 
@@ -16,9 +17,16 @@ struct FieldSums {
   std::array<std::int64_t, PERFORMANCE_FIELD_COUNT> fieldSum{};
 };
 
-// A piece too short for a field gives it shorter or empty, and so it adds 0.
+// A piece too short for a field gives it shorter or empty, and so it adds 0; a piece that
+// holds all six is read straight from its columns.
 void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
   ++sums.driverCount;
+  if (rosterPiece.size() >= valueColumnsEnd(PERFORMANCE_FIELD_COUNT)) {
+    for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
+      sums.fieldSum[k - 1] += valueInColumns(rosterPiece, k);
+    }
+    return;
+  }
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     sums.fieldSum[k - 1] += parseValueField(fieldOf(rosterPiece, valueField(k)));
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace rosterprep {
 namespace {
@@ -160,6 +162,44 @@ TEST(AdjustCarValues, EachFieldHasItsOwnAverage) {
   adjustCarValues(record, PlannedChange(NO_CHANGE).plan, evening(50), averages);
   const char* expected[] = {"250", "300", "350", "450", "500", "600"};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(record.field(valueField(k)), expected[k - 1]) << k;
+}
+
+// The run's value work, which keeps what it made, gives adjustCarValues' fields for every value
+// three columns hold, the kept ones again when they come back, a changing car's as well.
+TEST(CarValueWork, SameFieldsAsTheRule) {
+  std::vector<std::string> texts = {"   ", "  7", "abc", "-99", " -5", "-0 ", "9 9"};
+  char digits[4];
+  for (int n = 0; n <= 999; ++n) {
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    texts.emplace_back(digits);
+    if (n < 100) texts.push_back(std::string(" ") + (digits + 1));
+  }
+  FieldAverages averages;
+  averages.fieldAverage = {100, 998, 500, 2, 0, 999};
+  const EvenerOptions optionSets[] = {noEvening(), evening(10), evening(99, 100), evening(25, 999),
+                                      evening(50, 500)};
+  const PlannedChange stays(NO_CHANGE);
+  const PlannedChange worse(WORSE_10);
+  const PlannedChange better(BETTER_5);
+  for (const EvenerOptions& options : optionSets) {
+    CarValueWork work(options, averages);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        // Each field a different text, so that every field meets every value.
+        Fields in{};
+        for (std::size_t k = 0; k < in.size(); ++k)
+          in[k] = texts[(i + 37 * k) % texts.size()].c_str();
+        for (const PlannedChange* change : {&stays, &worse, &better}) {
+          RosterRecord byRule = recordWith(in);
+          RosterRecord byWork = recordWith(in);
+          adjustCarValues(byRule, change->plan, options, averages);
+          work.adjust(byWork, change->plan);
+          ASSERT_EQ(byWork.inColumns(), byRule.inColumns())
+              << options.variancePercent << " " << options.aggressionFloor << " " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

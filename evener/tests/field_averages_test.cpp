@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "evener/value_columns.h"
 #include "evener_fixture.h"
 
 namespace rosterprep {
@@ -92,6 +93,28 @@ TEST(FieldAverages, FullFieldsBeyondSixteenBits) {
                                     999,
                                     999};
     EXPECT_EQ(averagesOf(lines), expected);
+  }
+}
+
+// The reading straight from the columns against parseValueField of the field's columns, for
+// every three bytes drawn from digits and the bytes around them.
+TEST(ValueInColumns, ReadsAsTheFieldRule) {
+  const std::string bytes = std::string("0123456789 -/:a") + '\x80' + '\xff';
+  std::string piece = driverLine("12", sameValues("000"));
+  for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) {
+    std::size_t at = columnOf(valueField(k)).first - 1;
+    for (char first : bytes) {
+      for (char second : bytes) {
+        for (char third : bytes) {
+          piece[at] = first;
+          piece[at + 1] = second;
+          piece[at + 2] = third;
+          ASSERT_EQ(valueInColumns(piece, k), parseValueField(fieldOf(piece, valueField(k))))
+              << k << " [" << piece.substr(at, 3) << "]";
+        }
+      }
+    }
+    piece[at] = piece[at + 1] = piece[at + 2] = '0';
   }
 }
 

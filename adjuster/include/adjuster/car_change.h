@@ -27,7 +27,13 @@ struct CarChangePlan {
 // that the cars after it keep their own lines and draws; its record is then written back as
 // read, with no value work, no car-number check and no announcement.
 inline bool carIsLeftAlone(std::string_view carNumber) {
-  return carNumber == " 0";
+  return carNumber.size() == 2 && carNumber[0] == ' ' && carNumber[1] == '0';
+}
+
+// The plan's step fraction: the percent over 100 for a worse change, over -100 otherwise. A
+// whole number over 100 is exact at five places, so the quotient is the percent in thousandths.
+inline Decimal stepFractionOf(Integer changePercent, bool worse) {
+  return Decimal{std::int64_t{changePercent} * (worse ? 1000 : -1000)};
 }
 
 // Reads the settings line and makes the draws: the direction draw for "E" (never reseeded),

@@ -27,7 +27,16 @@ Decimal decimalFromInt64(std::int64_t n);
 Integer decimalToInteger(Decimal d);
 Decimal decimalAdd(Decimal a, Decimal b);       // modulo 2^64
 Decimal decimalSubtract(Decimal a, Decimal b);  // a - b, modulo 2^64
-Decimal decimalMultiply(Decimal a, Decimal b);  // cut toward zero at the fifth place
+// Cut toward zero at the fifth place. A product within 64 bits, as nearly all are, is divided
+// there; any other takes decimalMultiplyWide, the rule written out in 128 bits.
+Decimal decimalMultiply(Decimal a, Decimal b);
+Decimal decimalMultiplyWide(Decimal a, Decimal b);
+// decimalMultiply(Decimal{n x 100000}, d) for a whole n: n x raw d modulo 2^64, as no fraction is
+// cut.
+inline Decimal decimalMultiplyWhole(std::int32_t n, Decimal d) {
+  return Decimal{static_cast<std::int64_t>(static_cast<std::uint64_t>(d.raw) *
+                                           static_cast<std::uint64_t>(std::int64_t{n}))};
+}
 // a / b cut toward zero; when b is 0 the result is 0 and opStatus becomes STATUS_INVALID,
 // otherwise opStatus is left as it was.
 Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus);

@@ -179,7 +179,9 @@ struct RosterPiece {
 // The averages' rule, kept apart from isDriverRecord: a short line that begins with "DINFO"
 // counts for the averages, yet the rewrite copies it as text.
 inline bool beginsWithDriverTag(const RosterPiece& piece) {
-  return piece.beginsLine && piece.bytes.starts_with(DRIVER_TAG);
+  // A compare of fixed size, which the compiler does in place of a library call.
+  return piece.beginsLine && piece.bytes.size() >= DRIVER_TAG.size() &&
+         std::memcmp(piece.bytes.data(), DRIVER_TAG.data(), DRIVER_TAG.size()) == 0;
 }
 
 // Reads a roster slot piece by piece: `RosterReader reader(files);` then

@@ -71,13 +71,35 @@ SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& setting
 SettingsFields splitSettingsLine(const TextValue& settingsLine);
 SettingsFields splitSettingsLine(const TextValue&& settingsLine) = delete;
 
+// Whether a direction text (column 21, or a plan's resolved direction) is the one letter.
+inline bool directionIs(std::string_view direction, char letter) {
+  return direction.size() == 1 && direction[0] == letter;
+}
+
+// Two columns as a field number (one leading blank dropped, then parseInteger), the usual
+// "12" and " 5" read at once.
+inline Integer parseTwoColumns(std::string_view bytes) {
+  if (bytes.size() == 2) {
+    unsigned tens = static_cast<unsigned char>(bytes[0]) - unsigned{'0'};
+    unsigned ones = static_cast<unsigned char>(bytes[1]) - unsigned{'0'};
+    if (ones < 10) {
+      if (tens < 10) return static_cast<Integer>(tens * 10 + ones);
+      if (bytes[0] == ' ') return static_cast<Integer>(ones);
+    }
+  }
+  return parseFieldNumber(bytes);
+}
+
 // The chance and the change percentage as the readers take them: column 14 alone through
-// parseInteger, columns 19-20 as a field number.
+// parseInteger (a digit reads as itself, anything else as 0), columns 19-20 as a field number.
 inline Integer readChance(const SettingsFields& fields) {
-  return parseIntegerBytes(fields.chanceText);
+  std::string_view column = fields.chanceText;
+  if (column.size() != 1) return parseIntegerBytes(column);
+  unsigned digit = static_cast<unsigned char>(column[0]) - unsigned{'0'};
+  return digit < 10 ? static_cast<Integer>(digit) : Integer{0};
 }
 inline Integer readChangePercent(const SettingsFields& fields) {
-  return parseFieldNumber(fields.changePercentText);
+  return parseTwoColumns(fields.changePercentText);
 }
 
 // A car number (a settings line's columns 7-8 or a driver record's carNumber) as the car-number
@@ -86,10 +108,15 @@ inline Integer readChangePercent(const SettingsFields& fields) {
 inline constexpr Integer CAR_NUMBER_VALUE_MIN = -9;
 inline constexpr Integer CAR_NUMBER_VALUE_MAX = 99;
 inline Integer carNumberValue(std::string_view carNumber) {
-  return parseFieldNumber(carNumber);
+  return parseTwoColumns(carNumber);
 }
 // The car-number check of the programs: whether a settings line is for the driver record's car.
+// Two equal columns read as the same number, so only differing ones are read.
 inline bool carNumbersMatch(std::string_view settingsCarNumber, std::string_view rosterCarNumber) {
+  if (settingsCarNumber.size() == 2 && rosterCarNumber.size() == 2 &&
+      settingsCarNumber[0] == rosterCarNumber[0] && settingsCarNumber[1] == rosterCarNumber[1]) {
+    return true;
+  }
   return carNumberValue(settingsCarNumber) == carNumberValue(rosterCarNumber);
 }
 

@@ -2,6 +2,8 @@
 // pull toward the field averages, the aggression rescale, the limits.
 #pragma once
 
+#include <array>
+
 #include "adjuster/car_change.h"
 #include "common/roster.h"
 #include "evener/evener_dialogue.h"
@@ -13,5 +15,30 @@ namespace rosterprep {
 // raise them; `averages` is read only when the user chose to even the field.
 void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
                      const FieldAverages& averages);
+
+// adjustCarValues for the records of a run, which keeps what it made: a field's new value
+// depends on its value alone where the car does not change (and always for the aggression
+// fields), so each such value from 0 to 999 is worked out once a field and then looked up.
+class CarValueWork {
+ public:
+  CarValueWork(const EvenerOptions& options, const FieldAverages& averages)
+      : options_(options), averages_(averages) {}
+  void adjust(RosterRecord& record, const CarChangePlan& plan);
+
+ private:
+  static constexpr int KEPT_VALUES = 1000;  // 0 to 999, what three columns usually hold
+  Integer valueWithoutChange(int k, Integer value) {
+    if (value < 0 || value >= KEPT_VALUES) return madeWithoutChange(k, value);
+    Integer& kept = kept_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(value)];
+    if (kept == 0) kept = madeWithoutChange(k, value);
+    return kept;
+  }
+  Integer madeWithoutChange(int k, Integer value) const;
+
+  const EvenerOptions& options_;
+  const FieldAverages& averages_;
+  // Field k's new value for value v at [k - 1][v]; 0 until made, which no new value is.
+  std::array<std::array<Integer, KEPT_VALUES>, VALUE_FIELD_COUNT> kept_{};
+};
 
 }  // namespace rosterprep
