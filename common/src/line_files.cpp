@@ -256,7 +256,9 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   return true;
 }
 
-OpStatus LineFiles::takePieceByteByByte(Slot& s, std::string_view& target) {
+// Kept out of line, so that the usual piece's path stays small enough to be inlined into the
+// readers of the roster and the settings.
+[[gnu::noinline]] OpStatus LineFiles::takePieceByteByByte(Slot& s, std::string_view& target) {
   OpStatus status = STATUS_OK;
   char* piece = s.piece;
   int stored = 0;
