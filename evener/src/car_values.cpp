@@ -24,13 +24,13 @@ Decimal rescaledAggression(Integer value, const EvenerOptions& options) {
   return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
 }
 
-// The eight value fields, each read once (field k at k - 1); a record that holds every column
-// gives them straight from its columns.
-using ValueNumbers = std::array<Integer, VALUE_FIELD_COUNT>;
+// The eight value fields, each read once; a record that holds every column gives them straight
+// from its columns, all at once where they are digits.
 ValueNumbers readValueNumbers(const RosterRecord& record) {
   ValueNumbers values{};
   if (record.holdsEveryColumn()) {
     std::string_view columns = record.inColumns();
+    if (digitValuesInColumns(columns, VALUE_FIELD_COUNT, values)) return values;
     for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = valueInColumns(columns, k);
   } else {
     for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = record.valueNumber(k);

@@ -21,6 +21,12 @@ struct FieldSums {
 // holds all six is read straight from its columns.
 void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
   ++sums.driverCount;
+  ValueNumbers values;
+  if (rosterPiece.size() >= VALUE_COLUMNS_READ &&
+      digitValuesInColumns(rosterPiece, PERFORMANCE_FIELD_COUNT, values)) {
+    for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) sums.fieldSum[k - 1] += values[k - 1];
+    return;
+  }
   if (rosterPiece.size() >= valueColumnsEnd(PERFORMANCE_FIELD_COUNT)) {
     for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
       sums.fieldSum[k - 1] += valueInColumns(rosterPiece, k);
