@@ -85,13 +85,19 @@ void CarValueWork::adjust(RosterRecord& record, const CarChangePlan& plan) {
   ValueNumbers values = readValueNumbers(record);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     Integer value = values[k - 1];
-    record.setValueNumber(k, plan.changes ? performanceValue(k, value, plan, options_, averages_)
-                                          : valueWithoutChange(k, value));
+    if (plan.changes) {
+      record.setValueNumber(k, performanceValue(k, value, plan, options_, averages_));
+    } else {
+      setWithoutChange(record, k, value);
+    }
   }
   if (!options_.raisesAggression) return;
-  for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) {
-    record.setValueNumber(k, valueWithoutChange(k, values[k - 1]));
-  }
+  for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) setWithoutChange(record, k, values[k - 1]);
+}
+
+void CarValueWork::makeKept(int k, Integer value, KeptColumns& kept) const {
+  writeFieldNumber(madeWithoutChange(k, value), kept.data());
+  kept[VALUE_FIELD_WIDTH] = ' ';
 }
 
 Integer CarValueWork::madeWithoutChange(int k, Integer value) const {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/line_files.h"
@@ -142,6 +144,14 @@ class RosterRecord {
   std::string_view field(RosterField f) const;
   Integer valueNumber(int k) const { return parseValueField(field(valueField(k))); }
   void setValueNumber(int k, Integer n);
+  // setValueNumber by the columns it would write: writeFieldNumber's three bytes and then the
+  // blank that follows every value field, copied in one.
+  void setValueColumns(int k, const std::array<char, VALUE_FIELD_WIDTH + 1>& columns) {
+    assert(k >= 1 && k <= VALUE_FIELD_COUNT && columns[VALUE_FIELD_WIDTH] == ' ');
+    std::memcpy(bytes_.data() + (columnOf(valueField(k)).first - 1), columns.data(),
+                columns.size());
+    writtenValues_ = static_cast<std::uint16_t>(writtenValues_ | 1u << (k - 1));
+  }
   // Whether the piece reached the name: every other field whole, and the record as written
   // is its buffer with blanks in the separators.
   bool holdsEveryColumn() const { return pieceLength_ >= NAME_FIRST - 2; }
