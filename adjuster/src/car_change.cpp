@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/settings.h"
+#include "common/value_fields.h"
 
 namespace rosterprep {
 
@@ -88,8 +89,13 @@ Integer limitedPerformanceValue(int k, Decimal value) {
 }
 
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
+  // The six values read at once where the record holds them as digits, else one by one.
+  ValueNumbers values{};
+  bool atOnce = record.holdsEveryColumn() &&
+                digitValuesInColumns(record.inColumns(), PERFORMANCE_FIELD_COUNT, values);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    Decimal scaled = scaledPerformanceValue(plan, k, record.valueNumber(k));
+    Integer value = atOnce ? values[static_cast<std::size_t>(k - 1)] : record.valueNumber(k);
+    Decimal scaled = scaledPerformanceValue(plan, k, value);
     record.setValueNumber(k, limitedPerformanceValue(k, scaled));
   }
 }

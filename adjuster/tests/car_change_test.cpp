@@ -94,13 +94,17 @@ TEST(PlanCarChange, ColumnReadings) {
   }
 }
 
-// The six fields after applyCarChange with the given direction and percent text.
-std::string changed(const char* direction, const char* percent, const char* fields) {
+// The six fields after applyCarChange with the given direction and percent text, in a record
+// that ends after them or in one that holds every column (read all at once where it can).
+std::string changed(const char* direction, const char* percent, const char* fields,
+                    bool wholeRecord) {
   FixedClock clock(0);
   RandomDraws random(clock);
   TextValue line = settingsLine("1", percent, direction);
   CarChangePlan plan = planCarChange(line, random);
-  RosterRecord record(std::string("DINFO  12 A B C ") + fields);
+  std::string rest = wholeRecord ? " 050 060 INVENTED DRIVER" : "";
+  RosterRecord record(std::string("DINFO  12 A B C ") + fields + rest);
+  EXPECT_EQ(record.holdsEveryColumn(), wholeRecord);
   applyCarChange(plan, record);
   std::string out;
   for (int k = 1; k <= 6; ++k)
@@ -131,8 +135,10 @@ TEST(ApplyCarChange, ScalesLimitsAndRewritesTheFields) {
       {"x", "10", "100 100 100 100 100 100", "110 110 110 110  90  90"},  // any other letter is "B"
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(changed(c.direction, c.percent, c.before), c.after)
-        << c.direction << " " << c.percent << " " << c.before;
+    for (bool wholeRecord : {false, true}) {
+      EXPECT_EQ(changed(c.direction, c.percent, c.before, wholeRecord), c.after)
+          << c.direction << " " << c.percent << " " << c.before << " " << wholeRecord;
+    }
   }
 }
 
