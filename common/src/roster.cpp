@@ -4,6 +4,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace rosterprep {
 
 namespace {
@@ -54,10 +58,44 @@ void blankSeparators(std::array<char, TEXT_MAX>& bytes) {
   for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = ' ';
 }
 
+// The separators lie in the first 48 bytes: 0xFF over each in SEPARATOR_MASK, a blank in
+// SEPARATOR_BLANKS, and 0 elsewhere in both.
+constexpr std::size_t SEPARATOR_SPAN = 48;
+static_assert(SEPARATOR_COLUMNS.back() <= static_cast<int>(SEPARATOR_SPAN));
+constexpr auto separatorBytes(char over) {
+  std::array<char, SEPARATOR_SPAN> bytes{};
+  for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = over;
+  return bytes;
+}
+alignas(16) constexpr auto SEPARATOR_MASK = separatorBytes(static_cast<char>(0xFF));
+alignas(16) constexpr auto SEPARATOR_BLANKS = separatorBytes(' ');
+
+// The copy of TEXT_MAX bytes and blankSeparators in one: the bytes that hold separators are
+// blended 16 at a time on their way.
+void copyBlankingSeparators(const char* from, std::array<char, TEXT_MAX>& bytes) {
+#if defined(__SSE2__) || defined(_M_X64)
+  static_assert(TEXT_MAX == 80);
+  for (std::size_t at = 0; at < TEXT_MAX; at += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    if (at < SEPARATOR_SPAN) {
+      __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(SEPARATOR_MASK.data() + at));
+      __m128i blanks =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(SEPARATOR_BLANKS.data() + at));
+      v = _mm_or_si128(_mm_andnot_si128(mask, v), blanks);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes.data() + at), v);
+  }
+#else
+  std::memcpy(bytes.data(), from, TEXT_MAX);
+  blankSeparators(bytes);
+#endif
+}
+
 }  // namespace
 
 RosterRecord::RosterRecord(std::string_view piece)
-    : pieceLength_(static_cast<std::uint8_t>(std::min<std::size_t>(piece.size(), TEXT_MAX))) {
+    : bytes_{},
+      pieceLength_(static_cast<std::uint8_t>(std::min<std::size_t>(piece.size(), TEXT_MAX))) {
   if (pieceLength_ > 0) std::memcpy(bytes_.data(), piece.data(), pieceLength_);
   blankSeparators(bytes_);
 }
@@ -65,15 +103,13 @@ RosterRecord::RosterRecord(std::string_view piece)
 RosterRecord::RosterRecord(const TextValue& piece)
     : pieceLength_(static_cast<std::uint8_t>(piece.length())) {
   // The text's cell holds 80 readable bytes whatever its length: one copy of fixed size.
-  std::memcpy(bytes_.data(), piece.data(), TEXT_MAX);
-  blankSeparators(bytes_);
+  copyBlankingSeparators(piece.data(), bytes_);
 }
 
 RosterRecord::RosterRecord(const RosterPiece& piece)
     : pieceLength_(static_cast<std::uint8_t>(piece.bytes.size())) {
   static_assert(PIECE_MAX == TEXT_MAX);
-  std::memcpy(bytes_.data(), piece.bytes.data(), TEXT_MAX);
-  blankSeparators(bytes_);
+  copyBlankingSeparators(piece.bytes.data(), bytes_);
 }
 
 std::string_view RosterRecord::field(RosterField f) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,24 @@ TEST(RosterRecord, TheBufferAsItLiesIsTheJoinOfItsFields) {
     EXPECT_EQ(r.inColumns(), joined) << length;
     EXPECT_EQ(joined.size(), std::max<std::size_t>(length, 48)) << length;
     EXPECT_EQ(joined.substr(44, 4), " 42 ") << length;
+  }
+}
+
+// A record made from a piece the reader handed out (80 bytes copied, separators blanked on the
+// way) against one made from the same bytes as a text view (copy, then blankSeparators).
+TEST(RosterRecord, AReadPieceGivesTheBufferOfItsBytes) {
+  std::mt19937 draw(11);
+  std::array<char, TEXT_MAX> bytes{};
+  for (int round = 0; round < 2000; ++round) {
+    for (char& b : bytes) b = static_cast<char>(draw() % 256);
+    RosterPiece piece;
+    piece.bytes = std::string_view(bytes.data(), TEXT_MAX);
+    RosterRecord read(piece);
+    RosterRecord viewed(piece.bytes);
+    ASSERT_EQ(read.inColumns(), viewed.inColumns()) << round;
+    for (const RosterColumn& c : ROSTER_COLUMNS) {
+      ASSERT_EQ(read.field(c.field), viewed.field(c.field)) << round;
+    }
   }
 }
 

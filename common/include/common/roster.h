@@ -98,7 +98,7 @@ constexpr RosterField valueField(int k) {
 static_assert(valueField(VALUE_FIELD_COUNT) == RosterField::aggressionHigh);
 // Whether value field k (1 to 8) is a low field (limit 998 above) or a high one (999).
 inline bool isLowField(int k) {
-  return k % 2 == 1;
+  return (k & 1) != 0;
 }
 
 inline constexpr Integer LOW_VALUE_MAX = 998;
@@ -135,7 +135,7 @@ TextValue formatFieldNumber(Integer n);
 // view of them. A value field written takes its three columns even where the piece was short.
 class RosterRecord {
  public:
-  RosterRecord() = default;  // the empty piece
+  RosterRecord() : bytes_{} {}  // the empty piece
   explicit RosterRecord(std::string_view piece);
   explicit RosterRecord(const TextValue& piece);
   // A piece the reader handed out, copied with one copy of fixed size.
@@ -159,7 +159,8 @@ class RosterRecord {
   std::string_view inColumns() const;
 
  private:
-  std::array<char, TEXT_MAX> bytes_{};
+  // Every byte set by each constructor: copied, or 0 past a piece shorter than TEXT_MAX.
+  std::array<char, TEXT_MAX> bytes_;
   std::uint8_t pieceLength_ = 0;
   std::uint16_t writtenValues_ = 0;  // bit k - 1 for value field k
 };
