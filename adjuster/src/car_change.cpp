@@ -93,6 +93,8 @@ void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
   ValueNumbers values{};
   bool atOnce = record.holdsEveryColumn() &&
                 digitValuesInColumns(record.inColumns(), PERFORMANCE_FIELD_COUNT, values);
+  // Unrolled, so that each field's columns and limits are constants.
+#pragma GCC unroll 6
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     Integer value = atOnce ? values[static_cast<std::size_t>(k - 1)] : record.valueNumber(k);
     Decimal scaled = scaledPerformanceValue(plan, k, value);

@@ -83,6 +83,8 @@ void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const Even
 
 void CarValueWork::adjust(RosterRecord& record, const CarChangePlan& plan) {
   ValueNumbers values = readValueNumbers(record);
+  // Unrolled, so that each field's columns and limits are constants.
+#pragma GCC unroll 6
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     Integer value = values[k - 1];
     if (plan.changes) {
