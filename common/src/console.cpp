@@ -22,11 +22,6 @@ void Console::printText(const TextValue& text) {
   printBytes(text.view());
 }
 
-void Console::printBytes(std::string_view bytes) {
-  screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  show();
-}
-
 void Console::newLine() {
   screen_.newLine();
   show();

@@ -96,7 +96,12 @@ class Console {
   ConsoleDriver& driver() { return driver_; }
 
  private:
-  void printBytes(std::string_view bytes);
+  // In the header, so that where a literal is printed its length is known to the screen's
+  // store and the store's choice of block sizes is made when the program is built.
+  void printBytes(std::string_view bytes) {
+    screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    show();
+  }
   // Brings the display up to date, where the driver shows the screen.
   void show() {
     if (showsScreen_) driver_.show(screen_);
