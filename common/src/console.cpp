@@ -22,11 +22,6 @@ void Console::printText(const TextValue& text) {
   printBytes(text.view());
 }
 
-void Console::printBytes(std::string_view bytes) {
-  screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  show();
-}
-
 void Console::newLine() {
   screen_.newLine();
   show();
@@ -37,24 +32,32 @@ void Console::clearScreen() {
   show();
 }
 
-void Console::inputText(TextValue& target) {
+std::string_view Console::askTypedLine(std::array<char, INPUT_MAX>& typed) {
   screen_.putCharacter('?');
-  readTypedLine(target);
+  std::string_view line = readTypedLine(typed);
   screen_.newLine();
   show();
+  return line;
+}
+
+void Console::inputText(TextValue& target) {
+  std::array<char, INPUT_MAX> typed;
+  std::string_view line = askTypedLine(typed);
+  target = TextValue::copyOfFirst<INPUT_MAX>(line.data(), line.size());
 }
 
 void Console::inputTextQuiet(TextValue& target) {
-  readTypedLine(target);
+  std::array<char, INPUT_MAX> typed;
+  std::string_view line = readTypedLine(typed);
   show();
+  target = TextValue::copyOfFirst<INPUT_MAX>(line.data(), line.size());
 }
 
 void Console::inputInteger(Integer& target) {
-  TextValue line;
+  std::array<char, INPUT_MAX> typed;
   Integer value = 0;
-  do {
-    inputText(line);
-  } while (!readWholeNumber(line, value));
+  while (!readWholeNumber(askTypedLine(typed), value)) {
+  }
   target = value;
 }
 
@@ -70,7 +73,7 @@ void Console::inputIntegerOnce(Integer& target) {
   }
 }
 
-void Console::readTypedLine(TextValue& target) {
+std::string_view Console::readTypedLine(std::array<char, INPUT_MAX>& typed) {
   driver_.discardTypeAhead();
   show();
   std::string_view line;
@@ -80,13 +83,12 @@ void Console::readTypedLine(TextValue& target) {
     // The echo of the whole line, as its keys one by one would have left it.
     screen_.putCharacters(reinterpret_cast<const unsigned char*>(line.data()), line.size());
     show();
-    target = TextValue::copyOfFirst<INPUT_MAX>(line.data(), line.size());
   } else {
-    std::array<char, INPUT_MAX> typed{};
-    int count = readKeyByKey(typed);
-    target = TextValue::copyOfFirst<INPUT_MAX>(typed.data(), static_cast<std::size_t>(count));
+    typed.fill(0);
+    line = std::string_view(typed.data(), static_cast<std::size_t>(readKeyByKey(typed)));
   }
   screen_.setCursor(ConsoleCursor{screen_.cursor().row, 0});
+  return line;
 }
 
 int Console::readKeyByKey(std::array<char, INPUT_MAX>& typed) {
@@ -117,8 +119,7 @@ Key Console::nextKey() {
   return key;
 }
 
-bool readWholeNumber(const TextValue& line, Integer& value) {
-  std::string_view text = line.view();
+bool readWholeNumber(std::string_view text, Integer& value) {
   bool negative = !text.empty() && text[0] == '-';
   std::size_t maxLength = negative ? 6 : 5;
   if (text.empty() || text.size() > maxLength) return false;

@@ -14,14 +14,13 @@ namespace {
 
 constexpr Cell UNTOUCHED_CELL{' ', UNTOUCHED_ATTRIBUTE};
 
-// A whole screen of blank cells, copied in one go when the screen is cleared.
-constexpr ScreenCells blankScreen() {
-  ScreenCells cells{};
-  for (ScreenRow& row : cells) row.fill(BLANK_CELL);
-  return cells;
+// A row of blank cells, copied into each row that is cleared or scrolled in.
+constexpr ScreenRow blankCellRow() {
+  ScreenRow row{};
+  row.fill(BLANK_CELL);
+  return row;
 }
-constexpr ScreenCells BLANK_SCREEN = blankScreen();
-constexpr ScreenRow BLANK_CELL_ROW = BLANK_SCREEN.back();
+constexpr ScreenRow BLANK_CELL_ROW = blankCellRow();
 
 // The cells of `count` characters with attribute 7; sixteen at a time where the machine can,
 // each character beside its attribute byte. A run shorter than a block is stored as two
@@ -125,9 +124,9 @@ void Screen::clear() {
     }
     observer_->screenCleared();
   }
-  // Only the rows written since they were last blank need blanking again.
-  std::memcpy(&rowAt(0), BLANK_SCREEN.data(),
-              sizeof(ScreenRow) * static_cast<std::size_t>(SCREEN_ROWS - blankRows_));
+  // Only the rows written since they were last blank need blanking again; a row at a time,
+  // a copy of fixed size the compiler makes in place, as a few rows are the usual case.
+  for (int row = 0; row < SCREEN_ROWS - blankRows_; ++row) rowAt(row) = BLANK_CELL_ROW;
   std::memset(written_.data() + top_, 0, SCREEN_ROWS);
   blankRows_ = SCREEN_ROWS;
   cursor_ = ConsoleCursor{};

@@ -84,6 +84,23 @@ std::uint32_t copyCharacters(const Cell* cells, char* bytes) {
 #endif
 }
 
+// copyCharacters, and which of the 16 cells hold a blank (a space or 0) into `blank`.
+std::uint32_t copyCharacters(const Cell* cells, char* bytes, std::uint32_t& blank) {
+#if defined(__SSE2__) || defined(_M_X64)
+  __m128i characters = chunkCharacters(cells);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), characters);
+  const __m128i space = _mm_set1_epi8(' ');
+  blank = static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(characters, space), space)));
+  __m128i printable =
+      _mm_cmpgt_epi8(_mm_add_epi8(characters, _mm_set1_epi8(1)), _mm_set1_epi8(' '));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
+#else
+  blank = blankCells(cells);
+  return copyCharacters(cells, bytes);
+#endif
+}
+
 // One past the row's last cell before column `written` that is neither a blank nor 0.
 int shownColumns(const ScreenRow& row, int written) {
   if (written <= 0) return 0;
@@ -118,6 +135,16 @@ std::size_t replaceByGlyphs(char* line, std::size_t count) {
   return used + 1;
 }
 
+// The line once the chunks before `from` were put into it as printable ASCII and the chunk at
+// `from` needs glyphs: the rest up to the last shown cell `end`, then LF.
+std::size_t lineFromChunk(const ScreenRow& row, int from, int end, char* out) {
+  if (end <= from) {
+    out[end] = '\n';
+    return static_cast<std::size_t>(end) + 1;
+  }
+  return putChunks(row, from, end, out, static_cast<std::size_t>(from));
+}
+
 }  // namespace
 
 std::size_t rowLineByRule(const ScreenRow& row, char* out) {
@@ -133,14 +160,24 @@ std::size_t rowLineByRule(const ScreenRow& row, char* out) {
 }
 
 std::size_t rowLine(const ScreenRow& row, int written, char* out) {
-  const int end = shownColumns(row, written);
+  if (written <= 0) {
+    out[0] = '\n';
+    return 1;
+  }
   // Chunks of printable ASCII only, as most rows are, need no glyphs: each character is its
   // own byte of the line, and a loop that calls nothing goes on until a chunk needs glyphs.
-  for (int from = 0; from < end; from += CHUNK) {
+  const int last = static_cast<int>(static_cast<unsigned>(written - 1) & ~(CHUNK - 1u));
+  for (int from = 0; from < last; from += CHUNK) {
     if (copyCharacters(row.data() + from, out + from) != 0xFFFFu) {
-      return putChunks(row, from, end, out, static_cast<std::size_t>(from));
+      return lineFromChunk(row, from, shownColumns(row, written), out);
     }
   }
+  // The last written chunk's characters also tell where the shown cells end.
+  std::uint32_t blank = 0;
+  std::uint32_t printable = copyCharacters(row.data() + last, out + last, blank);
+  std::uint32_t shown = ~blank & 0xFFFFu;
+  int end = shown != 0 ? last + 32 - std::countl_zero(shown) : shownColumns(row, last);
+  if (printable != 0xFFFFu) return lineFromChunk(row, last, end, out);
   out[end] = '\n';
   return static_cast<std::size_t>(end) + 1;
 }

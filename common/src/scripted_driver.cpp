@@ -29,7 +29,7 @@ ConsoleDriver::LineRead ScriptedDriver::readWholeLine(std::string_view& line) {
   return LineRead::line;
 }
 
-bool ScriptedDriver::readAnswer() {
+inline bool ScriptedDriver::readAnswer() {
   if (flushBeforeAnswers_) {
     log_.write();
     log_.flush();
@@ -37,7 +37,7 @@ bool ScriptedDriver::readAnswer() {
   return readLine();
 }
 
-bool ScriptedDriver::readLine() {
+inline bool ScriptedDriver::readLine() {
   lineLength_ = 0;
   bool carriageReturnHeld = false;
   bool readAny = false;

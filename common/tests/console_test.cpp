@@ -214,14 +214,20 @@ TEST(ConsoleLog, ALoggedRowIsTheGlyphsUpToItsLastShownCell) {
   const unsigned char kinds[] = {' ', ' ', 0, 'A', 'z', '~', 127, 1, 13, 31, 128, 200, 255};
   for (int round = 0; round < 2000; ++round) {
     ScreenRow row;
+    // Every third round printable ASCII and blanks only, as most rows are.
+    const bool plainRow = round % 3 == 1;
     for (Cell& cell : row) {
-      cell.character =
-          round % 5 == 0 ? static_cast<unsigned char>(random()) : kinds[random() % sizeof kinds];
+      if (plainRow) {
+        cell.character = random() % 4 == 0 ? ' ' : static_cast<unsigned char>(33 + random() % 94);
+      } else {
+        cell.character =
+            round % 5 == 0 ? static_cast<unsigned char>(random()) : kinds[random() % sizeof kinds];
+      }
       cell.attribute = round % 2 == 0 ? TEXT_ATTRIBUTE : UNTOUCHED_ATTRIBUTE;
     }
     const int blankFrom = static_cast<int>(random() % (SCREEN_COLUMNS + 1));
     for (int column = blankFrom; column < SCREEN_COLUMNS; ++column) {
-      row[column].character = random() % 3 == 0 ? 0 : ' ';
+      row[column].character = !plainRow && random() % 3 == 0 ? 0 : ' ';
     }
     int end = SCREEN_COLUMNS;
     while (end > 0 && (row[end - 1].character == ' ' || row[end - 1].character == 0)) --end;

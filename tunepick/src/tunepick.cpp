@@ -33,9 +33,9 @@ std::string_view shownName(std::string_view driverName) {
 void showCar(Console& console, std::string_view carNumber, std::string_view rosterPiece) {
   console.clearScreen();
   console.printText("CAR NUMBER: ");
-  console.printText(TextValue::copyOf(carNumber));
+  console.printPart(carNumber);
   console.printText("  DRIVER: ");
-  console.printText(TextValue::copyOf(shownName(fieldOf(rosterPiece, RosterField::driverName))));
+  console.printPart(shownName(fieldOf(rosterPiece, RosterField::driverName)));
   console.newLine();
 }
 

@@ -74,9 +74,11 @@ class Console {
 
   void printText(const TextValue& text);
   // The same for the text of a literal, without making a text of it first: its first 80 bytes.
-  void printText(const char* literal) {
-    std::string_view bytes(literal);
-    printBytes(bytes.substr(0, bytes.size() < TEXT_MAX ? bytes.size() : TEXT_MAX));
+  // Always inline, so that a literal's length is known where it is printed and not counted.
+  [[gnu::always_inline]] void printText(const char* literal) { printPart(literal); }
+  // The same for a part of a text or of a read piece, as printText(TextValue::copyOf(part)).
+  [[gnu::always_inline]] void printPart(std::string_view part) {
+    printBytes(part.substr(0, part.size() < TEXT_MAX ? part.size() : TEXT_MAX));
   }
   void newLine();
   void clearScreen();
@@ -94,13 +96,22 @@ class Console {
   ConsoleDriver& driver() { return driver_; }
 
  private:
-  void printBytes(std::string_view bytes);
+  // In the header, so that where a literal is printed its length is known to the screen's
+  // store and the store's choice of block sizes is made when the program is built.
+  void printBytes(std::string_view bytes) {
+    screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    show();
+  }
   // Brings the display up to date, where the driver shows the screen.
   void show() {
     if (showsScreen_) driver_.show(screen_);
   }
   // Reads one line with echo and Backspace; the cursor ends at column 0 of the last row typed on.
-  void readTypedLine(TextValue& target);
+  // The line's bytes, in the driver's line or in `typed`, valid until the next read; at most
+  // INPUT_MAX, and INPUT_MAX readable from their start.
+  std::string_view readTypedLine(std::array<char, INPUT_MAX>& typed);
+  // "?" and a typed line, cursor to column 0 of the next row: the line's bytes as above.
+  std::string_view askTypedLine(std::array<char, INPUT_MAX>& typed);
   // The keys of a line up to Enter, each echoed and shown, into `typed`: their count.
   int readKeyByKey(std::array<char, INPUT_MAX>& typed);
   Key nextKey();
@@ -113,6 +124,9 @@ class Console {
 
 // The whole-number test of typed lines: 1 to 6 characters (6 only after "-"), a digit or "-"
 // first and digits after it, magnitude at most 32767; a lone "-" is 0.
-bool readWholeNumber(const TextValue& line, Integer& value);
+bool readWholeNumber(std::string_view line, Integer& value);
+inline bool readWholeNumber(const TextValue& line, Integer& value) {
+  return readWholeNumber(line.view(), value);
+}
 
 }  // namespace rosterprep
