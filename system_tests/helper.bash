@@ -94,22 +94,17 @@ windows_program_file() {
     *) fail "no program named '$1'" ;;
   esac
 }
-failing_fsync_file() {
-  local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfailing_fsync.so
+# The path of the test library system_tests/libNAME.so in the build folder.
+built_test_library() {
+  local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/lib$1.so
   [ -f "$file" ] || {
     fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
     return 1
   }
   echo "$file"
 }
-fault_shim_file() {
-  local file=${ROSTERPREP_BUILD:-$repository/build}/system_tests/libfault_shim.so
-  [ -f "$file" ] || {
-    fail "$file is not built (ROSTERPREP_BUILD names the build folder)"
-    return 1
-  }
-  echo "$file"
-}
+failing_fsync_file() { built_test_library failing_fsync; }
+fault_shim_file() { built_test_library fault_shim; }
 console_demo_file() {
   local file=${ROSTERPREP_BUILD:-$repository/build}/common/console_demo
   [ -x "$file" ] || {
