@@ -47,15 +47,27 @@ __m128i chunkCharacters(const Cell* cells) {
   __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + CHUNK));
   return _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
 }
+
+// Which of 16 characters are a blank (a space or 0), one bit a character.
+std::uint32_t blankMask(__m128i characters) {
+  // Only 0 and a space give a space when the space's bit is set.
+  const __m128i space = _mm_set1_epi8(' ');
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(characters, space), space)));
+}
+
+// Which of 16 characters are printable ASCII, one bit a character.
+std::uint32_t printableMask(__m128i characters) {
+  // One more, as a signed byte, is above 32 only for 32 to 126 (127 becomes -128).
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_cmpgt_epi8(_mm_add_epi8(characters, _mm_set1_epi8(1)), _mm_set1_epi8(' '))));
+}
 #endif
 
 // Which of 16 cells hold a blank (a space or 0), one bit a cell.
 std::uint32_t blankCells(const Cell* cells) {
 #if defined(__SSE2__) || defined(_M_X64)
-  // Only 0 and a space give a space when the space's bit is set.
-  const __m128i space = _mm_set1_epi8(' ');
-  __m128i blank = _mm_cmpeq_epi8(_mm_or_si128(chunkCharacters(cells), space), space);
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
+  return blankMask(chunkCharacters(cells));
 #else
   std::uint32_t blank = 0;
   for (int i = 0; i < CHUNK; ++i) {
@@ -70,10 +82,7 @@ std::uint32_t copyCharacters(const Cell* cells, char* bytes) {
 #if defined(__SSE2__) || defined(_M_X64)
   __m128i characters = chunkCharacters(cells);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), characters);
-  // One more, as a signed byte, is above 32 only for 32 to 126 (127 becomes -128).
-  __m128i printable =
-      _mm_cmpgt_epi8(_mm_add_epi8(characters, _mm_set1_epi8(1)), _mm_set1_epi8(' '));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
+  return printableMask(characters);
 #else
   std::uint32_t printable = 0;
   for (int i = 0; i < CHUNK; ++i) {
@@ -89,12 +98,8 @@ std::uint32_t copyCharacters(const Cell* cells, char* bytes, std::uint32_t& blan
 #if defined(__SSE2__) || defined(_M_X64)
   __m128i characters = chunkCharacters(cells);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), characters);
-  const __m128i space = _mm_set1_epi8(' ');
-  blank = static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(characters, space), space)));
-  __m128i printable =
-      _mm_cmpgt_epi8(_mm_add_epi8(characters, _mm_set1_epi8(1)), _mm_set1_epi8(' '));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(printable));
+  blank = blankMask(characters);
+  return printableMask(characters);
 #else
   blank = blankCells(cells);
   return copyCharacters(cells, bytes);
