@@ -17,25 +17,12 @@ struct FieldSums {
   std::array<std::int64_t, PERFORMANCE_FIELD_COUNT> fieldSum{};
 };
 
-// A piece too short for a field gives it shorter or empty, and so it adds 0; a piece that
-// holds all six is read straight from its columns.
+// A piece too short for a field gives it shorter or empty, and so it adds 0.
 void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
   ++sums.driverCount;
-  ValueNumbers values;
-  if (rosterPiece.size() >= VALUE_COLUMNS_READ &&
-      digitValuesInColumns(rosterPiece, PERFORMANCE_FIELD_COUNT, values)) {
-    for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) sums.fieldSum[k - 1] += values[k - 1];
-    return;
-  }
-  if (rosterPiece.size() >= valueColumnsEnd(PERFORMANCE_FIELD_COUNT)) {
-    for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-      sums.fieldSum[k - 1] += valueInColumns(rosterPiece, k);
-    }
-    return;
-  }
-  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    sums.fieldSum[k - 1] += parseValueField(fieldOf(rosterPiece, valueField(k)));
-  }
+  ValueNumbers values;  // fields 1 to 6 all set by the reading
+  readValueFields(rosterPiece, PERFORMANCE_FIELD_COUNT, values);
+  for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) sums.fieldSum[k - 1] += values[k - 1];
 }
 
 // Reads the roster to its end or to a failed read; the piece that read ends on is not counted.

@@ -31,4 +31,16 @@ inline Integer valueInColumns(std::string_view columns, int k) {
   return readOtherValueField(field);
 }
 
+// Value fields 1 to `count` of a piece into `values`, each as parseValueField of fieldOf reads
+// it: all at once where they are digits, else from their fixed places where the piece holds
+// them whole, else field by field.
+inline void readValueFields(std::string_view piece, int count, ValueNumbers& values) {
+  if (piece.size() >= VALUE_COLUMNS_READ && digitValuesInColumns(piece, count, values)) return;
+  if (piece.size() >= valueColumnsEnd(count)) {
+    for (int k = 1; k <= count; ++k) values[k - 1] = valueInColumns(piece, k);
+    return;
+  }
+  for (int k = 1; k <= count; ++k) values[k - 1] = parseValueField(fieldOf(piece, valueField(k)));
+}
+
 }  // namespace rosterprep
