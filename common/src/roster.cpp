@@ -146,18 +146,20 @@ std::size_t joinRosterFields(const RosterRecord& record, char* out) {
   return used;
 }
 
-std::size_t copyRosterRecord(const RosterRecord& record, char* out) {
-  if (!record.holdsEveryColumn()) return joinRosterFields(record, out);
-  // The buffer holds TEXT_MAX bytes and `out` room for them: one copy of fixed size.
-  std::string_view columns = record.inColumns();
-  std::memcpy(out, columns.data(), TEXT_MAX);
-  return columns.size();
-}
-
 OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record) {
-  if (record.holdsEveryColumn()) return files.writeBytes(slot, record.inColumns());
-  char line[2 * TEXT_MAX];
-  return files.writeBytes(slot, std::string_view(line, joinRosterFields(record, line)));
+  if (!record.holdsEveryColumn()) {
+    char line[2 * TEXT_MAX];
+    return files.writeBytes(slot, std::string_view(line, joinRosterFields(record, line)));
+  }
+  // Made in the slot's buffer: the record's TEXT_MAX bytes in one copy of fixed size, its
+  // length taken.
+  std::string_view columns = record.inColumns();
+  OpStatus status = STATUS_OK;
+  char* room = files.outputRoom(slot, columns.size(), status);
+  if (room == nullptr) return status;
+  std::memcpy(room, columns.data(), TEXT_MAX);
+  files.commitOutput(slot, columns.size());
+  return STATUS_OK;
 }
 
 RosterPiece RosterReader::next() {
@@ -174,62 +176,31 @@ RosterPiece RosterReader::next() {
 
 namespace {
 
-// The rewrite's output, made straight in the output slot's buffer: each piece's bytes, a
-// record's columns, CR LF after a piece that ends its line.
-class RewriteOutput {
- public:
-  explicit RewriteOutput(LineFiles& files) : files_(files) {}
-  // A record as the join rule writes it: the buffer as it lies when it holds every column.
-  OpStatus putRecord(const RosterRecord& record) {
-    if (!record.holdsEveryColumn()) {
-      char line[2 * TEXT_MAX];
-      std::size_t length = joinRosterFields(record, line);
-      return put(line, length, length);
-    }
-    std::string_view columns = record.inColumns();
-    return put(columns.data(), TEXT_MAX, columns.size());
-  }
-  // A piece as read, and CR LF when it ends its line.
-  OpStatus putPiece(const RosterPiece& piece) {
-    std::size_t length = piece.bytes.size() + (piece.endsLine ? 2 : 0);
-    OpStatus status = STATUS_OK;
-    char* room = files_.outputRoom(SLOT_OUTPUT, length, status);
-    if (room == nullptr) return status;
-    std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
-    if (piece.endsLine) std::memcpy(room + piece.bytes.size(), "\r\n", 2);
-    files_.commitOutput(SLOT_OUTPUT, length);
-    return STATUS_OK;
-  }
-
- private:
-  // `length` bytes of `bytes`, copied as `copied` (readable there, at most OUTPUT_ROOM_MAX):
-  // a copy of fixed size where the length varies.
-  OpStatus put(const char* bytes, std::size_t copied, std::size_t length) {
-    OpStatus status = STATUS_OK;
-    char* room = files_.outputRoom(SLOT_OUTPUT, length, status);
-    if (room == nullptr) return status;
-    std::memcpy(room, bytes, copied);
-    files_.commitOutput(SLOT_OUTPUT, length);
-    return STATUS_OK;
-  }
-
-  LineFiles& files_;
-};
+// A piece as read, and CR LF when it ends its line, made straight in the output slot's buffer.
+OpStatus writePiece(LineFiles& files, const RosterPiece& piece) {
+  std::size_t length = piece.bytes.size() + (piece.endsLine ? 2 : 0);
+  OpStatus status = STATUS_OK;
+  char* room = files.outputRoom(SLOT_OUTPUT, length, status);
+  if (room == nullptr) return status;
+  std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
+  if (piece.endsLine) std::memcpy(room + piece.bytes.size(), "\r\n", 2);
+  files.commitOutput(SLOT_OUTPUT, length);
+  return STATUS_OK;
+}
 
 }  // namespace
 
 OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
   RosterReader reader(files);
-  RewriteOutput output(files);
   for (;;) {
     RosterPiece piece = reader.next();
     OpStatus written = STATUS_OK;
     if (piece.isDriverRecord) {
       RosterRecord record(piece);
       work.onDriverRecord(record);
-      written = output.putRecord(record);
+      written = writeRosterRecord(files, SLOT_OUTPUT, record);
     } else {
-      written = output.putPiece(piece);
+      written = writePiece(files, piece);
     }
     if (written != STATUS_OK) return written;
     if (piece.endsRoster) return STATUS_OK;

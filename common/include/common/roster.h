@@ -168,9 +168,7 @@ class RosterRecord {
 // The fields one after the other with a blank before each from flagA on, no line end: the
 // rule the record is written by. Returns the length; `out` holds at least 2 * TEXT_MAX bytes.
 std::size_t joinRosterFields(const RosterRecord& record, char* out);
-// The same bytes to `out` (2 * TEXT_MAX bytes), or to `slot`: the buffer as it lies for a
-// record that holds every column.
-std::size_t copyRosterRecord(const RosterRecord& record, char* out);
+// The same bytes to `slot`: the buffer as it lies for a record that holds every column.
 OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& record);
 
 // One piece of the roster as the reader handed it out.
