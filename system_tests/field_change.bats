@@ -78,6 +78,29 @@ traced_check() {
     "PITPREP2.TXT: there is no such file in this folder; run TUNEPICK --update PITPREP2.TXT"
 }
 
+# --check on a file that fails to read part way, after findings of the lines before the fault
+# (the fault shim; "stream": only the reading of the lines fails, not the line-end check before
+# it): the error on standard error alone, no report, exit 1. The time limit only stops a run
+# that would never end; a run it stops fails.
+# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream or check.
+check_read_fails() {
+  local program=$1 file=$2 code=0 calls=()
+  [ "$4" = stream ] && calls=(SHIM_READ_FAIL_CALLS=read)
+  (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    SHIM_READ_FAIL="$file:$3" "${calls[@]}" "$(program_path "$program")" --check \
+    >"$scratch/out" 2>"$scratch/err") || code=$?
+  [ "$code" -ne 124 ] || fail "$program --check did not end within 10 seconds"
+  [ "$code" -eq 1 ] || fail "$program --check ended with $code"
+  assert_equal "$(cat "$scratch/err")" \
+    "$file: cannot be read; check that it is a file and that you may read it"
+  [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
+}
+
+# program  the failing file  from byte  reads that fail
+@test "adjuster --check, the roster failing while its lines are read" { check_read_fails adjuster DRIVERS3.TXT 2000 stream; }
+@test "adjuster --check, the roster failing from the line-end check on" { check_read_fails adjuster DRIVERS3.TXT 2000 check; }
+@test "evener --check, the settings failing while their lines are read" { check_read_fails evener PITPREP2.TXT 200 stream; }
+
 @test "TUNEPICK --update asks only about the new car; then the check finds nothing" {
   local before settings_before
   settings_before=$(cksum <"$work/TUNEPICK.TXT")
