@@ -126,3 +126,29 @@ PITPREP2.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."
     fail "adjuster --check after the update: $(cat "$scratch/out")"
   assert_equal "$(ls -A "$work")" "$before"
 }
+
+# A full disk during the update: writes of the new file fail from its 4 KiB on (the fault
+# shim). The kept lines reach the file once its 64 KiB buffer is full, which the write of kept
+# car 2850 finds; car 2851 is new. The error comes before any question, the old file stays and
+# no file is left beside it.
+@test "TUNEPICK --update on a full disk stops at the kept line whose write fails, asking nothing" {
+  local full=$scratch/full line=$'CARNO 12     0     1B\r\n' kept code=0 before
+  kept=$((65536 / ${#line} + 1))
+  mkdir "$full"
+  (cd "$work" && sed -n 1,2p DRIVERS3.TXT && sed -n 3p DRIVERS3.TXT | awk -v kept="$kept" '{
+    for (car = 1; car <= kept + 1; ++car) {
+      number = car == kept + 1 ? 5 : 10 + car % 90
+      printf "%s%2d%s\n", substr($0, 1, 7), number, substr($0, 10)
+    }
+  }') >"$full/DRIVERS3.TXT"
+  for car in $(seq "$kept"); do printf 'CARNO %2d     0     1B\r\n' $((10 + car % 90)); done \
+    >"$full/TUNEPICK.TXT"
+  before=$(cd "$full" && ls -A && cksum TUNEPICK.TXT)
+  (cd "$full" && printf '1\n5\nB\n\n' | env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    SHIM_WRITE_FAIL=4096 "$(program_path TUNEPICK)" --update >"$scratch/log") || code=$?
+  [ "$code" -eq 1 ] || fail "TUNEPICK --update ended with $code: $(tail -n 3 "$scratch/log")"
+  assert_equal "$(head -n 2 "$scratch/log")" "***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN
+*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED"
+  ! grep -q '^CAR NUMBER:' "$scratch/log" || fail "asked about a car: $(head -n 3 "$scratch/log")"
+  assert_equal "$(cd "$full" && ls -A && cksum TUNEPICK.TXT)" "$before"
+}
