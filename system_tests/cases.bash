@@ -40,7 +40,8 @@ as_other_user() {
 }
 
 # A set-up may run the program with a library preloaded (run_preload, a path) or under an
-# open-file limit (run_open_limit, a number of descriptors).
+# open-file limit (run_open_limit, a number of descriptors); the other user of as_other_user
+# belongs to no group but its own, or to those run_groups names (group ids, commas between).
 # One case: $1 program, $2 set-up (the function setup_$2, run in the case's folder with the
 # program's name), $3 answers (printf %b; "many:TEXT" is TEXT 300 times), $4 exit code,
 # $5 output "unchanged" or "complete", $6 message lines expected in the screen log, "|"
@@ -54,7 +55,7 @@ run_case() {
   target=$(target_of "$program")
   mkdir -p "$case_dir" "$run"
   chmod 755 "$case_dir" "$run"
-  run_as=self run_preload='' run_open_limit=''
+  run_as=self run_groups='' run_preload='' run_open_limit=''
   pushd "$run" >/dev/null
   default_files "$program"
   "setup_$setup" "$program"
@@ -78,7 +79,8 @@ run_case() {
     ulimit -n "$0" && exec "$@"' "$run_open_limit")
   fi
   if [ "$run_as" = other ]; then
-    runner+=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    runner+=(setpriv --reuid=65534 --regid=65534)
+    if [ -n "$run_groups" ]; then runner+=("--groups=$run_groups"); else runner+=(--clear-groups); fi
   fi
   if [ -n "$run_preload" ]; then runner+=(env "LD_PRELOAD=$run_preload${LD_PRELOAD:+:$LD_PRELOAD}"); fi
 
