@@ -95,18 +95,8 @@ setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
-# Reads of an input fail with EIO once they reach byte $2 of it: with $3 "stream" only the reading
-# of its lines (the line-end check, which reads the whole file first, passes), else from the
-# line-end check on.
-read_fails() {
-  run_preload=$(fault_shim_file)
-  export SHIM_READ_FAIL="$1:$2"
-  if [ "$3" = stream ]; then export SHIM_READ_FAIL_CALLS=read; fi
-}
-setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
-setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
-setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
-setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
+# The read errors part way through an input (setup_roster_read_fails and the like) are in
+# cases.bash: the Windows programs run them too.
 # The rename of the output fails with EIO (5) or EACCES (13).
 setup_rename_fails_eio() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=5; }
 setup_rename_fails_eacces() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=13; }
