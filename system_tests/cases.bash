@@ -30,6 +30,19 @@ default_files() {
   if [ "$1" = TUNEPICK ]; then printf 'OLD SETTINGS\r\n' >TUNEPICK.TXT; fi
 }
 
+# Reads of an input fail with EIO once they reach byte $2 of it: with $3 "stream" only the reading
+# of its lines (the line-end check, which reads the whole file first, passes), else from the
+# line-end check on.
+read_fails() {
+  run_preload=$(fault_shim_file)
+  export SHIM_READ_FAIL="$1:$2"
+  if [ "$3" = stream ]; then export SHIM_READ_FAIL_CALLS=read; fi
+}
+setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
+setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
+setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
+setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
+
 # The program runs as an unprivileged user: root passes every permission check. A test run
 # by another user is that user already.
 as_other_user() {
@@ -40,7 +53,9 @@ as_other_user() {
 }
 
 # A set-up may run the program with a library preloaded (run_preload, a path) or under an
-# open-file limit (run_open_limit, a number of descriptors).
+# open-file limit (run_open_limit, a number of descriptors); the other user of as_other_user
+# belongs to no group but its own, or to those run_groups names (group ids, commas between).
+# With case_windows=1 the case runs the program's .EXE under wine instead.
 # One case: $1 program, $2 set-up (the function setup_$2, run in the case's folder with the
 # program's name), $3 answers (printf %b; "many:TEXT" is TEXT 300 times), $4 exit code,
 # $5 output "unchanged" or "complete", $6 message lines expected in the screen log, "|"
@@ -50,11 +65,11 @@ as_other_user() {
 run_case() {
   local program=$1 setup=$2 answers=$3 want_exit=$4 want_output=$5 want_message=$6
   case_dir="$scratch/case"
-  local run="${run_root:-$case_dir}/run" target line code=0 names runner=()
+  local run="${run_root:-$case_dir}/run" target line code=0 names runner=() command limit=30
   target=$(target_of "$program")
   mkdir -p "$case_dir" "$run"
   chmod 755 "$case_dir" "$run"
-  run_as=self run_preload='' run_open_limit=''
+  run_as=self run_groups='' run_preload='' run_open_limit=''
   pushd "$run" >/dev/null
   default_files "$program"
   "setup_$setup" "$program"
@@ -78,17 +93,25 @@ run_case() {
     ulimit -n "$0" && exec "$@"' "$run_open_limit")
   fi
   if [ "$run_as" = other ]; then
-    runner+=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    runner+=(setpriv --reuid=65534 --regid=65534)
+    if [ -n "$run_groups" ]; then runner+=("--groups=$run_groups"); else runner+=(--clear-groups); fi
   fi
   if [ -n "$run_preload" ]; then runner+=(env "LD_PRELOAD=$run_preload${LD_PRELOAD:+:$LD_PRELOAD}"); fi
+  command=("$(program_path "$program")")
+  if [ "${case_windows:-}" = 1 ]; then
+    # Wine reads the files in the program's own process, so a preloaded library sees its reads.
+    command=("$repository/tools/wine-run.sh"
+      "${ROSTERPREP_WINDOWS_BUILD:-$repository/build-windows}/wine" "$(windows_program_file "$program")")
+    limit=60
+  fi
 
   snapshot "$run" "$case_dir/before"
   (cd "$run" && printf '%b' "$answers" |
-    timeout 30 "${runner[@]}" "$(program_path "$program")" >"$case_dir/log" 2>"$case_dir/err") ||
+    timeout "$limit" "${runner[@]}" "${command[@]}" >"$case_dir/log" 2>"$case_dir/err") ||
     code=$?
   snapshot "$run" "$case_dir/after"
 
-  [ "$code" -ne 124 ] || fail "the run did not end within 30 seconds"
+  [ "$code" -ne 124 ] || fail "the run did not end within $limit seconds"
   [ "$code" -eq "$want_exit" ] || fail "exit code $code, expected $want_exit"
   [ ! -s "$case_dir/err" ] || fail "standard error: $(head -c 300 "$case_dir/err")"
   if [ -n "$want_message" ]; then

@@ -3,6 +3,9 @@
 //   SHIM_READ_FAIL=NAME:N     reads of a file named NAME give their bytes up to offset N, then
 //                             fail with EIO (as a disk with a bad block at N); with
 //                             SHIM_READ_FAIL_CALLS=read only read() fails, not pread()
+//   SHIM_WRITE_FAIL=N         writes to the hidden output (a name that starts with a dot) put
+//                             its bytes up to offset N, then fail with ENOSPC (as a disk that
+//                             fills up there)
 //   SHIM_HOLD=created|renamed right after the hidden output (a name that starts with a dot) is
 //                             created, or right after it is renamed over its target, the run
 //                             writes SHIM_HOLD_MARK and waits until that file is gone (10 s at
@@ -39,18 +42,25 @@ bool isHidden(const char* path) {
          std::strcmp(leafOf(path), "..") != 0;
 }
 
+// The path of the file open on `fd` into `path`, as the system tells it at the time of the
+// call (under wine the descriptor comes from its server, which opened the file); false if none.
+bool pathOf(int fd, char (&path)[4096]) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t length = ::readlink(link, path, sizeof path - 1);
+  if (length <= 0) return false;
+  path[length] = 0;
+  return true;
+}
+
 // The offset from which reads of `fd` fail, or -1 when its file is not the one named.
 off_t failingOffset(int fd) {
   const char* setting = std::getenv("SHIM_READ_FAIL");
   if (setting == nullptr) return -1;
   const char* colon = std::strrchr(setting, ':');
   if (colon == nullptr) return -1;
-  char link[64];
   char path[4096];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t length = ::readlink(link, path, sizeof path - 1);
-  if (length <= 0) return -1;
-  path[length] = 0;
+  if (!pathOf(fd, path)) return -1;
   std::size_t nameLength = static_cast<std::size_t>(colon - setting);
   if (std::strlen(leafOf(path)) != nameLength || std::strncmp(leafOf(path), setting, nameLength)) {
     return -1;
@@ -108,6 +118,23 @@ ssize_t read(int fd, void* buffer, size_t count) {
       return -1;
     }
     count = static_cast<size_t>(allowed);
+  }
+  return real(fd, buffer, count);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+  const char* full = std::getenv("SHIM_WRITE_FAIL");
+  char path[4096];
+  off_t offset =
+      full != nullptr && pathOf(fd, path) && isHidden(path) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+  if (offset >= 0) {
+    off_t room = static_cast<off_t>(std::atoll(full)) - offset;
+    if (room <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    if (static_cast<off_t>(count) > room) count = static_cast<size_t>(room);
   }
   return real(fd, buffer, count);
 }

@@ -70,6 +70,20 @@ setup_output_of_other_user() {
   [ "$(id -u)" -eq 0 ] || skip "only root may give a file to another user"
   chown 65534:65534 "$(target_of "$1")" && chmod 4750 "$(target_of "$1")"
 }
+# The old output's group differs from the one a new file gets, its owner does not: the new
+# one gets that group too, given by root, and by a user who belongs to the group (set-up as
+# root, which alone may give a file away and start a user with a group).
+need_root_to_give_files_away() {
+  [ "$(id -u)" -eq 0 ] || skip "needs root: the old output is given a group its user is not in"
+}
+setup_output_of_root_and_nogroup() {
+  need_root_to_give_files_away && chown 0:65534 "$(target_of "$1")" && chmod 640 "$(target_of "$1")"
+}
+setup_output_in_a_group_of_the_user() {
+  need_root_to_give_files_away && chmod 777 . &&
+    chown 65534:100 "$(target_of "$1")" && chmod 660 "$(target_of "$1")" && as_other_user
+  run_groups=100
+}
 # The output name leads to the master roster itself; car 1 changes (chance 1, better by 10 %),
 # so the output differs from the master, which must stay as it was.
 change_car_1() {
@@ -81,18 +95,8 @@ setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
-# Reads of an input fail with EIO once they reach byte $2 of it: with $3 "stream" only the reading
-# of its lines (the line-end check, which reads the whole file first, passes), else from the
-# line-end check on.
-read_fails() {
-  run_preload=$(fault_shim_file)
-  export SHIM_READ_FAIL="$1:$2"
-  if [ "$3" = stream ]; then export SHIM_READ_FAIL_CALLS=read; fi
-}
-setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
-setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
-setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
-setup_settings_check_fails() { read_fails "$(settings_of "$1")" 30 check; }
+# The read errors part way through an input (setup_roster_read_fails and the like) are in
+# cases.bash: the Windows programs run them too.
 # The rename of the output fails with EIO (5) or EACCES (13).
 setup_rename_fails_eio() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=5; }
 setup_rename_fails_eacces() { run_preload=$(fault_shim_file) && export SHIM_RENAME_FAIL=13; }
@@ -224,6 +228,14 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "adjuster output_of_other_user (none)" {
   run_case adjuster output_of_other_user '' 0 complete ''
   assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:65534 750"
+}
+@test "adjuster output_of_root_and_nogroup (none)" {
+  run_case adjuster output_of_root_and_nogroup '' 0 complete ''
+  assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "0:65534 640"
+}
+@test "adjuster output_in_a_group_of_the_user (none)" {
+  run_case adjuster output_in_a_group_of_the_user '' 0 complete ''
+  assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:100 660"
 }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
 @test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }

@@ -78,6 +78,29 @@ traced_check() {
     "PITPREP2.TXT: there is no such file in this folder; run TUNEPICK --update PITPREP2.TXT"
 }
 
+# --check on a file that fails to read part way, after findings of the lines before the fault
+# (the fault shim; "stream": only the reading of the lines fails, not the line-end check before
+# it): the error on standard error alone, no report, exit 1. The time limit only stops a run
+# that would never end; a run it stops fails.
+# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream or check.
+check_read_fails() {
+  local program=$1 file=$2 code=0 calls=()
+  [ "$4" = stream ] && calls=(SHIM_READ_FAIL_CALLS=read)
+  (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    SHIM_READ_FAIL="$file:$3" "${calls[@]}" "$(program_path "$program")" --check \
+    >"$scratch/out" 2>"$scratch/err") || code=$?
+  [ "$code" -ne 124 ] || fail "$program --check did not end within 10 seconds"
+  [ "$code" -eq 1 ] || fail "$program --check ended with $code"
+  assert_equal "$(cat "$scratch/err")" \
+    "$file: cannot be read; check that it is a file and that you may read it"
+  [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
+}
+
+# program  the failing file  from byte  reads that fail
+@test "adjuster --check, the roster failing while its lines are read" { check_read_fails adjuster DRIVERS3.TXT 2000 stream; }
+@test "adjuster --check, the roster failing from the line-end check on" { check_read_fails adjuster DRIVERS3.TXT 2000 check; }
+@test "evener --check, the settings failing while their lines are read" { check_read_fails evener PITPREP2.TXT 200 stream; }
+
 @test "TUNEPICK --update asks only about the new car; then the check finds nothing" {
   local before settings_before
   settings_before=$(cksum <"$work/TUNEPICK.TXT")
@@ -102,4 +125,30 @@ PITPREP2.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."
   (cd "$work" && "$(program_path adjuster)" --check >"$scratch/out") ||
     fail "adjuster --check after the update: $(cat "$scratch/out")"
   assert_equal "$(ls -A "$work")" "$before"
+}
+
+# A full disk during the update: writes of the new file fail from its 4 KiB on (the fault
+# shim). The kept lines reach the file once its 64 KiB buffer is full, which the write of kept
+# car 2850 finds; car 2851 is new. The error comes before any question, the old file stays and
+# no file is left beside it.
+@test "TUNEPICK --update on a full disk stops at the kept line whose write fails, asking nothing" {
+  local full=$scratch/full line=$'CARNO 12     0     1B\r\n' kept code=0 before
+  kept=$((65536 / ${#line} + 1))
+  mkdir "$full"
+  (cd "$work" && sed -n 1,2p DRIVERS3.TXT && sed -n 3p DRIVERS3.TXT | awk -v kept="$kept" '{
+    for (car = 1; car <= kept + 1; ++car) {
+      number = car == kept + 1 ? 5 : 10 + car % 90
+      printf "%s%2d%s\n", substr($0, 1, 7), number, substr($0, 10)
+    }
+  }') >"$full/DRIVERS3.TXT"
+  for car in $(seq "$kept"); do printf 'CARNO %2d     0     1B\r\n' $((10 + car % 90)); done \
+    >"$full/TUNEPICK.TXT"
+  before=$(cd "$full" && ls -A && cksum TUNEPICK.TXT)
+  (cd "$full" && printf '1\n5\nB\n\n' | env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    SHIM_WRITE_FAIL=4096 "$(program_path TUNEPICK)" --update >"$scratch/log") || code=$?
+  [ "$code" -eq 1 ] || fail "TUNEPICK --update ended with $code: $(tail -n 3 "$scratch/log")"
+  assert_equal "$(head -n 2 "$scratch/log")" "***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN
+*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED"
+  ! grep -q '^CAR NUMBER:' "$scratch/log" || fail "asked about a car: $(head -n 3 "$scratch/log")"
+  assert_equal "$(cd "$full" && ls -A && cksum TUNEPICK.TXT)" "$before"
 }

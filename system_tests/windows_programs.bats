@@ -5,8 +5,10 @@
 # left in the folders byte for byte. The settings use only the chances 0 and 1 (never and
 # always) and "E" only on the first line, whose direction draw comes before any seeding, so no
 # output depends on the clock. Run by tools/windows-test.sh (ROSTERPREP_BUILD and
-# ROSTERPREP_WINDOWS_BUILD name the two builds).
+# ROSTERPREP_WINDOWS_BUILD name the two builds). Last, the fault table's read errors on the
+# .EXE files alone.
 load helper
+load cases
 
 # The answers for the 43 cars of the example roster: the first car "E" (its direction draw is
 # the first of the run), every other car chance 1 or 0 with "B" or "W". Some answers are
@@ -178,3 +180,27 @@ $(diff -u "$work/linux.$stream" <(tr -d '\r' <"$work/windows.$stream") | head -1
 @test "evener --version" { arguments_case evener 0 --version; }
 @test "adjuster with a bad argument" { arguments_case adjuster 2 DRIVERS2.TXT; }
 @test "evener --check" { arguments_case evener 0 --check; }
+
+# The read-error rows of the fault table on the .EXE files: the reads of an input fail part way
+# (the fault shim, preloaded into wine, knows the file at each read by the path of the
+# descriptor that wine's server handed over). The message, exit 1, the old output kept, no file
+# left behind. Wine hands EIO on as another error than the general failure of a disk, so the
+# second line is the one for any read that failed.
+windows_case() { case_windows=1 run_case "$@"; }
+NOT_READ_TO_ITS_END='*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED'
+ROSTER_NOT_READ="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$NOT_READ_TO_ITS_END"
+TUNEPICK_NOT_READ="***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$NOT_READ_TO_ITS_END"
+PITPREP2_NOT_READ="***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$NOT_READ_TO_ITS_END"
+
+# program  set-up  answers  exit output  message lines
+@test "TUNEPICK.EXE roster_read_fails 0,0,B for every car" { windows_case TUNEPICK roster_read_fails 'many:0\n0\nB\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "ADJUSTER.EXE roster_read_fails \n" { windows_case adjuster roster_read_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "EVENER.EXE roster_read_fails N\n\n" { windows_case evener roster_read_fails 'N\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "EVENER.EXE roster_read_fails Y\n25\nN\n\n" { windows_case evener roster_read_fails 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "TUNEPICK.EXE roster_check_fails \n" { windows_case TUNEPICK roster_check_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "ADJUSTER.EXE roster_check_fails \n" { windows_case adjuster roster_check_fails '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "EVENER.EXE roster_check_fails Y\n25\nN\n\n" { windows_case evener roster_check_fails 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "ADJUSTER.EXE settings_read_fails \n" { windows_case adjuster settings_read_fails '\n' 1 unchanged "$TUNEPICK_NOT_READ"; }
+@test "EVENER.EXE settings_read_fails N\n\n" { windows_case evener settings_read_fails 'N\n\n' 1 unchanged "$PITPREP2_NOT_READ"; }
+@test "ADJUSTER.EXE settings_check_fails \n" { windows_case adjuster settings_check_fails '\n' 1 unchanged "$TUNEPICK_NOT_READ"; }
+@test "EVENER.EXE settings_check_fails N\n\n" { windows_case evener settings_check_fails 'N\n\n' 1 unchanged "$PITPREP2_NOT_READ"; }

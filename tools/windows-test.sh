@@ -24,6 +24,13 @@ if [ ! -x "$linux_build/tunepick/TUNEPICK" ] || [ ! -x "$linux_build/adjuster/ad
   cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=OFF >/dev/null
   cmake --build "$linux_build" -j"$jobs" --target TUNEPICK adjuster evener >/dev/null
 fi
+# The read errors of the .EXE files come from the Linux build's fault shim, preloaded into wine.
+shim=$linux_build/system_tests/libfault_shim.so
+if [ ! -f "$shim" ]; then
+  echo "Building the fault shim in $linux_build ..."
+  mkdir -p "$(dirname "$shim")"
+  g++ -std=c++20 -O2 -shared -fPIC -o "$shim" system_tests/fault_shim.cpp -ldl
+fi
 
 echo "Building the Windows programs in build-windows ..."
 cmake --preset windows >/dev/null

@@ -249,6 +249,39 @@ TEST(ConsoleLog, ALoggedRowIsTheGlyphsUpToItsLastShownCell) {
   }
 }
 
+// Rows of 80 cells whose lines take up to the longest a row can give (three-byte glyphs,
+// some two-byte ones among them), each followed by a clear, so that a clear meets the log's
+// buffer with every room left from 0 bytes up; the sanitizer build sees any write past it.
+TEST(ConsoleLog, AClearAfterRowsOfWideGlyphsStaysInsideTheBuffer) {
+  const unsigned char threeBytes = 219;  // █
+  const unsigned char twoBytes = 130;    // é
+  ASSERT_EQ(glyphUtf8(threeBytes).size(), 3u);
+  ASSERT_EQ(glyphUtf8(twoBytes).size(), 2u);
+  for (int wide = 0; wide <= SCREEN_COLUMNS; ++wide) {
+    for (int twoByte = 0; twoByte <= SCREEN_COLUMNS - wide; ++twoByte) {
+      ScreenRow row;
+      std::string line;
+      for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+        Cell& cell = row[column];
+        cell.character = column < wide             ? threeBytes
+                         : column < wide + twoByte ? twoBytes
+                                                   : static_cast<unsigned char>('A');
+        cell.attribute = TEXT_ATTRIBUTE;
+        line += glyphUtf8(cell.character);
+      }
+      ScreenLog log;
+      std::string expected;
+      for (int round = 0; round < 3; ++round) {
+        log.rowLeft(row, SCREEN_COLUMNS);
+        log.screenCleared();
+        expected += line + "\n\f\n";
+      }
+      ASSERT_EQ(log.text(), expected)
+          << wide << " three-byte and " << twoByte << " two-byte glyphs";
+    }
+  }
+}
+
 TEST(RunProgram, ExitCodesAndOneFinishOnEveryPath) {
   struct Case {
     const char* what;

@@ -139,6 +139,27 @@ const CheckCase CASES[] = {
      "TUNEPICK.TXT:2: percentage \"    5 \" in columns 15-20 is read from columns 19-20 alone: "
      "reads 0: a car drawn for a change keeps its values\n"
      "3 driver lines in DRIVERS3.TXT, 3 lines in TUNEPICK.TXT, 3 findings\n"},
+    {"a DEL byte in column 21, quoted as a byte", roster({" 4"}),
+     lines({"CARNO  4     3    12\x7F"}),
+     "TUNEPICK.TXT:1: direction \"\\x7F\" in column 21 is not B, W or E: counts as better (B)\n"
+     "1 driver line in DRIVERS3.TXT, 1 line in TUNEPICK.TXT, 1 finding\n"},
+    {"exactly one finding: exit 1", roster({" 4", "12"}), lines({S4}),
+     "DRIVERS3.TXT:3: car 12 has no line in TUNEPICK.TXT, which ends before it: reads no "
+     "settings, this car never changes\n"
+     "By car number:\n"
+     "DRIVERS3.TXT:3: car 12 has no line in TUNEPICK.TXT\n"
+     "TUNEPICK --update puts TUNEPICK.TXT in step with DRIVERS3.TXT.\n"
+     "2 driver lines in DRIVERS3.TXT, 1 line in TUNEPICK.TXT, 1 finding\n"},
+    {"blanks after column 21 are no text", roster({" 4"}), lines({"CARNO  4     2     4W   "}),
+     "1 driver line in DRIVERS3.TXT, 1 line in TUNEPICK.TXT, 0 findings\n", "", 0},
+    {"an empty settings line", roster({}), CRLF,
+     "TUNEPICK.TXT:1: no car number comes after the last driver line of DRIVERS3.TXT: never "
+     "read\n"
+     "TUNEPICK.TXT:1: empty line: reads as car 0 with chance 0: this car never changes\n"
+     "By car number:\n"
+     "TUNEPICK.TXT:1: no car number is no longer in DRIVERS3.TXT\n"
+     "TUNEPICK --update puts TUNEPICK.TXT in step with DRIVERS3.TXT.\n"
+     "0 driver lines in DRIVERS3.TXT, 1 line in TUNEPICK.TXT, 2 findings\n"},
     {"no settings file", roster({" 4"}), MISSING, "",
      "TUNEPICK.TXT: there is no such file in this folder; run TUNEPICK --update\n"},
     {"no roster", MISSING, IN_STEP, "",

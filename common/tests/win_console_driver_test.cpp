@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/line_files.h"
 #include "common/runtime.h"
 
 namespace rosterprep {
@@ -185,6 +186,14 @@ class WinConsole : public ::testing::Test {
   std::condition_variable ended_;
   bool testEnded_ = false;
 };
+
+// The console in an input's place, a file named CON, is refused as a device before any key is
+// read, as the file layer's tests refuse NUL and a pipe.
+TEST(ConsoleAsAnInput, AFileNamedCONIsNotReadAsAFile) {
+  LineFiles files(".");
+  EXPECT_EQ(files.openForReading(SLOT_SETTINGS, "CON"), STATUS_NOT_A_PLAIN_FILE);
+  EXPECT_EQ(files.closeSlot(SLOT_SETTINGS), STATUS_NOT_OPEN) << "the slot stays closed";
+}
 
 TEST_F(WinConsole, OutputGoesOnFromTheCursorAndLeavesWhatWasShownBefore) {
   putBefore(3, 0, "C:\\>");

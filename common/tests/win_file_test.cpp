@@ -112,17 +112,22 @@ TEST(WindowsFiles, TheOutputIsHiddenOnlyUntilItIsInPlace) {
   EXPECT_EQ(::GetFileAttributesA(folder.file("OUT.TXT").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
-// A pipe in an input's place is refused, as a device or a FIFO is elsewhere, without waiting.
-TEST(WindowsFiles, APipeIsNotReadAsAFile) {
+// A device or a pipe in an input's place is refused, as a device or a FIFO is elsewhere,
+// without waiting: only a file on a disk is read. (CON, which opens only where there is a
+// console, is refused in the console driver's tests.)
+TEST(WindowsFiles, ADeviceOrAPipeIsNotReadAsAFile) {
   const std::string pipe =
       "\\\\.\\pipe\\rosterprep-test-" + std::to_string(::GetCurrentProcessId());
   HANDLE server = ::CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
                                      4096, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   TempFolder folder;
-  LineFiles files(folder.path());
-  EXPECT_EQ(files.openForReading(SLOT_SETTINGS, TextValue(pipe)), STATUS_NOT_A_PLAIN_FILE);
-  EXPECT_EQ(slotMode(files, SLOT_SETTINGS), SlotMode::closed);
+  for (const std::string& name : {std::string("NUL"), pipe}) {
+    LineFiles files(folder.path());
+    EXPECT_EQ(files.openForReading(SLOT_SETTINGS, TextValue(name)), STATUS_NOT_A_PLAIN_FILE)
+        << name;
+    EXPECT_EQ(slotMode(files, SLOT_SETTINGS), SlotMode::closed) << name;
+  }
   ::CloseHandle(server);
 }
 

@@ -347,24 +347,49 @@ TEST(TunepickUpdate, PitprepSettingsAreUpdatedAndTunepickSettingsLeftAlone) {
   EXPECT_EQ(checkAfterwards(run, {"PITPREP2.TXT", ""}), 0);
 }
 
+// A list of car numbers fills its rows up to their 79th column and breaks between numbers.
 TEST(TunepickUpdate, ALongListOfCarNumbersIsBrokenBetweenNumbers) {
-  ProgramRun run;
-  std::vector<std::pair<std::string, std::string>> cars;
-  std::vector<std::string> answers;
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> cars;
+    std::string settings;  // "<none>": no settings file
+    std::vector<std::string> answers;
+    std::string summary;
+  };
+  Case asked{"twenty-five cars asked about",
+             {},
+             "<none>",
+             {},
+             "KEPT THE SETTINGS OF 0 CARS.\n"
+             "ASKED ABOUT CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\n"
+             "28 29 30 31 32 33 34.\n"
+             "DROPPED NO CAR.\n"
+             "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
   for (int car = 10; car <= 34; ++car) {
-    cars.emplace_back(std::to_string(car), "Dana Testrider");
-    answers.insert(answers.end(), {"0", "1", "B"});
+    asked.cars.emplace_back(std::to_string(car), "Dana Testrider");
+    asked.answers.insert(asked.answers.end(), {"0", "1", "B"});
   }
-  run.writeFile("DRIVERS3.TXT", rosterOf(cars));
-  EXPECT_EQ(run.run(runTunepickUpdate, answers), 0);
-  const std::string summary =
-      "KEPT THE SETTINGS OF 0 CARS.\n"
-      "ASKED ABOUT CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\n"
-      "28 29 30 31 32 33 34.\n"
-      "DROPPED NO CAR.\n"
-      "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n";
-  ASSERT_GE(run.log().size(), summary.size());
-  EXPECT_EQ(run.log().substr(run.log().size() - summary.size()), summary);
+  // Thirty one-digit numbers fill the first row to exactly 79 characters.
+  Case dropped{"forty one-digit cars dropped",
+               {},
+               "",
+               {},
+               "KEPT THE SETTINGS OF 0 CARS.\n"
+               "NOTHING TO ASK.\n"
+               "DROPPED CAR NUMBERS 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3\n"
+               "4 5 6 7 8 9 1 2 3 4: NO LONGER IN DRIVERS3.TXT.\n"
+               "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
+  for (int line = 0; line < 40; ++line) {
+    dropped.settings += "CARNO  " + std::to_string(line % 9 + 1) + "     0     1B" + CRLF;
+  }
+  for (const Case& c : {asked, dropped}) {
+    ProgramRun run;
+    run.writeFile("DRIVERS3.TXT", rosterOf(c.cars));
+    if (c.settings != "<none>") run.writeFile("TUNEPICK.TXT", c.settings);
+    EXPECT_EQ(run.run(runTunepickUpdate, c.answers), 0) << c.name;
+    ASSERT_GE(run.log().size(), c.summary.size()) << c.name;
+    EXPECT_EQ(run.log().substr(run.log().size() - c.summary.size()), c.summary) << c.name;
+  }
 }
 
 TEST(TunepickUpdate, ASettingsFileItCannotTakeStopsWithTheOldFileKept) {
