@@ -63,9 +63,11 @@ struct LineFiles::Slot {
   platform::FileHandle file = platform::NO_FILE;
   std::unique_ptr<char[]> buffer;  // bufferBytes_, and OUTPUT_ROOM_MAX behind them for outputRoom
   char piece[PIECE_MAX];           // a piece gathered byte by byte
-  // Reading: the unread bytes are buffer[next, end). Writing: buffer[0, end) waits for the file.
+  // Reading: the unread bytes are buffer[next, end), and buffer[0] is the file's byte at
+  // bufferStart. Writing: buffer[0, end) waits for the file.
   std::size_t next = 0;
   std::size_t end = 0;
+  std::uint64_t bufferStart = 0;
   OpStatus writeFailure = STATUS_OK;  // the first failed write of the slot, repeated from then on
   int pendingEntry = -1;
   std::string outputPath;  // the hidden file being written
@@ -76,6 +78,7 @@ struct LineFiles::Slot {
     mode = SlotMode::closed;
     file = platform::NO_FILE;
     next = end = 0;
+    bufferStart = 0;
     writeFailure = STATUS_OK;
     pendingEntry = -1;
     outputPath.clear();
@@ -143,6 +146,7 @@ OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
+  s->bufferStart = 0;
   s->name = name;
   return STATUS_OK;
 }
@@ -272,6 +276,7 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
         status = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
         break;
       }
+      s.bufferStart += s.end;
       s.next = 0;
       s.end = got;
     }
@@ -301,6 +306,28 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   target = std::string_view(piece, static_cast<std::size_t>(stored));
   if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
   return status;
+}
+
+std::uint64_t LineFiles::readOffset(int slot) const {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return 0;
+  return s->bufferStart + s->next;
+}
+
+OpStatus LineFiles::seekForReading(int slot, std::uint64_t offset) {
+  Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return STATUS_NOT_FOR_READING;
+  // Within the buffered bytes the reading only moves there; elsewhere the file is read anew.
+  if (offset >= s->bufferStart && offset - s->bufferStart <= s->end) {
+    s->next = static_cast<std::size_t>(offset - s->bufferStart);
+    return STATUS_OK;
+  }
+  if (OpStatus moved = platform::moveReadPosition(s->file, offset); moved != STATUS_OK) {
+    return moved;
+  }
+  s->bufferStart = offset;
+  s->next = s->end = 0;
+  return STATUS_OK;
 }
 
 OpStatus LineFiles::flush(Slot& s) {
@@ -435,6 +462,33 @@ long LineFiles::firstBareLineFeedLine(int slot) {
       platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
   if (status != STATUS_OK) reportReadFailure(*s, status);
   return scan.crLf ? 0 : scan.lineFeeds + 1;
+}
+
+namespace {
+
+// The lines of a file as an editor counts them, block by block: its line feeds, and whether
+// bytes follow the last of them.
+struct LineCounter {
+  long lineFeeds = 0;
+  bool openLine = false;  // a byte after the last line feed
+
+  static bool visit(void* context, const char* block, std::size_t count) {
+    auto& counter = *static_cast<LineCounter*>(context);
+    counter.lineFeeds += static_cast<long>(std::count(block, block + count, '\n'));
+    counter.openLine = block[count - 1] != '\n';
+    return true;
+  }
+};
+
+}  // namespace
+
+LineCount LineFiles::countLines(int slot) {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return {0, STATUS_NOT_FOR_READING};
+  LineCounter counter;
+  OpStatus status = platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_,
+                                             LineCounter::visit, &counter);
+  return {counter.lineFeeds + (counter.openLine ? 1 : 0), status};
 }
 
 void LineFiles::discardPendingOutputs() {

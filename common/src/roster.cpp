@@ -35,6 +35,19 @@ void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]) {
   std::memcpy(out, digits + 3, VALUE_FIELD_WIDTH);
 }
 
+std::optional<int> valueFieldForReport(std::string_view bytes) {
+  std::string_view number = withoutBlanks(bytes);
+  bool negative = !number.empty() && number[0] == '-';
+  std::string_view digits = number.substr(negative ? 1 : 0);
+  if (digits.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
 TextValue formatFieldNumber(Integer n) {
   char field[VALUE_FIELD_WIDTH];
   writeFieldNumber(n, field);

@@ -46,7 +46,7 @@ bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exit
   ArgumentsReply reply = replyToArguments(usage, arguments);
   if (reply.report != nullptr) {
     try {
-      reply.exitCode = reply.report(reply.standardOutput, reply.standardError);
+      reply.exitCode = reply.report(usage, reply.standardOutput, reply.standardError);
     } catch (const std::exception& failure) {
       reply.standardOutput.clear();
       reply.standardError = std::string("***ERROR: ") + failure.what() + "\n";

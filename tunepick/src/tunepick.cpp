@@ -8,17 +8,6 @@
 
 namespace rosterprep {
 
-bool readNextDriverRecord(RosterReader& reader, std::string_view& rosterPiece) {
-  for (;;) {
-    RosterPiece piece = reader.next();
-    if (piece.isDriverRecord) {
-      rosterPiece = piece.bytes;
-      return true;
-    }
-    if (piece.endsRoster) return false;
-  }
-}
-
 namespace {
 
 constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
@@ -117,14 +106,13 @@ const ProgramUsage TUNEPICK_USAGE = {
     "percent (1 to 99) and its direction (B better, W worse, E either). Writes the\n"
     "answers to TUNEPICK.TXT, one line a car, for adjuster. The answers may also\n"
     "come from standard input, one a line.\n",
-    &TUNEPICK_UPDATE_OPTION};
+    {&TUNEPICK_UPDATE_OPTION, 1}};
 
 void runTunepick(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
   createOutput(runtime, SETTINGS_NAME);
-  RosterReader reader(runtime.files);
-  std::string_view rosterPiece;
-  while (readNextDriverRecord(reader, rosterPiece)) askAboutCar(runtime, rosterPiece);
+  DriverRecordReader cars(runtime.files);
+  while (cars.next()) askAboutCar(runtime, cars.piece());
   closeFiles(runtime);
   endProgram();
 }

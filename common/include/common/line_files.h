@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ inline constexpr std::size_t OUTPUT_ROOM_MAX = 2 * TEXT_MAX + 32;
 
 enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 
+// A file's lines as an editor counts them, and the status of the reading that counted them.
+struct LineCount {
+  long lines = 0;
+  OpStatus status = STATUS_OK;
+};
+
 class LineFiles {
  public:
   // What a read of the system that fails is handed to (a status other than the end of the
@@ -63,6 +70,12 @@ class LineFiles {
   // The same piece as a view of the slot's own bytes, valid until the slot's next read or
   // close; PIECE_MAX bytes are readable from its start whatever its length.
   OpStatus viewLinePiece(int slot, std::string_view& piece);
+  // For a slot open for reading: the offset from the file's start of the byte its next read
+  // begins with (0 for any other slot).
+  std::uint64_t readOffset(int slot) const;
+  // Moves the reading of a slot to `offset`, a readOffset it gave before: the pieces from there
+  // are those it read from there then. 0 or the status of the move (98 for a slot not reading).
+  OpStatus seekForReading(int slot, std::uint64_t offset);
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
   OpStatus writeText(int slot, const TextValue& text);
@@ -98,6 +111,11 @@ class LineFiles {
   // feed without a carriage return before it ends; 0 when there is none or the slot is not
   // open for reading.
   long firstBareLineFeedLine(int slot);
+
+  // For a slot open for reading: its lines as an editor counts them, the number of its line
+  // feeds and one more when it holds bytes after the last of them (a CR alone ends no line),
+  // and the status of the reading; the read position stays where it was.
+  LineCount countLines(int slot);
 
   // Removes every output file not yet put in place (their closeSlot then fails); safe to call
   // from a signal handler.

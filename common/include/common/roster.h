@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "common/line_files.h"
@@ -127,6 +128,10 @@ inline Integer parseValueField(std::string_view bytes) {
   }
   return parseFieldNumber(bytes);
 }
+// The one other reading of a value field, for the report of what a run changed (--changes)
+// alone: the number its columns hold, blanks around it dropped, so "  7" is 7 here where the
+// programs read 0 ("045" 45, " -5" -5); nothing when they hold no number ("  x", "   ").
+std::optional<int> valueFieldForReport(std::string_view bytes);
 // The last three characters of integerText(n): 7 "  7", 998 "998", 1234 "234".
 void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]);
 TextValue formatFieldNumber(Integer n);
@@ -204,6 +209,43 @@ class RosterReader {
   LineFiles& files_;
   int slot_;
   bool atLineStart_ = true;
+};
+
+// The driver records of a roster slot one after the other, as TUNEPICK and the reports walk
+// them: every other line, and the rest of a record's line, passed over.
+class DriverRecordReader {
+ public:
+  explicit DriverRecordReader(LineFiles& files, int slot = SLOT_ROSTER) : reader_(files, slot) {}
+
+  // On to the next driver record: false at the end of the roster or after a failed read, which
+  // status() then tells apart.
+  bool next() {
+    for (;;) {
+      RosterPiece piece = reader_.next();
+      if (piece.beginsLine) ++line_;
+      if (piece.isDriverRecord) {
+        piece_ = piece.bytes;
+        return true;
+      }
+      if (piece.endsRoster) {
+        status_ = piece.status;
+        return false;
+      }
+    }
+  }
+  // The record's piece, valid until the slot's next read.
+  std::string_view piece() const { return piece_; }
+  std::string_view carNumber() const { return fieldOf(piece_, RosterField::carNumber); }
+  // The number of the line the record begins, counted from 1 as the reader finds lines.
+  long line() const { return line_; }
+  // Once next() gave false: STATUS_END_OF_FILE at the roster's end, else the failed read's.
+  OpStatus status() const { return status_; }
+
+ private:
+  RosterReader reader_;
+  std::string_view piece_;
+  long line_ = 0;
+  OpStatus status_ = STATUS_OK;
 };
 
 // The per-record work of a program: called for each driver record with its fields, between

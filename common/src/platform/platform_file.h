@@ -83,6 +83,8 @@ OpStatus readSome(FileHandle file, char* buffer, std::size_t count, std::size_t&
 // The same at `offset`, leaving the read position where it was.
 OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t offset,
                 std::size_t& got);
+// Moves the read position of `file` to `offset` from its start: 0 or the status.
+OpStatus moveReadPosition(FileHandle file, std::uint64_t offset);
 // What visitFileBytes hands each block of a file to; false stops the visit.
 using BlockVisitor = bool (*)(void* context, const char* bytes, std::size_t count);
 // Hands the bytes of `file` from its start, in order and block by block (read into `scratch`),

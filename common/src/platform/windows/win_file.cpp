@@ -298,6 +298,13 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   return status;
 }
 
+OpStatus moveReadPosition(FileHandle file, std::uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(handleOf(file), at, nullptr, FILE_BEGIN)) return lastStatus();
+  return STATUS_OK;
+}
+
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
   while (count > 0) {
     DWORD put = 0;
