@@ -2,7 +2,9 @@
 # When the field changes: adjuster --check and evener --check on the example roster with a car
 # taken out and one put in, traced to show that they open nothing for writing and create,
 # rename or remove nothing (hidden files of earlier runs included); then TUNEPICK --update,
-# scripted, asks only about the new car, after which the check finds nothing.
+# scripted, asks only about the new car, after which the check finds nothing. After a race's
+# run, --changes and --changes --csv report what it changed, traced the same way, the CSV read
+# back by Python's csv module.
 load helper
 
 setup() {
@@ -22,21 +24,23 @@ folder_state() {
   (cd "$1" && ls -lAR --time-style=full-iso && cat -- * .[!.]* 2>/dev/null | cksum)
 }
 
-# $1 program; runs "$1 --check" in $work under strace and checks that the folder is as it was
-# and that no file was opened for writing, created, renamed or removed.
-traced_check() {
-  local trace=$scratch/check.trace code=0
+# $1 program, then its option and operand; runs it in $work under strace and checks that the
+# folder is as it was and that no file was opened for writing, created, renamed or removed.
+traced_report() {
+  local program=$1 trace=$scratch/check.trace code=0
+  shift
   folder_state "$work" >"$scratch/before"
   (cd "$work" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    strace -f -qq -e trace=%file,%desc -o "$trace" "$(program_path "$1")" --check \
+    strace -f -qq -e trace=%file,%desc -o "$trace" "$(program_path "$program")" "$@" \
     >"$scratch/out" 2>"$scratch/err") || code=$?
   folder_state "$work" >"$scratch/after"
   cmp -s "$scratch/before" "$scratch/after" ||
-    fail "$1 --check changed its folder: $(diff "$scratch/before" "$scratch/after" | head -5)"
+    fail "$program $* changed its folder: $(diff "$scratch/before" "$scratch/after" | head -5)"
   ! grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|unlink|rename|mkdir|rmdir|ftruncate' "$trace" \
-    >"$scratch/writes" || fail "$1 --check wrote: $(head -3 "$scratch/writes")"
+    >"$scratch/writes" || fail "$program $* wrote: $(head -3 "$scratch/writes")"
   check_exit=$code
 }
+traced_check() { traced_report "$1" --check; }
 
 @test "adjuster --check and evener --check report the changed field and change nothing" {
   need_tool strace strace
@@ -78,19 +82,20 @@ traced_check() {
     "PITPREP2.TXT: there is no such file in this folder; run TUNEPICK --update PITPREP2.TXT"
 }
 
-# --check on a file that fails to read part way, after findings of the lines before the fault
-# (the fault shim; "stream": only the reading of the lines fails, not the line-end check before
-# it): the error on standard error alone, no report, exit 1. The time limit only stops a run
-# that would never end; a run it stops fails.
-# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream or check.
+# A report on a file that fails to read part way, after findings or changes of the lines
+# before the fault (the fault shim; "stream": only the reading of the lines fails, not the
+# line-end check before it): the error on standard error alone, no report, exit 1. The time
+# limit only stops a run that would never end; a run it stops fails.
+# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream or check,
+# $5 the option (--check when not given).
 check_read_fails() {
-  local program=$1 file=$2 code=0 calls=()
+  local program=$1 file=$2 option=${5:---check} code=0 calls=()
   [ "$4" = stream ] && calls=(SHIM_READ_FAIL_CALLS=read)
   (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
-    SHIM_READ_FAIL="$file:$3" "${calls[@]}" "$(program_path "$program")" --check \
+    SHIM_READ_FAIL="$file:$3" "${calls[@]}" "$(program_path "$program")" "$option" \
     >"$scratch/out" 2>"$scratch/err") || code=$?
-  [ "$code" -ne 124 ] || fail "$program --check did not end within 10 seconds"
-  [ "$code" -eq 1 ] || fail "$program --check ended with $code"
+  [ "$code" -ne 124 ] || fail "$program $option did not end within 10 seconds"
+  [ "$code" -eq 1 ] || fail "$program $option ended with $code"
   assert_equal "$(cat "$scratch/err")" \
     "$file: cannot be read; check that it is a file and that you may read it"
   [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
@@ -100,6 +105,7 @@ check_read_fails() {
 @test "adjuster --check, the roster failing while its lines are read" { check_read_fails adjuster DRIVERS3.TXT 2000 stream; }
 @test "adjuster --check, the roster failing from the line-end check on" { check_read_fails adjuster DRIVERS3.TXT 2000 check; }
 @test "evener --check, the settings failing while their lines are read" { check_read_fails evener PITPREP2.TXT 200 stream; }
+@test "adjuster --changes, DRIVERS2.TXT failing while its lines are read" { cp "$work/DRIVERS3.TXT" "$work/DRIVERS2.TXT" && check_read_fails adjuster DRIVERS2.TXT 2000 stream --changes; }
 
 @test "TUNEPICK --update asks only about the new car; then the check finds nothing" {
   local before settings_before
@@ -151,4 +157,51 @@ PITPREP2.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."
 *** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED"
   ! grep -q '^CAR NUMBER:' "$scratch/log" || fail "asked about a car: $(head -n 3 "$scratch/log")"
   assert_equal "$(cd "$full" && ls -A && cksum TUNEPICK.TXT)" "$before"
+}
+
+# After a race's run in a folder of the example's files (car 4 named with a quote and a comma,
+# which CSV must quote, and changed on every run): --changes names every changed driver line,
+# and the CSV form holds the same lines and values; neither touches a file.
+@test "adjuster --changes and --changes --csv report what the run changed and change nothing" {
+  need_tool strace strace
+  need_tool python3 python3
+  work=$scratch/race
+  mkdir "$work"
+  cp "$repository/examples/"{DRIVERS3,TUNEPICK}.TXT "$work/"
+  sed -i '3s/Dusty Carburetti/Dusty "Fuel", Jr/' "$work/DRIVERS3.TXT"
+  sed -i '1s/.*/CARNO  4     1     4W\r/' "$work/TUNEPICK.TXT"
+  (cd "$work" && frozen_clock '2024-03-09 14:05:00' "$(program_path adjuster)" </dev/null >/dev/null)
+  traced_report adjuster --changes
+  [ "$check_exit" -eq 0 ] || fail "adjuster --changes ended with $check_exit: $(cat "$scratch/err")"
+  [ ! -s "$scratch/err" ] || fail "standard error: $(cat "$scratch/err")"
+  cp "$scratch/out" "$scratch/text"
+  local changed
+  changed=$(grep -c '^DRIVERS2.TXT:' "$scratch/text")
+  [ "$changed" -gt 0 ] || fail "the run changed no car: $(tail -n 1 "$scratch/text")"
+  assert_equal "$(tail -n 1 "$scratch/text" | cut -d: -f1)" "43 driver lines, $changed changed"
+  ! awk 'length > 79' "$scratch/text" | grep -q . || fail "lines over 79 columns"
+  traced_report adjuster --changes --csv
+  [ "$check_exit" -eq 0 ] || fail "adjuster --changes --csv ended with $check_exit"
+  # Each row made into the lines of the text report: "DRIVERS2.TXT:LINE: car N, NAME", then
+  # one line for each changed field.
+  python3 - "$scratch/out" >"$scratch/from-csv" <<'PYTHON'
+import csv, sys
+names = ["performance 1 low", "performance 1 high", "performance 2 low", "performance 2 high",
+         "performance 3 low", "performance 3 high", "aggression low", "aggression high"]
+with open(sys.argv[1], newline="") as f:
+    rows = list(csv.reader(f, strict=True))
+assert rows[0][:3] == ["line", "car number", "driver name"] and len(rows[0]) == 27, rows[0]
+for row in rows[1:]:
+    assert len(row) == 27, row
+    print(f"DRIVERS2.TXT:{row[0]}: car {row[1]}, {row[2]}")
+    for k, name in enumerate(names):
+        old, new, percent = row[3 + 3 * k:6 + 3 * k]
+        if old:
+            shown = percent if percent == "-" else f"{float(percent):+.1f}%"
+            print(f"  {name:<18} {old:>4} -> {new:>4}  {shown:>7}")
+PYTHON
+  diff <(sed '$d' "$scratch/text") "$scratch/from-csv" ||
+    fail "the CSV differs from the text report"
+  grep -qxF 'DRIVERS2.TXT:3: car 4, Dusty "Fuel", Jr' "$scratch/from-csv" ||
+    fail "car 4's name did not come back from the CSV: $(head -n 1 "$scratch/from-csv")"
 }

@@ -145,9 +145,7 @@ class ChangesReport {
 
   void reportBareLineFeed(const Side& side) {
     if (side.bareLine == 0) return;
-    finding(side.name, side.bareLine,
-            "line ends with LF alone: the programs refuse the file; save it with CR LF line "
-            "ends");
+    finding(side.name, side.bareLine, "line ends with LF alone: save it with CR LF line ends");
   }
 
   // The n-th line of one file with the n-th line of the other, up to the first line ended by

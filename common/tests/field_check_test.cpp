@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <map>
 #include <string>
 
 #include "common/testing/driver_line.h"
@@ -42,15 +41,6 @@ const std::string BOM = "\xEF\xBB\xBF";
 
 const FieldCheckNames ADJUSTER = {"TUNEPICK.TXT", "TUNEPICK --update"};
 const FieldCheckNames EVENER = {"PITPREP2.TXT", "TUNEPICK --update PITPREP2.TXT"};
-
-// Every entry of the folder with its bytes, hidden ones included.
-std::map<std::string, std::string> folderState(const ProgramRun& run) {
-  std::map<std::string, std::string> state;
-  for (const std::string& name : run.fileNames()) {
-    state[name] = std::filesystem::is_directory(run.folder() / name) ? "/" : run.readFile(name);
-  }
-  return state;
-}
 
 struct CheckCase {
   std::string name;
@@ -259,13 +249,13 @@ TEST(FieldCheck, ReportsEachFindingWithItsLinesAndLeavesTheFolderAsItWas) {
     run.writeFile(".DRIVERS2.TXT.999999999.AbCdE1", "LEFT BY A KILLED RUN");
     run.writeFile(".TUNEPICK.TXT.999999999.AbCdE1", "LEFT BY A KILLED RUN");
     run.writeFile("DRIVERS2.TXT", "OLD WORKING ROSTER" + CRLF);
-    auto before = folderState(run);
+    auto before = run.folderState();
     std::string out;
     std::string err;
     EXPECT_EQ(checkField(run.folder().string(), *c.names, out, err), c.exitCode) << c.name;
     EXPECT_EQ(out, c.out) << c.name;
     EXPECT_EQ(err, c.err) << c.name;
-    EXPECT_EQ(folderState(run), before) << c.name;
+    EXPECT_EQ(run.folderState(), before) << c.name;
   }
 }
 
