@@ -92,4 +92,9 @@ check_arguments() {
       --help -x
     check_arguments "$program" 2 err "$program: unknown argument ''; see $program --help" ''
   done
+  for program in adjuster evener; do
+    check_arguments "$program" 2 err \
+      "$program: --changes takes no other argument than --csv; see $program --help" \
+      --changes --CSV
+  done
 }

@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, VALUE_FIELD_COUNT> FIELD_NAMES = {
     "performance 3 low", "performance 3 high", "aggression low",    "aggression high"};
 constexpr std::size_t FIELD_NAME_WIDTH = 18;
 
-// The first piece of a line, and whether the rest of the line matched the other file's.
+// The first piece of a line of one file, and the number of that line.
 struct LineStart {
   bool present = false;  // false past the last line
   bool isDriverRecord = false;

@@ -343,11 +343,11 @@ const ProgramOption TUNEPICK_UPDATE_OPTION = {
     .name = "--update",
     .operand = PITPREP_SETTINGS,
     .usage =
-        "  --update         keep the settings of the cars that TUNEPICK.TXT holds and\n"
-        "                   ask only about the other cars of DRIVERS3.TXT; the lines of\n"
-        "                   cars no longer there are dropped. Settings lines are matched\n"
-        "                   by car number. With PITPREP2.TXT: the same for evener's\n"
-        "                   settings.\n",
+        "  --update         keep each line of TUNEPICK.TXT that is as TUNEPICK writes it\n"
+        "                   for a car of DRIVERS3.TXT, matched by car number, and ask\n"
+        "                   only about the other cars; every other line is dropped, and\n"
+        "                   the summary says why. With PITPREP2.TXT: the same for\n"
+        "                   evener's settings.\n",
     .report = nullptr,
     .body = runTunepickUpdate,
     .bodyWithOperand = runTunepickUpdateOfPitprep};
