@@ -465,6 +465,18 @@ TEST(TunepickUpdate, TheSummaryNamesTenOfEachReasonThenHowManyMore) {
   for (int line = 0; line < 40; ++line) {
     left.settings += "CARNO  " + std::to_string(line % 9 + 1) + "     0     1B" + CRLF;
   }
+  Case twelveLeft{"twelve cars that left",
+                  {},
+                  "",
+                  {},
+                  "KEPT THE SETTINGS OF 0 CARS.\n"
+                  "NOTHING TO ASK.\n"
+                  "DROPPED CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 AND 2 MORE: NO LONGER IN\n"
+                  "DRIVERS3.TXT.\n"
+                  "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
+  for (int car = 10; car < 22; ++car) {
+    twelveLeft.settings += "CARNO " + std::to_string(car) + "     0     1B" + CRLF;
+  }
   // Twelve lines of car 4 with the chance one column early, the thirteenth as TUNEPICK writes
   // it: car 4 keeps that one, the others are named ten at a time.
   Case notKept{"twelve lines not kept beside the one that is",
@@ -479,7 +491,7 @@ TEST(TunepickUpdate, TheSummaryNamesTenOfEachReasonThenHowManyMore) {
                "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
   for (int line = 0; line < 12; ++line) notKept.settings += "CARNO  4    3     12B" + CRLF;
   notKept.settings += S4 + CRLF;
-  for (const Case& c : {asked, left, notKept}) {
+  for (const Case& c : {asked, left, twelveLeft, notKept}) {
     ProgramRun run;
     run.writeFile("DRIVERS3.TXT", rosterOf(c.cars));
     if (c.settings != "<none>") run.writeFile("TUNEPICK.TXT", c.settings);
