@@ -142,7 +142,7 @@ small_run() {
   held=".DRIVERS2.TXT.rosterprep-runnin" # locked, as a run still writing it holds it
   kept=(
     "$held"
-    ".DRIVERS2.TXT.$ended.k1LLed"     # the naming of 1.0.0, never removed
+    ".DRIVERS2.TXT.$ended.k1LLed"     # an ended run's process id: not the programs' naming
     ".DRIVERS2.TXT.20240101.backup"   # a person's
     ".TUNEPICK.TXT.rosterprep-k1LLed" # of another target
     ".DRIVERS2.TXT.rosterprep-k1LLed~"

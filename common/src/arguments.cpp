@@ -22,11 +22,13 @@ constexpr std::string_view COMMON_USAGE =
     "  2    bad usage: an argument the program does not know\n"
     "  129, 130, 141, 143\n"
     "       ended by a hang-up, Ctrl-C, a closed output pipe or a termination\n"
-    "       signal; nothing was written\n"
+    "       signal; nothing was written. A signal that comes once the new file is\n"
+    "       in place no longer ends the run: it then ends with 0.\n"
     "\n"
     "The user guide: /usr/share/doc/rosterprep/USERGUIDE.TXT from the Debian\n"
-    "package (share/doc/rosterprep/USERGUIDE.TXT in the folder of the .tar.gz),\n"
-    "USERGUIDE.TXT beside the programs in the Windows zip, README.md in the sources.\n"
+    "package, share/doc/rosterprep/USERGUIDE.TXT in the folder the .tar.gz was\n"
+    "installed in (~/.local by default), USERGUIDE.TXT beside the programs in the\n"
+    "Windows zip, README.md in the sources.\n"
     "On Linux also the manual pages: man TUNEPICK, man adjuster, man evener.\n";
 
 bool asksForHelp(std::string_view argument) {

@@ -586,8 +586,8 @@ class HeldFile {
 };
 
 // Before an output is made, the hidden outputs for the same target that no run holds are
-// removed; everything else stays as it was: a name a person might give, the naming of an
-// earlier version (a process id), a file a run holds, a folder, a link, another user's file.
+// removed; everything else stays as it was: a name a person might give (also one with a
+// process id in it), a file a run holds, a folder, a link, another user's file.
 TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   const std::string dead = endedProcessId();
   const std::set<std::string> removed = {
@@ -596,7 +596,7 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   };
   const std::string held = ".OUT.TXT.rosterprep-HELD00";
   const std::set<std::string> kept = {
-      ".OUT.TXT." + dead + ".abcdef",    // the earlier naming
+      ".OUT.TXT." + dead + ".abcdef",    // an ended run's process id
       ".OUT.TXT.20240101.backup",        // a person's
       ".OTHER.TXT.rosterprep-abcdef",    // another target's
       ".OUT.TXT.rosterprep-abcde",       // five characters

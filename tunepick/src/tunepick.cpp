@@ -114,9 +114,11 @@ const ProgramUsage TUNEPICK_USAGE = {
     "TUNEPICK",
     "Reads the master roster DRIVERS3.TXT in the current folder and asks, for each\n"
     "car, the chance of a change (0 for none, or 1 in 1 to 9), the change in\n"
-    "percent (1 to 99) and its direction (B better, W worse, E either). Writes the\n"
-    "answers to TUNEPICK.TXT, one line a car, for adjuster. The answers may also\n"
-    "come from standard input, one a line.\n",
+    "percent (99 at most; 0 keeps the car's values, and a negative answer is taken\n"
+    "too: -1 to -9 turn the direction round, -10 to -99 work as 10 to 99) and its\n"
+    "direction (B better, W worse, E either). Writes the answers to TUNEPICK.TXT,\n"
+    "one line a car, for adjuster. The answers may also come from standard input,\n"
+    "one a line.\n",
     &TUNEPICK_UPDATE_OPTION};
 
 void runTunepick(Runtime& runtime) {
