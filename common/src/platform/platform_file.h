@@ -112,9 +112,9 @@ OpStatus closeFile(FileHandle file);
 OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
                        const std::string& targetPath, OpStatus& folderFlush);
 
-// The signals that end a run (POSIX: INT, TERM, HUP, PIPE; Windows: the console's events)
-// held back until released: one that comes meanwhile waits, and ends the run only then. Held
-// across the moments whose half-done state a signal handler could not tell.
+// The signals that end a run (POSIX: the list of posix/ending_signals.h; Windows: the
+// console's events) held back until released: one that comes meanwhile waits, and ends the run
+// only then. Held across the moments whose half-done state a signal handler could not tell.
 void holdEndingSignals();
 void releaseEndingSignals();
 #ifdef _WIN32

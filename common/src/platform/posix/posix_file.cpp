@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "platform/platform_file.h"
 
 namespace rosterprep::platform {
@@ -351,16 +352,29 @@ bool readingMayWait(std::FILE* stream) {
   return descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
-namespace {
-
 sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signalNumber);
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                           SIGVTALRM, SIGPROF, SIGXCPU}) {
+    sigaddset(&set, signalNumber);
+  }
+#ifdef SIGPOLL
+  sigaddset(&set, SIGPOLL);
+#endif
+#ifdef SIGPWR
+  sigaddset(&set, SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  sigaddset(&set, SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    sigaddset(&set, signalNumber);
+  }
+#endif
   return set;
 }
-
-}  // namespace
 
 void holdEndingSignals() {
   sigset_t set = endingSignals();
