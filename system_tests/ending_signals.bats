@@ -3,9 +3,10 @@
 # right after the hidden output is created (it must still be removed: exit 128 + the signal,
 # the folder as it was) and right after it is renamed over its target (the run has written
 # its output: exit 0, the new file in place). The run is held at each moment by the preloaded
-# fault shim until the test lets it go on. Then the log's reader gone after the rename, and
-# TERM and HUP while a run on a terminal too small for its screen waits at its end, its output
-# in place: they end it at once, with exit 0.
+# fault shim until the test lets it go on. Then the log's reader gone after the rename, TERM
+# and HUP while a run on a terminal too small for its screen waits at its end, its output in
+# place (they end it at once, with exit 0), and the memory running out right after the rename
+# (the shim refuses every allocation from then on): still exit 0, the failure named.
 load helper
 
 # Every signal that ends a run besides TERM, HUP and INT, as kill names them: the rest whose
@@ -159,4 +160,21 @@ SCRIPT
   wait "$pid" || code=$?
   assert_equal "exit code $code" "exit code 0"
   folder_after new
+}
+
+@test "no memory after the rename: exit code 0, the failure on standard error" {
+  local code=0
+  cp "$fixtures/small/SETTINGS.TXT" "$scratch/settings"
+  # Car 99 is in no roster: the update drops it, and its summary, made after the rename, says so.
+  { cat "$scratch/settings" && printf 'CARNO 99     3    10B\r\n'; } >"$run/TUNEPICK.TXT"
+  snapshot "$run" "$scratch/before"
+  (cd "$run" && SHIM_NO_MEMORY_AFTER_RENAME=1 \
+    LD_PRELOAD="$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    "$(program_file TUNEPICK)" --update </dev/null >"$scratch/log" 2>"$scratch/err" 3>&-) ||
+    code=$?
+  assert_equal "exit code $code: $(cat "$scratch/err")" \
+    "exit code 0: *** THE NEW FILE IS IN PLACE, BUT THE RUN FAILED AFTER IT: std::bad_alloc"
+  cmp -s "$run/TUNEPICK.TXT" "$scratch/settings" || fail "TUNEPICK.TXT is not the updated file"
+  snapshot "$run" "$scratch/after"
+  assert_equal "names: $(changed_names "$scratch/before" "$scratch/after")" "names: "
 }
