@@ -77,7 +77,9 @@ change_car_1() {
   sed 's/^DINFO   1 0 0 0 500 550 600 650 400 450/DINFO   1 0 0 0 550 605 660 715 360 405/' \
     DRIVERS3.TXT >"$case_dir/expected"
 }
-setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
+setup_output_links_to_roster() {
+  rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && chmod 640 DRIVERS3.TXT && change_car_1 "$1"
+}
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
@@ -254,7 +256,13 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
   assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:65534 750"
 }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
-@test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
+# The link is replaced by a plain file with the mode of the file it led to, which stays as it was.
+@test "adjuster output_links_to_roster (none)" {
+  run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"
+  [ -f "$case_dir/run/DRIVERS2.TXT" ] && [ ! -L "$case_dir/run/DRIVERS2.TXT" ] ||
+    fail "DRIVERS2.TXT is still a link"
+  assert_equal "$(stat -c %a "$case_dir/run/DRIVERS2.TXT")" 640
+}
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }
 @test "adjuster output_shares_roster (none)" { run_case adjuster output_shares_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_shares_roster N\n" { run_case evener output_shares_roster 'N\n' 0 complete "$CHANGED_1"; }
