@@ -163,6 +163,8 @@ SCRIPT
 }
 
 @test "no memory after the rename: exit code 0, the failure on standard error" {
+  ! ldd "$(program_file TUNEPICK)" | grep -q libasan ||
+    skip "a sanitized program allocates through the sanitizer, not through malloc"
   local code=0
   cp "$fixtures/small/SETTINGS.TXT" "$scratch/settings"
   # Car 99 is in no roster: the update drops it, and its summary, made after the rename, says so.
