@@ -192,6 +192,9 @@ cleanup_case() {
     assert_equal "$name: $(cat "$run/$name" 2>&1)" "$name: left as $name"
   done
   assert_equal "$(cat "$run/.DRIVERS2.TXT.rosterprep-keep01")" "$(cat "$scratch/inputs/old")"
+  # Nothing else is left: the run's own hidden output is in place.
+  assert_equal "$(cd "$run" && ls -A | grep '^\.' | LC_ALL=C sort)" \
+    "$(printf '%s\n' "${kept[@]}" .DRIVERS2.TXT.rosterprep-keep01 | grep '^\.' | LC_ALL=C sort)"
   cmp -s "$run/DRIVERS2.TXT" "$run/DRIVERS3.TXT" || fail "the run did not write DRIVERS2.TXT"
 }
 
@@ -210,6 +213,23 @@ cleanup_case() {
   install_programs
   cleanup_case other local
   cleanup_case other nfs
+}
+
+# The new output's first lock fails as when another run's clean-up holds the file (the shim):
+# that run will remove it, and another run may own the name by then, so the writer leaves it
+# and writes another. The next run's clean-up removes it.
+@test "a new output whose lock another run holds is left to that run" {
+  local program left code=0
+  program=$(program_file adjuster)
+  small_run busy
+  (cd "$run" && SHIM_NEW_OUTPUT_FAIL=flock-busy LD_PRELOAD="$(fault_shim_file)" \
+    "$program" </dev/null >/dev/null 2>&1 3>&-) || code=$?
+  assert_equal "exit code $code" "exit code 0"
+  cmp -s "$run/DRIVERS2.TXT" "$run/DRIVERS3.TXT" || fail "the run did not write DRIVERS2.TXT"
+  left=$(cd "$run" && ls -A | grep -c '^\.DRIVERS2\.TXT\.rosterprep-' || true)
+  assert_equal "hidden outputs left: $left" "hidden outputs left: 1"
+  (cd "$run" && "$program" </dev/null >/dev/null 2>&1 3>&-)
+  assert_equal "left: $(cd "$run" && ls -A | grep '^\.' | tr '\n' ' ' || true)" "left: "
 }
 
 # Two users share a folder: the second one's run leaves the hidden output of the first one's

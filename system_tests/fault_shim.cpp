@@ -13,9 +13,10 @@
 //                             (NFS without a lock manager)
 //   SHIM_FLOCK=nfs            an exclusive flock of a descriptor not open for writing fails with
 //                             EBADF, as on NFS, which takes it as a lock of a byte range
-//   SHIM_NEW_OUTPUT_FAIL=flock|fstat
+//   SHIM_NEW_OUTPUT_FAIL=flock|fstat|flock-busy
 //                             the first flock, or fstat, of a hidden output this process created
-//                             fails with EIO
+//                             fails with EIO; flock-busy: its first flock fails with EWOULDBLOCK,
+//                             as when another run's clean-up holds the file
 //   SHIM_NO_MEMORY_AFTER_RENAME=1
 //                             every malloc fails once the hidden output is renamed over its
 //                             target, as when the memory runs out right after
@@ -212,6 +213,10 @@ int flock(int fd, int operation) {
   }
   if (failsAsNewOutput("flock", fd)) {
     errno = EIO;
+    return -1;
+  }
+  if (failsAsNewOutput("flock-busy", fd)) {
+    errno = EWOULDBLOCK;
     return -1;
   }
   return real(fd, operation);
