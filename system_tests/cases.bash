@@ -52,8 +52,9 @@ as_other_user() {
   fi
 }
 
-# A set-up may run the program with a library preloaded (run_preload, a path) or under an
-# open-file limit (run_open_limit, a number of descriptors); the other user of as_other_user
+# A set-up may run the program with a library preloaded (run_preload, a path), under an
+# open-file limit (run_open_limit, a number of descriptors) or under a file-size limit
+# (run_file_limit, in KiB, as ulimit -f takes it); the other user of as_other_user
 # belongs to no group but its own, or to those run_groups names (group ids, commas between).
 # With case_windows=1 the case runs the program's .EXE under wine instead.
 # One case: $1 program, $2 set-up (the function setup_$2, run in the case's folder with the
@@ -69,7 +70,7 @@ run_case() {
   target=$(target_of "$program")
   mkdir -p "$case_dir" "$run"
   chmod 755 "$case_dir" "$run"
-  run_as=self run_groups='' run_preload='' run_open_limit=''
+  run_as=self run_groups='' run_preload='' run_open_limit='' run_file_limit=''
   pushd "$run" >/dev/null
   default_files "$program"
   "setup_$setup" "$program"
@@ -91,6 +92,9 @@ run_case() {
       [ "$fd" -le 2 ] || eval "exec $fd>&-"
     done
     ulimit -n "$0" && exec "$@"' "$run_open_limit")
+  fi
+  if [ -n "$run_file_limit" ]; then
+    runner+=(bash -c 'ulimit -f "$0" && exec "$@"' "$run_file_limit")
   fi
   if [ "$run_as" = other ]; then
     runner+=(setpriv --reuid=65534 --regid=65534)

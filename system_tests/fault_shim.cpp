@@ -12,8 +12,20 @@
 //                             most), so that a test can send signals there
 //   SHIM_RENAME_FAIL=ERRNO    the rename of the hidden output fails with that errno number
 //   SHIM_FOLDER_FSYNC_FAIL=1  the flush of a folder fails with EIO
+//   SHIM_FLOCK=none           every flock fails with ENOLCK, as on a file system without locks
+//                             (NFS without a lock manager)
+//   SHIM_FLOCK=nfs            an exclusive flock of a descriptor not open for writing fails with
+//                             EBADF, as on NFS, which takes it as a lock of a byte range
+//   SHIM_NEW_OUTPUT_FAIL=flock|fstat|flock-busy
+//                             the first flock, or fstat, of a hidden output this process created
+//                             fails with EIO; flock-busy: its first flock fails with EWOULDBLOCK,
+//                             as when another run's clean-up holds the file
+//   SHIM_NO_MEMORY_AFTER_RENAME=1
+//                             every malloc fails once the hidden output is renamed over its
+//                             target, as when the memory runs out right after
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -97,12 +109,30 @@ mode_t modeOf(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// The descriptor of the last hidden output this process created, and whether its first flock
+// or fstat has been failed already.
+int newOutput = -1;
+bool newOutputFailed = false;
+
+// Whether this call, `call` on `fd`, is the one SHIM_NEW_OUTPUT_FAIL names.
+bool failsAsNewOutput(const char* call, int fd) {
+  const char* fail = std::getenv("SHIM_NEW_OUTPUT_FAIL");
+  if (fail == nullptr || std::strcmp(fail, call) != 0 || fd != newOutput || newOutputFailed) {
+    return false;
+  }
+  newOutputFailed = true;
+  return true;
+}
+
 int afterOpen(int fd, const char* path, int flags) {
   if (fd >= 0 && (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0 && isHidden(path)) {
+    newOutput = fd;
     holdAt("created");
   }
   return fd;
 }
+
+bool memoryRefused = false;
 
 }  // namespace
 
@@ -189,14 +219,67 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   int result = real(from, to);
-  if (result == 0 && isHidden(from)) holdAt("renamed");
+  if (result == 0 && isHidden(from)) {
+    holdAt("renamed");
+    memoryRefused = std::getenv("SHIM_NO_MEMORY_AFTER_RENAME") != nullptr;
+  }
   return result;
+}
+
+int flock(int fd, int operation) {
+  static auto real = next<int (*)(int, int)>("flock");
+  const char* rule = std::getenv("SHIM_FLOCK");
+  if (rule != nullptr && std::strcmp(rule, "none") == 0) {
+    errno = ENOLCK;
+    return -1;
+  }
+  if (rule != nullptr && std::strcmp(rule, "nfs") == 0 && (operation & LOCK_EX) != 0 &&
+      (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return -1;
+  }
+  if (failsAsNewOutput("flock", fd)) {
+    errno = EIO;
+    return -1;
+  }
+  if (failsAsNewOutput("flock-busy", fd)) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  return real(fd, operation);
+}
+
+int fstat(int fd, struct stat* info) {
+  static auto real = next<int (*)(int, struct stat*)>("fstat");
+  if (failsAsNewOutput("fstat", fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd, info);
+}
+
+// Looked up on the first call: the lookup itself may allocate, and is then refused nothing.
+void* malloc(size_t size) {
+  static void* (*real)(size_t) = nullptr;
+  static bool lookingUp = false;
+  if (real == nullptr) {
+    if (lookingUp) return nullptr;
+    lookingUp = true;
+    real = next<void* (*)(size_t)>("malloc");
+    lookingUp = false;
+  }
+  if (memoryRefused) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real(size);
 }
 
 int fsync(int fd) {
   static auto real = next<int (*)(int)>("fsync");
+  static auto realFstat = next<int (*)(int, struct stat*)>("fstat");
   struct stat info;
-  if (std::getenv("SHIM_FOLDER_FSYNC_FAIL") != nullptr && ::fstat(fd, &info) == 0 &&
+  if (std::getenv("SHIM_FOLDER_FSYNC_FAIL") != nullptr && realFstat(fd, &info) == 0 &&
       S_ISDIR(info.st_mode)) {
     errno = EIO;
     return -1;

@@ -91,7 +91,9 @@ change_car_1() {
   sed 's/^DINFO   1 0 0 0 500 550 600 650 400 450/DINFO   1 0 0 0 550 605 660 715 360 405/' \
     DRIVERS3.TXT >"$case_dir/expected"
 }
-setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
+setup_output_links_to_roster() {
+  rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && chmod 640 DRIVERS3.TXT && change_car_1 "$1"
+}
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
@@ -110,6 +112,24 @@ setup_no_free_handle() {
     skip "a sanitized program needs more descriptors than the limit leaves"
   run_open_limit=4
 }
+# The output cannot grow past the file-size limit (ulimit -f): the write fails as on a full
+# disk, instead of the signal for it ending the run with the hidden output left.
+setup_file_size_limit() {
+  for i in $(seq 5000); do printf '; FILLER LINE %05d OF A LONG ROSTER - COPIED THROUGH\r\n' "$i"; done \
+    >>DRIVERS3.TXT
+  run_file_limit=100
+}
+# A file system without locks: every flock fails with ENOLCK. The output is written without a
+# lock, and a leftover stays, since no lock can tell it from a live run's output.
+setup_no_locks() {
+  run_preload=$(fault_shim_file)
+  export SHIM_FLOCK=none
+  echo 'left by a killed run' >".$(target_of "$1").rosterprep-k1LLed"
+}
+# The first lock, or the first fstat, of the new hidden output fails: the run removes that file
+# itself and writes another.
+setup_new_output_lock_fails() { run_preload=$(fault_shim_file) && export SHIM_NEW_OUTPUT_FAIL=flock; }
+setup_new_output_fstat_fails() { run_preload=$(fault_shim_file) && export SHIM_NEW_OUTPUT_FAIL=fstat; }
 # No CR, no LF and too short for a driver record: copied byte for byte, nothing asked.
 setup_no_line_end() {
   printf '; A ROSTER OF ONE LINE WITHOUT ITS LINE END' >DRIVERS3.TXT
@@ -221,6 +241,16 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "adjuster rename_fails_eio \n" { run_case adjuster rename_fails_eio '\n' 1 unchanged "$ROSTER_NOT_STORED"; }
 @test "TUNEPICK rename_fails_eio 0,0,B for every car" { run_case TUNEPICK rename_fails_eio "$ANSWERS" 1 unchanged "$SETTINGS_NOT_STORED"; }
 @test "adjuster rename_fails_eacces \n" { run_case adjuster rename_fails_eacces '\n' 1 unchanged "$NOT_RENAMED"; }
+@test "adjuster file_size_limit \n" { run_case adjuster file_size_limit '\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+@test "evener file_size_limit N\n\n" { run_case evener file_size_limit 'N\n\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+# Locks the file system lacks, or that fail once: the complete output, nothing left behind.
+@test "TUNEPICK no_locks 0,0,B for every car" { run_case TUNEPICK no_locks "$ANSWERS" 0 complete ''; }
+@test "adjuster no_locks (none)" { run_case adjuster no_locks '' 0 complete ''; }
+@test "evener no_locks N\n" { run_case evener no_locks 'N\n' 0 complete ''; }
+@test "adjuster new_output_lock_fails (none)" { run_case adjuster new_output_lock_fails '' 0 complete ''; }
+@test "TUNEPICK new_output_lock_fails 0,0,B for every car" { run_case TUNEPICK new_output_lock_fails "$ANSWERS" 0 complete ''; }
+@test "adjuster new_output_fstat_fails (none)" { run_case adjuster new_output_fstat_fails '' 0 complete ''; }
+@test "evener new_output_fstat_fails N\n" { run_case evener new_output_fstat_fails 'N\n' 0 complete ''; }
 # The folder not flushed after the rename: a warning, exit 0, the output complete.
 @test "TUNEPICK folder_flush_fails 0,0,B for every car" { run_case TUNEPICK folder_flush_fails "$ANSWERS" 0 complete '*** TUNEPICK.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
 @test "adjuster folder_flush_fails (none)" { run_case adjuster folder_flush_fails '' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
@@ -238,7 +268,13 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
   assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:100 660"
 }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
-@test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
+# The link is replaced by a plain file with the mode of the file it led to, which stays as it was.
+@test "adjuster output_links_to_roster (none)" {
+  run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"
+  [ -f "$case_dir/run/DRIVERS2.TXT" ] && [ ! -L "$case_dir/run/DRIVERS2.TXT" ] ||
+    fail "DRIVERS2.TXT is still a link"
+  assert_equal "$(stat -c %a "$case_dir/run/DRIVERS2.TXT")" 640
+}
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }
 @test "adjuster output_shares_roster (none)" { run_case adjuster output_shares_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_shares_roster N\n" { run_case evener output_shares_roster 'N\n' 0 complete "$CHANGED_1"; }

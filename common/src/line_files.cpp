@@ -44,12 +44,9 @@ void releasePending(int entry) {
   if (entry >= 0) pendingStates[entry].store(pendingFree);
 }
 
-// Set once an output is in place: the ending signals stay held from then on.
+// Set once an output is in place: an ending signal from then on ends the run with exit code 0.
 std::atomic<bool> outputInPlace{false};
-
-void releaseEndingSignalsUnlessPlaced() {
-  if (!outputInPlace.load()) platform::releaseEndingSignals();
-}
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Whether discardPendingOutputs has removed the output of this entry.
 bool wasDiscarded(int entry) {
@@ -166,7 +163,7 @@ OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   // A signal between the creation and the registration would leave the file behind.
   platform::holdEndingSignals();
   if (status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
-    releaseEndingSignalsUnlessPlaced();
+    platform::releaseEndingSignals();
     return status;
   }
   s->file = file;
@@ -176,7 +173,7 @@ OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   s->outputPath = std::move(outputPath);
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
-  releaseEndingSignalsUnlessPlaced();
+  platform::releaseEndingSignals();
   return STATUS_OK;
 }
 
@@ -373,9 +370,10 @@ OpStatus LineFiles::closeSlot(int slot) {
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
   folderFlush_ = STATUS_OK;
   // Once kept, a signal handler could no longer remove the file on Windows; once renamed the
-  // run has written its output, and a signal from then on must not end it as one that wrote
-  // nothing. So the signals are held from here, and stay held once the output is in place.
-  // The file stays open, and held against other runs' clean-up, until it is in place.
+  // run has written its output, and a signal must not end it as one that wrote nothing. So the
+  // signals are held from here to the end of the commit (the folder flushed); one that came
+  // meanwhile then ends the run, as one that wrote its output. The file stays open, and held
+  // against other runs' clean-up, until it is in place.
   platform::holdEndingSignals();
   if (status == STATUS_OK) status = platform::keepOnClose(s->file);
   if (status == STATUS_OK) {
@@ -384,14 +382,25 @@ OpStatus LineFiles::closeSlot(int slot) {
   platform::closeFile(s->file);  // after the fsync a close has nothing left to report
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
-  if (status == STATUS_OK) outputInPlace.store(true);
-  releaseEndingSignalsUnlessPlaced();
+  if (status == STATUS_OK) {
+    outputPlaced_ = true;
+    outputInPlace.store(true);
+  }
   s->reset();
+  platform::releaseEndingSignals();
   return status;
 }
 
 OpStatus LineFiles::folderFlushFailure() const {
   return folderFlush_;
+}
+
+bool LineFiles::outputPlaced() const {
+  return outputPlaced_;
+}
+
+bool LineFiles::anOutputInPlace() {
+  return outputInPlace.load();
 }
 
 namespace {

@@ -586,8 +586,9 @@ class HeldFile {
 };
 
 // Before an output is made, the hidden outputs for the same target that no run holds are
-// removed; everything else stays as it was: a name a person might give (also one with a
-// process id in it), a file a run holds, a folder, a link, another user's file.
+// removed, whatever their mode (and, for root, their owner); everything else stays as it was: a
+// name a person might give, a name with a process id in it, a file a run
+// holds, a folder, a link, a second name of another file.
 TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   const std::string dead = endedProcessId();
   const std::set<std::string> removed = {
@@ -623,12 +624,20 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   const std::string linkNamed = ".OUT.TXT.rosterprep-linked";
   std::filesystem::create_symlink("OUT.TXT", folder.file(linkNamed));
   expected.insert(linkNamed);
-  // Nor another user's file, which root could remove.
-  const std::string othersNamed = ".OUT.TXT.rosterprep-others";
+  // Nor a second name of a file, which would leave that file without its first one.
+  const std::string hardLinked = ".OUT.TXT.rosterprep-second";
+  folder.put("KEPT.TXT", "kept");
+  std::filesystem::create_hard_link(folder.file("KEPT.TXT"), folder.file(hardLinked));
+  expected.insert({"KEPT.TXT", hardLinked});
+  // A leftover that only its writer may write (from a write-only target) goes all the same.
+  const std::string writeOnly = ".OUT.TXT.rosterprep-wronly";
+  folder.put(writeOnly, "left by a killed run");
+  ASSERT_EQ(::chmod(folder.file(writeOnly).c_str(), 0200), 0);
+  // And for root so does another user's, which a run of root over that user's file leaves.
   if (::geteuid() == 0) {
-    folder.put(othersNamed, "kept " + othersNamed);
+    const std::string othersNamed = ".OUT.TXT.rosterprep-others";
+    folder.put(othersNamed, "left by a killed run");
     ASSERT_EQ(::chown(folder.file(othersNamed).c_str(), 65534, 65534), 0);
-    expected.insert(othersNamed);
   }
 #endif
 
@@ -642,6 +651,9 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   EXPECT_EQ(folder.names(), expected);
   for (const std::string& name : kept) EXPECT_EQ(folder.get(name), "kept " + name);
   EXPECT_EQ(folder.get("OUT.TXT"), "new\r\n");
+#ifndef _WIN32
+  EXPECT_EQ(folder.get(hardLinked), "kept");
+#endif
 }
 
 // Two outputs for one target at the same time, as two runs in one folder make them: neither

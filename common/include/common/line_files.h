@@ -77,12 +77,16 @@ class LineFiles {
   char* outputRoom(int slot, std::size_t count, OpStatus& status);
   void commitOutput(int slot, std::size_t count);
   // A writing slot puts its output in place of the target; on any failure the target stays as
-  // it was. The slot is closed afterwards whatever the status. Once an output is in place the
-  // signals that end a run stay held to the end of the process: the run has succeeded.
+  // it was. The slot is closed afterwards whatever the status. The signals that end a run are
+  // held from the rename to the flush of the folder; one that came meanwhile ends the run then.
   OpStatus closeSlot(int slot);
   // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
   // that the disk failed (the new name may then not survive a power cut).
   OpStatus folderFlushFailure() const;
+  // Whether a closeSlot of these slots has put an output in place: the run has written it.
+  bool outputPlaced() const;
+  // Whether any output of the process is in place; safe to call from a signal handler.
+  static bool anOutputInPlace();
 
   // From now on a failed read goes to `handler` as well; with none (at first) it is only the
   // status.
@@ -127,6 +131,7 @@ class LineFiles {
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
   OpStatus folderFlush_ = STATUS_OK;
+  bool outputPlaced_ = false;
   ReadFailureHandler readFailureHandler_ = nullptr;
   void* readFailureContext_ = nullptr;
 };

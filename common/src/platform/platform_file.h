@@ -70,10 +70,12 @@ OpStatus openForReading(const std::string& path, FileHandle& file);
 
 // Creates the hidden output that will replace `target`: a new, empty file beside it that only
 // its owner may read, held (locked on POSIX systems, open without delete sharing on Windows)
-// until it is in place, so that no other run takes it for a leftover. First removes the
-// leftovers of runs that ended without cleaning up: files named as hiddenOutputLeaf names them
-// for the same target that no run holds, on POSIX only regular files of the user running the
-// program (a removal that fails is no failure). 0 with `file` and `outputPath` set, or the
+// until it is in place, so that no other run takes it for a leftover; on a POSIX file system
+// without locks it is written unlocked. First removes the leftovers of runs that ended without
+// cleaning up: files named as hiddenOutputLeaf names them for the same target that no run
+// holds, on POSIX only plain files with no other name, of the user running the program (of any
+// user for root), whatever their mode, and nothing where the file system has no locks (a
+// removal that fails is no failure). 0 with `file` and `outputPath` set, or the
 // status (5 when the target is a folder or may not be written, 32 on Windows when another
 // program holds it open without letting others write).
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath);
@@ -112,9 +114,9 @@ OpStatus closeFile(FileHandle file);
 OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
                        const std::string& targetPath, OpStatus& folderFlush);
 
-// The signals that end a run (POSIX: INT, TERM, HUP, PIPE; Windows: the console's events)
-// held back until released: one that comes meanwhile waits, and ends the run only then. Held
-// across the moments whose half-done state a signal handler could not tell.
+// The signals that end a run (POSIX: the list of posix/ending_signals.h; Windows: the
+// console's events) held back until released: one that comes meanwhile waits, and ends the run
+// only then. Held across the moments whose half-done state a signal handler could not tell.
 void holdEndingSignals();
 void releaseEndingSignals();
 #ifdef _WIN32

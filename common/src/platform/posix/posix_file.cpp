@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "platform/platform_file.h"
 
 namespace rosterprep::platform {
@@ -114,18 +115,46 @@ std::uint64_t nextSuffixBits() {
   return z ^ (z >> 31);
 }
 
-// Removes the leftover `name` in the folder `folderFd` when it is a regular file of this user
-// that no run holds: a writer keeps its output locked until it is in place. Opened without
-// following a link and without waiting, so that nothing else is touched.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The errors of a lock that the file system does not support (NFS without a lock manager, some
+// FUSE file systems): no lock can tell a live run's hidden output from a leftover there.
+bool locksUnsupported(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Whether this run may remove a leftover hidden output: a plain file with no name but this one
+// (a hard link under the pattern keeps another name's file), of this user or, for root, of any.
+bool mayRemove(const struct stat& info) {
+  uid_t user = ::geteuid();
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && (info.st_uid == user || user == 0);
+}
+
+// The leftover `name` in `folderFd` opened for its lock, without following a link and without
+// waiting: for writing where that is allowed, since NFS takes an exclusive lock only on a file
+// open for writing (a leftover may be write-only), else for reading.
+int openForLock(int folderFd, const char* name) {
+  constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = ::openat(folderFd, name, O_WRONLY | how);
+  if (fd < 0 && errno != ENOENT) fd = ::openat(folderFd, name, O_RDONLY | how);
+  return fd;
+}
+
+// Removes the leftover `name` in the folder `folderFd` when this run may and no run holds it:
+// a writer keeps its output locked until it is in place. Only the file that was looked at is
+// removed, and only while the name still leads to it alone.
 void removeIfLeftOver(int folderFd, const char* name) {
-  int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat named;
+  if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !mayRemove(named)) return;
+  int fd = openForLock(folderFd, name);
   if (fd < 0) return;
   struct stat opened;
-  struct stat named;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+  if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && mayRemove(opened) &&
       ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+      ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, opened) &&
+      mayRemove(named)) {
     ::unlinkat(folderFd, name, 0);
   }
   ::close(fd);
@@ -144,8 +173,28 @@ void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
   ::closedir(listing);
 }
 
+// Takes the lock on the new hidden output `fd` at `path`, which `made` describes (or nothing
+// when it could not be read). True when the run holds it, or may write it without a lock where
+// the file system has none. False when the run gives the name up: another run's clean-up has it
+// (its lock, or the name already removed), or the lock or the file's state failed; the file is
+// then removed here unless another run may own the name by now.
+bool holdNewOutput(int fd, const std::string& path, const struct stat* made) {
+  int lockError = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  if (lockError == EWOULDBLOCK) return false;
+  struct stat own;
+  bool known = lockError == 0 || locksUnsupported(lockError) ? ::fstat(fd, &own) == 0 : false;
+  if (known && own.st_nlink > 0) return true;
+  if (known) return false;  // removed by a clean-up before the lock: the name may be another's
+  struct stat named;
+  if (made != nullptr && ::lstat(path.c_str(), &named) == 0 && sameFile(named, *made)) {
+    ::unlink(path.c_str());
+  }
+  return false;
+}
+
 // Creates a new, empty file named by hiddenOutputLeaf in `folder`, readable by its owner alone,
-// and locks it. Returns its descriptor and sets `path`, or -1 and sets `status`.
+// and locks it where the file system has locks. Returns its descriptor and sets `path`, or -1
+// and sets `status`.
 int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
                  OpStatus& status) {
   constexpr int attempts = 100;
@@ -157,12 +206,11 @@ int createHidden(const std::string& folder, const std::string& leaf, std::string
       status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
       return -1;
     }
-    // Another run's clean-up may have found the file before it was locked: then it holds the
-    // lock or has removed the name, and a new file is made.
-    struct stat info;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
-      return fd;
-    }
+    // What the name leads to right after the creation: the file this run may remove should it
+    // give the name up. Another run's clean-up may find the file before it is locked.
+    struct stat made;
+    bool madeKnown = ::lstat(path.c_str(), &made) == 0;
+    if (holdNewOutput(fd, path, madeKnown ? &made : nullptr)) return fd;
     ::close(fd);
   }
   status = statusForError(EEXIST);
@@ -351,16 +399,29 @@ bool readingMayWait(std::FILE* stream) {
   return descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
-namespace {
-
 sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signalNumber);
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                           SIGVTALRM, SIGPROF, SIGXCPU}) {
+    sigaddset(&set, signalNumber);
+  }
+#ifdef SIGPOLL
+  sigaddset(&set, SIGPOLL);
+#endif
+#ifdef SIGPWR
+  sigaddset(&set, SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  sigaddset(&set, SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    sigaddset(&set, signalNumber);
+  }
+#endif
   return set;
 }
-
-}  // namespace
 
 void holdEndingSignals() {
   sigset_t set = endingSignals();

@@ -21,6 +21,7 @@
 
 #include "common/program_end.h"
 #include "common/terminal_render.h"
+#include "ending_signals.h"
 
 namespace rosterprep {
 
@@ -41,6 +42,7 @@ volatile std::sig_atomic_t rawModeOn = 0;
 volatile std::sig_atomic_t terminalInput = STDIN_FILENO;
 volatile std::sig_atomic_t terminalOutput = STDOUT_FILENO;
 void (*discardOnSignal)() = nullptr;
+bool (*outputInPlaceOnSignal)() = nullptr;
 // The bytes that place the cursor where the end of a run puts it, for the signal handler:
 // two copies, so that a signal never sees one half written; -1 while none is ready.
 struct EndMove {
@@ -69,7 +71,9 @@ extern "C" void onEndingSignal(int signalNumber) {
                   : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
-  ::_exit(EXIT_BY_SIGNAL + signalNumber);
+  // A run whose output is in place has written it, whatever ends it afterwards.
+  bool written = outputInPlaceOnSignal != nullptr && outputInPlaceOnSignal();
+  ::_exit(written ? EXIT_OUTPUT_WRITTEN : EXIT_BY_SIGNAL + signalNumber);
 }
 
 // A program that calls exit() leaves without unwinding: the settings go back here too.
@@ -413,13 +417,16 @@ int openControllingTerminal() {
   return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
-void installEndingSignals(void (*discard)()) {
+void installEndingSignals(void (*discard)(), bool (*outputInPlace)()) {
   discardOnSignal = discard;
+  outputInPlaceOnSignal = outputInPlace;
   struct sigaction ending {};
   ending.sa_handler = onEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    ::sigaction(signalNumber, &ending, nullptr);
+  // A second ending signal waits while the handler runs: it would end the process anyway.
+  ending.sa_mask = platform::endingSignals();
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (sigismember(&ending.sa_mask, signalNumber) == 1)
+      ::sigaction(signalNumber, &ending, nullptr);
   }
 }
 

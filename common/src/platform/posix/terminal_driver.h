@@ -85,9 +85,10 @@ StreamsMode standardStreamsMode();
 // The controlling terminal opened for writing, or -1.
 int openControllingTerminal();
 
-// On an interrupt, termination or hang-up signal, or a broken output pipe: the terminal's
-// settings back, `discard` called (it must be async-signal-safe), exit code EXIT_BY_SIGNAL + the
-// signal.
-void installEndingSignals(void (*discard)());
+// On every signal that ends a run (ending_signals.h: an interrupt, termination or hang-up, a
+// broken output pipe, a timer, ...): the terminal's settings back, `discard` called, and exit
+// code EXIT_BY_SIGNAL + the signal, or EXIT_OUTPUT_WRITTEN when `outputInPlace` says the run's
+// output is in place already. Both must be async-signal-safe.
+void installEndingSignals(void (*discard)(), bool (*outputInPlace)());
 
 }  // namespace rosterprep

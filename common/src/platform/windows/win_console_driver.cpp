@@ -58,6 +58,7 @@ std::atomic<bool> consoleChanged{false};
 std::atomic<int> endBufferRow{-1};
 std::atomic<bool> endBelowScreen{false};
 void (*discardOnEnd)() = nullptr;
+bool (*outputInPlaceOnEnd)() = nullptr;
 
 void restoreSavedConsole() {
   if (!consoleChanged.exchange(false)) return;
@@ -87,6 +88,8 @@ BOOL WINAPI onEndingEvent(DWORD event) {
   UINT exitCode = EXIT_INTERRUPTED;
   if (event == CTRL_CLOSE_EVENT) exitCode = EXIT_HUNG_UP;
   if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) exitCode = EXIT_TERMINATED;
+  // A run whose output is in place has written it, whatever ends it afterwards.
+  if (outputInPlaceOnEnd != nullptr && outputInPlaceOnEnd()) exitCode = EXIT_OUTPUT_WRITTEN;
   ::TerminateProcess(::GetCurrentProcess(), exitCode);
   return TRUE;
 }
@@ -470,8 +473,9 @@ void* openConsoleOutput() {
   return console == INVALID_HANDLE_VALUE ? nullptr : console;
 }
 
-void installEndingHandler(void (*discard)()) {
+void installEndingHandler(void (*discard)(), bool (*outputInPlace)()) {
   discardOnEnd = discard;
+  outputInPlaceOnEnd = outputInPlace;
   ::SetConsoleCtrlHandler(onEndingEvent, TRUE);
 }
 

@@ -117,7 +117,8 @@ class ConsoleLogOutput : public LogOutput {
 
 // On Ctrl-C, Ctrl-Break, the console window closed or the session ending: the console's
 // settings back, `discard` called, EXIT_INTERRUPTED (EXIT_HUNG_UP when closed, EXIT_TERMINATED
-// at the session's end).
-void installEndingHandler(void (*discard)());
+// at the session's end), or EXIT_OUTPUT_WRITTEN when `outputInPlace` says the run's output is
+// in place already.
+void installEndingHandler(void (*discard)(), bool (*outputInPlace)());
 
 }  // namespace rosterprep

@@ -365,8 +365,8 @@ void releaseEndingSignals() {
 }
 
 void waitWhileEndingHeld() {
-  // The ending handler runs on a thread of its own: the program goes on meanwhile, and once
-  // its output is in place it ends the process itself.
+  // The ending handler runs on a thread of its own: the program goes on meanwhile, and the
+  // handler ends the process once the ending events are released again.
   while (endingHeld.load()) ::Sleep(10);
 }
 

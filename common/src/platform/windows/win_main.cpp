@@ -17,7 +17,7 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
   // Answered in text mode, so that the usage text has the console's line ends.
   int exitCode = EXIT_OUTPUT_WRITTEN;
   if (answerArguments(usage, argc, argv, exitCode, program)) return exitCode;
-  installEndingHandler(&LineFiles::discardPendingOutputs);
+  installEndingHandler(&LineFiles::discardPendingOutputs, &LineFiles::anOutputInPlace);
   // Answers, the screen log and messages byte for byte, as on other systems: no CR LF
   // translation and no end of input at a Ctrl-Z.
   for (std::FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
