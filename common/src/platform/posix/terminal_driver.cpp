@@ -149,42 +149,40 @@ bool TerminalDriver::start(std::string& problem) {
   ::sigaction(SIGWINCH, &resize, &previousResizeAction);
 
   out_ = "\x1b[0m";
-  int columns = 0;
-  terminalSize(output_, columns, terminalRows_);
-  if (displayTooSmall(columns, terminalRows_)) {
+  if (!window_.start()) {
     // The screen starts at the top left once the terminal is large enough: the notice
     // clears it.
     start_ = ConsoleCursor{0, 0};
-    renderSizeNotice(columns, terminalRows_, shown_, out_);
-    writeOut();
     return true;
   }
+  ShownFrame& shown = window_.shown();
+  const int lastRow = shown.viewRows - 1;  // the screen's last row in view: 24, or 23
   writeAll(output_, "\x1b[6n", 4);
   int row = 0;
   int column = 0;
   if (readCursorReport(row, column)) {
-    // The screen is the top 25 rows: a cursor further down has the terminal scrolled up
-    // until its row is the screen's last; a cursor past column 80 starts on the next row.
+    // The screen is the top rows: a cursor further down has the terminal scrolled up until its
+    // row is the last in view; a cursor past column 80 starts on the next row.
     --row;
     --column;
     if (column >= SCREEN_COLUMNS) {
       column = 0;
       ++row;
     }
-    if (row >= SCREEN_ROWS) {
+    if (row > lastRow) {
       appendCursorMove(out_, std::max(terminalRows_ - 1, row), 0);
-      out_.append(static_cast<std::size_t>(row - (SCREEN_ROWS - 1)), '\n');
-      row = SCREEN_ROWS - 1;
+      out_.append(static_cast<std::size_t>(row - lastRow), '\n');
+      row = lastRow;
     }
     start_ = ConsoleCursor{row, column};
   } else {
     // No answer: a fresh bottom row, so that nothing already shown is written over.
-    appendScreenScroll(out_, 1);
-    start_ = ConsoleCursor{SCREEN_ROWS - 1, 0};
+    appendScreenScroll(out_, 1, shown.viewRows);
+    start_ = ConsoleCursor{lastRow, 0};
   }
   appendCursorMove(out_, start_.row, start_.column);
-  shown_.cursor = start_;
-  shown_.cursorKnown = true;
+  shown.cursor = start_;
+  shown.cursorKnown = true;
   writeOut();
   return true;
 }
@@ -276,30 +274,28 @@ TerminalDriver::Wait TerminalDriver::waitForInput(int timeoutMs) {
     if (result < 0) inputEnded_ = true;
     if (result <= 0) return Wait::timedOut;
     if (takeResizes()) {
-      checkSize();
+      window_.sizeChanged();
       return Wait::resized;
     }
     if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return Wait::keys;
   }
 }
 
-void TerminalDriver::waitUntilLargeEnough() {
-  while (shown_.tooSmall && !interruptPending_ && !inputEnded_) {
-    // The keys typed meanwhile go unseen: only an interrupt counts.
-    drainInput();
-    decoder_.timeOut();
-    if (interruptPending_ || inputEnded_) return;
-    waitForInput(-1);
-  }
+bool TerminalDriver::waitWhileTooSmall() {
+  if (interruptPending_ || inputEnded_) return false;
+  // The keys typed meanwhile go unseen: only an interrupt counts.
+  drainInput();
+  decoder_.timeOut();
+  if (interruptPending_ || inputEnded_) return false;
+  waitForInput(-1);
+  return true;
 }
 
 Key TerminalDriver::readKey() {
   for (;;) {
-    if (takeResizes()) checkSize();
-    if (shown_.tooSmall) waitUntilLargeEnough();
+    window_.waitUntilLargeEnough();
     if (interruptPending_) {
       interruptPending_ = false;
-      programEnding_ = true;
       return Key{KeyKind::interrupt, 0};
     }
     if (inputStart_ < inputEnd_) {
@@ -307,10 +303,7 @@ Key TerminalDriver::readKey() {
       if (decoder_.feed(bytes_[inputStart_++], key)) return key;
       continue;
     }
-    if (inputEnded_) {
-      programEnding_ = true;
-      return Key{KeyKind::endOfInput, 0};
-    }
+    if (inputEnded_) return Key{KeyKind::endOfInput, 0};
     Wait wait = waitForInput(decoder_.pending() ? ESCAPE_WAIT_MS : -1);
     if (wait == Wait::timedOut) decoder_.timeOut();
     if (wait != Wait::keys) continue;
@@ -326,38 +319,28 @@ Key TerminalDriver::readKey() {
 }
 
 void TerminalDriver::bell() {
-  if (!shown_.tooSmall) writeAll(output_, "\a", 1);
+  if (!window_.tooSmall()) writeAll(output_, "\a", 1);
 }
 
-void TerminalDriver::checkSize() {
+WindowSize TerminalDriver::readWindowSize() {
   int columns = 0;
   terminalSize(output_, columns, terminalRows_);
-  out_.clear();
-  if (displayTooSmall(columns, terminalRows_)) {
-    // The notice stays on the screen at a signal: the shell's prompt comes below it.
-    readyEndMove = -1;
-    if (shown_.sizeMessage != sizeNotice(columns, terminalRows_)) {
-      renderSizeNotice(columns, terminalRows_, shown_, out_);
-    }
-  } else {
-    // Large enough again, the notice goes and the screen is drawn whole, as it stood; else
-    // the terminal may have moved or lost what it showed: every cell the program set is drawn
-    // again.
-    if (!shown_.tooSmall) shown_.forget();
-    static const Screen nothingShownYet;
-    const Screen& screen = lastScreen_ != nullptr ? *lastScreen_ : nothingShownYet;
-    renderTerminal(screen, shown_, out_);
-    if (lastScreen_ != nullptr) prepareEndMove(screen);
-  }
+  return WindowSize{columns, terminalRows_};
+}
+
+bool TerminalDriver::takeSizeChange() {
+  return takeResizes();
+}
+
+void TerminalDriver::showNotice(const std::string& notice) {
+  // The notice stays on the screen at a signal: the shell's prompt comes below it.
+  readyEndMove = -1;
+  renderSizeNotice(notice, out_);
   writeOut();
 }
 
-void TerminalDriver::show(const Screen& screen) {
-  lastScreen_ = &screen;
-  if (takeResizes()) checkSize();
-  if (shown_.tooSmall) return;
-  out_.clear();
-  renderTerminal(screen, shown_, out_);
+void TerminalDriver::drawScreen(const Screen& screen, ShownFrame& shown) {
+  renderTerminal(screen, shown, out_);
   writeOut();
   prepareEndMove(screen);
 }
@@ -365,7 +348,7 @@ void TerminalDriver::show(const Screen& screen) {
 // A signal from now on leaves the cursor where the end of the run would.
 void TerminalDriver::prepareEndMove(const Screen& screen) {
   std::string move;
-  appendEndMove(move, endRow(screen));
+  appendEndMove(move, endRow(screen), window_.shown());
   int next = readyEndMove == 0 ? 1 : 0;
   EndMove& end = endMoves[next];
   end.size = std::min(move.size(), sizeof end.bytes);
@@ -380,20 +363,20 @@ void TerminalDriver::writeOut() {
 
 void TerminalDriver::finish(const Screen& screen) {
   if (!rawModeOn) return;
-  lastScreen_ = &screen;
-  // The last screen is shown before the program leaves, unless it ends at the user's
-  // interrupt or at the end of input.
-  if (!programEnding_) waitUntilLargeEnough();
-  if (shown_.tooSmall) {
-    // The notice stays: the prompt comes below it.
-    writeAll(output_, "\r\n", 2);
-  } else {
-    show(screen);
-    // The shell's prompt comes on a fresh row; below the last one the terminal scrolls.
-    appendEndMove(out_, endRow(screen));
-    writeOut();
-  }
+  window_.finish(screen);
   restoreTerminal();
+}
+
+void TerminalDriver::placeEndCursor(int row, ShownFrame& shown) {
+  appendEndMove(out_, row, shown);
+  writeOut();
+}
+
+void TerminalDriver::writeOverNotice(std::string_view lines) {
+  // The notice goes with the rest of the terminal, which it alone showed.
+  out_ += "\x1b[H\x1b[2J";
+  out_ += lines;
+  writeOut();
 }
 
 void TerminalDriver::restoreTerminal() {
@@ -406,7 +389,7 @@ void TerminalDriver::restoreTerminal() {
 
 StreamsMode standardStreamsMode() {
   if (::isatty(STDIN_FILENO) != 1) return StreamsMode::scripted;
-  return ::isatty(STDOUT_FILENO) == 1 ? StreamsMode::terminal : StreamsMode::terminalAndLog;
+  return ::isatty(STDOUT_FILENO) == 1 ? StreamsMode::screen : StreamsMode::screenAndLog;
 }
 
 int openControllingTerminal() {
