@@ -419,7 +419,7 @@ TEST_F(WinConsole, AWindowMadeTooSmallShowsTheNoticeThenTheScreenAsItStood) {
   std::thread user([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     resize(70, 20);
-    waitForRow(0, "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+    waitForRow(0, "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
     // Typed while the notice shows: not taken.
     type("LOST\r");
     while (pendingKeys() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -449,8 +449,8 @@ TEST_F(WinConsole, AWindowTooSmallAtStartShowsOnlyTheNoticeAndCtrlCStillEnds) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  EXPECT_EQ(driver.notice(), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
-  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(driver.notice(), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
   EXPECT_EQ(row(2), "");  // the window is cleared for the notice
   OpStatus status = 0;
   Console console(driver, status);
@@ -465,7 +465,7 @@ TEST_F(WinConsole, AWindowTooSmallAtStartShowsOnlyTheNoticeAndCtrlCStillEnds) {
   }
   later.join();
   EXPECT_EQ(exitCode, 130);
-  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
   driver.finish(console.screen());
   expectConsoleRestored();
 }
