@@ -292,3 +292,28 @@ SCRIPT
   send below C-c
   wait_for below "EXIT 130"
 }
+
+# A program that ends while the terminal is too small leaves its rows in place of the notice,
+# at a signal too, with the terminal's settings back.
+@test "a termination signal while the notice shows: the screen's rows in its place" {
+  cat >"$work/notice.sh" <<SCRIPT
+echo "SHELL LINE"
+stty -g >"$work/stty.notice-before"
+sh -c 'echo \$\$ >"$work/notice.pid"; exec "$demo" short'; echo "EXIT \$?"
+stty -g >"$work/stty.notice-after"
+exec sleep 600
+SCRIPT
+  new_session notice 80 25 "sh $work/notice.sh"
+  wait_for notice "INTERRUPT ME?"
+  type_text notice "ABC"
+  wait_cursor notice "16 1"
+  tm resize-window -t notice -x 60 -y 20
+  wait_for notice "(NOW 60 X 20)"
+  kill -TERM "$(cat "$work/notice.pid")"
+  wait_for notice "EXIT 143"
+  { echo "INTERRUPT ME?ABC"; echo "EXIT 143"; blank_rows 18; } |
+    expect_screen notice "the rows after the signal"
+  wait_file "$work/stty.notice-after"
+  cmp -s "$work/stty.notice-before" "$work/stty.notice-after" ||
+    fail "terminal settings after the signal differ from those at start"
+}

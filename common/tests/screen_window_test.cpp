@@ -59,6 +59,7 @@ class FakeWindow : public WindowSystem {
   void writeOverNotice(std::string_view lines) override {
     calls.push_back("lines " + std::string(lines));
   }
+
   bool waitWhileTooSmall() override {
     if (interrupted) return false;
     if (events.empty()) {
@@ -171,10 +172,10 @@ TEST(ScreenWindow, TheEndInASmallWindowWritesTheRowsAndDoesNotWait) {
   fake.taken();
   fake.resize(60, 20);
   fake.window.show(screen);
+  const std::string lines = "LINE ONE\r\n\u00E9\u263A A\r\nANSWERED?Y\r\n";
   // Made too small, then the program ends: no event is waited for (the fake fails a wait).
   fake.window.finish(screen);
-  EXPECT_EQ(fake.taken(),
-            (Calls{NOTICE + "60 X 20)", "lines LINE ONE\r\n\u00E9\u263A A\r\nANSWERED?Y\r\n"}));
+  EXPECT_EQ(fake.taken(), (Calls{NOTICE + "60 X 20)", "lines " + lines}));
 }
 
 TEST(ScreenAsLines, FromTheFirstRowWrittenToTheCursorsRow) {

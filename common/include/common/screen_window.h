@@ -74,6 +74,8 @@ class ScreenWindow {
 
   bool tooSmall() const { return shown_.tooSmall; }
   ShownFrame& shown() { return shown_; }
+  // The screen last handed to show or finish, or null.
+  const Screen* lastScreen() const { return lastScreen_; }
 
  private:
   WindowSystem& system_;

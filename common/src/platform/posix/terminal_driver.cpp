@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "common/program_end.h"
+#include "common/screen_log.h"
 #include "common/terminal_render.h"
 
 namespace rosterprep {
@@ -41,14 +42,16 @@ volatile std::sig_atomic_t rawModeOn = 0;
 volatile std::sig_atomic_t terminalInput = STDIN_FILENO;
 volatile std::sig_atomic_t terminalOutput = STDOUT_FILENO;
 void (*discardOnSignal)() = nullptr;
-// The bytes that place the cursor where the end of a run puts it, for the signal handler:
-// two copies, so that a signal never sees one half written; -1 while none is ready.
-struct EndMove {
-  char bytes[16];
+// What a signal writes to leave the terminal as the end of a run does: the move of the cursor
+// below the screen or, while the notice shows, the terminal cleared and the screen's rows as
+// lines. Two copies, so that a signal never sees one half written; -1 while none is ready.
+constexpr std::size_t END_BYTES_MAX = 8 + SCREEN_ROWS * (ROW_LINE_MAX + 1);
+struct EndBytes {
+  char bytes[END_BYTES_MAX];
   std::size_t size;
 };
-EndMove endMoves[2];
-volatile std::sig_atomic_t readyEndMove = -1;
+EndBytes endBytes[2];
+volatile std::sig_atomic_t readyEnd = -1;
 struct sigaction previousResizeAction;
 // A change of the terminal's size writes a byte here, so that a wait for keys ends at once
 // however the signal falls.
@@ -63,10 +66,10 @@ extern "C" void onResize(int) {
 extern "C" void onEndingSignal(int signalNumber) {
   if (rawModeOn) {
     ::tcsetattr(terminalInput, TCSANOW, &savedSettings);
-    int ready = readyEndMove;
+    int ready = readyEnd;
     [[maybe_unused]] ssize_t ignored =
         ready < 0 ? ::write(terminalOutput, "\r\n", 2)
-                  : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
+                  : ::write(terminalOutput, endBytes[ready].bytes, endBytes[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
   ::_exit(EXIT_BY_SIGNAL + signalNumber);
@@ -92,6 +95,15 @@ bool takeResizes() {
   char bytes[16];
   while (::read(resizePipe[0], bytes, sizeof bytes) > 0) resized = true;
   return resized;
+}
+
+// From now on a signal writes `bytes` (at most END_BYTES_MAX of them).
+void prepareEnd(std::string_view bytes) {
+  int next = readyEnd == 0 ? 1 : 0;
+  EndBytes& end = endBytes[next];
+  end.size = std::min(bytes.size(), sizeof end.bytes);
+  std::copy_n(bytes.data(), end.size, end.bytes);
+  readyEnd = next;
 }
 
 void writeAll(int output, const char* bytes, std::size_t size) {
@@ -333,10 +345,20 @@ bool TerminalDriver::takeSizeChange() {
 }
 
 void TerminalDriver::showNotice(const std::string& notice) {
-  // The notice stays on the screen at a signal: the shell's prompt comes below it.
-  readyEndMove = -1;
   renderSizeNotice(notice, out_);
   writeOut();
+  prepareEndOverNotice(window_.lastScreen());
+}
+
+void TerminalDriver::show(const Screen& screen) {
+  window_.show(screen);
+  if (window_.tooSmall()) prepareEndOverNotice(&screen);
+}
+
+void TerminalDriver::prepareEndOverNotice(const Screen* screen) {
+  endOverNotice_ = "\x1b[H\x1b[2J";
+  if (screen != nullptr) endOverNotice_ += screenAsLines(*screen);
+  prepareEnd(endOverNotice_);
 }
 
 void TerminalDriver::drawScreen(const Screen& screen, ShownFrame& shown) {
@@ -349,11 +371,7 @@ void TerminalDriver::drawScreen(const Screen& screen, ShownFrame& shown) {
 void TerminalDriver::prepareEndMove(const Screen& screen) {
   std::string move;
   appendEndMove(move, endRow(screen), window_.shown());
-  int next = readyEndMove == 0 ? 1 : 0;
-  EndMove& end = endMoves[next];
-  end.size = std::min(move.size(), sizeof end.bytes);
-  std::copy_n(move.data(), end.size, end.bytes);
-  readyEndMove = next;
+  prepareEnd(move);
 }
 
 void TerminalDriver::writeOut() {
@@ -383,7 +401,7 @@ void TerminalDriver::restoreTerminal() {
   if (!rawModeOn) return;
   ::tcsetattr(input_, TCSADRAIN, &savedSettings);
   rawModeOn = 0;
-  readyEndMove = -1;
+  readyEnd = -1;
   ::sigaction(SIGWINCH, &previousResizeAction, nullptr);
 }
 

@@ -33,7 +33,7 @@ class TerminalDriver : public ScreenDriver, private WindowSystem {
   Key readKey() override;
   void bell() override;
   // Draws the screen, or leaves it to be drawn once the terminal is large enough again.
-  void show(const Screen& screen) override { window_.show(screen); }
+  void show(const Screen& screen) override;
   // The last drawing and the cursor below it; in a terminal too small, the screen's rows as
   // plain lines in place of the notice.
   void finish(const Screen& screen) override;
@@ -60,13 +60,17 @@ class TerminalDriver : public ScreenDriver, private WindowSystem {
   // a change of size is taken in before it returns. timedOut also when the wait failed.
   Wait waitForInput(int timeoutMs);
   void prepareEndMove(const Screen& screen);
+  // While the notice shows, a signal from now on leaves the screen's rows (none for a null
+  // screen) in its place.
+  void prepareEndOverNotice(const Screen* screen);
   void writeOut();
   void restoreTerminal();
 
   int input_;
   int output_;
   ScreenWindow window_{*this};
-  std::string out_;  // one write's bytes, reused
+  std::string out_;            // one write's bytes, reused
+  std::string endOverNotice_;  // what a signal writes in place of the notice, reused
   std::array<unsigned char, 64> bytes_{};
   int inputStart_ = 0;
   int inputEnd_ = 0;

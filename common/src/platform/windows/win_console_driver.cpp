@@ -61,6 +61,41 @@ std::atomic<int> endBufferRow{-1};
 std::atomic<bool> endBelowScreen{false};
 void (*discardOnEnd)() = nullptr;
 
+// The end of a run in a window too small: where the notice stands and how long it is, and the
+// screen's rows as the characters of their lines, written in its place.
+constexpr std::size_t END_TEXT_MAX = SCREEN_ROWS * (SCREEN_COLUMNS + 2);
+struct EndOverNotice {
+  COORD notice{};
+  DWORD noticeLength = 0;
+  wchar_t text[END_TEXT_MAX];
+  DWORD length = 0;
+};
+// What an ending event writes while the notice shows: two copies, so that the handler does not
+// read one being made; -1 while none is ready.
+EndOverNotice endsOverNotice[2];
+std::atomic<int> readyEndOverNotice{-1};
+
+void makeEndOverNotice(COORD notice, DWORD noticeLength, std::string_view lines,
+                       EndOverNotice& end) {
+  end.notice = notice;
+  end.noticeLength = noticeLength;
+  int length = lines.empty()
+                   ? 0
+                   : ::MultiByteToWideChar(CP_UTF8, 0, lines.data(), static_cast<int>(lines.size()),
+                                           end.text, static_cast<int>(END_TEXT_MAX));
+  end.length = static_cast<DWORD>(std::max(length, 0));
+}
+
+// The notice's cells blank, the rows written from its row on as console output, which moves on
+// down the buffer.
+void writeRowsOverNotice(HANDLE output, const EndOverNotice& end) {
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterA(output, ' ', end.noticeLength, end.notice, &done);
+  ::FillConsoleOutputAttribute(output, TEXT_ATTRIBUTE, end.noticeLength, end.notice, &done);
+  ::SetConsoleCursorPosition(output, COORD{0, end.notice.Y});
+  if (end.length > 0) ::WriteConsoleW(output, end.text, end.length, &done, nullptr);
+}
+
 void restoreSavedConsole() {
   if (!consoleChanged.exchange(false)) return;
   ::SetConsoleMode(saved.input, saved.inputMode);
@@ -78,7 +113,10 @@ BOOL WINAPI onEndingEvent(DWORD event) {
   if (wasChanged) {
     DWORD written = 0;
     int row = endBufferRow.load();
-    if (row < 0) {
+    int overNotice = readyEndOverNotice.load();
+    if (row < 0 && overNotice >= 0) {
+      writeRowsOverNotice(saved.output, endsOverNotice[overNotice]);
+    } else if (row < 0) {
       ::WriteConsoleA(saved.output, "\r\n", 2, &written, nullptr);
     } else {
       ::SetConsoleCursorPosition(saved.output, COORD{0, static_cast<SHORT>(row)});
@@ -286,6 +324,7 @@ void WinConsoleDriver::showNotice(const std::string& notice) {
   // The window is cleared and the notice written at its top left; nothing else is drawn
   // until the window is large enough again.
   endBufferRow = -1;
+  readyEndOverNotice = -1;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
   DWORD done = 0;
@@ -305,14 +344,18 @@ void WinConsoleDriver::showNotice(const std::string& notice) {
   ::SetConsoleCursorPosition(
       output_, COORD{static_cast<SHORT>(end % static_cast<DWORD>(info.dwSize.X)),
                      static_cast<SHORT>(noticeRow_ + end / static_cast<DWORD>(info.dwSize.X))});
+  prepareEndOverNotice(window_.lastScreen());
+}
+
+COORD WinConsoleDriver::noticeAt() const {
+  return COORD{static_cast<SHORT>(noticeColumn_), static_cast<SHORT>(noticeRow_)};
 }
 
 void WinConsoleDriver::eraseNotice() {
   DWORD done = 0;
   auto length = static_cast<DWORD>(window_.shown().sizeMessage.size());
-  COORD at{static_cast<SHORT>(noticeColumn_), static_cast<SHORT>(noticeRow_)};
-  ::FillConsoleOutputCharacterA(output_, ' ', length, at, &done);
-  ::FillConsoleOutputAttribute(output_, TEXT_ATTRIBUTE, length, at, &done);
+  ::FillConsoleOutputCharacterA(output_, ' ', length, noticeAt(), &done);
+  ::FillConsoleOutputAttribute(output_, TEXT_ATTRIBUTE, length, noticeAt(), &done);
 }
 
 void WinConsoleDriver::drawScreen(const Screen& screen, ShownFrame& shown) {
@@ -408,16 +451,29 @@ void WinConsoleDriver::placeEndCursor(int row, ShownFrame& shown) {
 }
 
 void WinConsoleDriver::writeOverNotice(std::string_view lines) {
-  // The rows go where the notice was, as console output that moves on down the buffer.
-  eraseNotice();
-  ::SetConsoleCursorPosition(output_, COORD{0, static_cast<SHORT>(noticeRow_)});
-  ConsoleLogOutput(output_).write(lines);
+  EndOverNotice end;
+  makeEndOverNotice(noticeAt(), static_cast<DWORD>(window_.shown().sizeMessage.size()), lines, end);
+  writeRowsOverNotice(output_, end);
+}
+
+void WinConsoleDriver::show(const Screen& screen) {
+  window_.show(screen);
+  if (window_.tooSmall()) prepareEndOverNotice(&screen);
+}
+
+void WinConsoleDriver::prepareEndOverNotice(const Screen* screen) {
+  int next = readyEndOverNotice.load() == 0 ? 1 : 0;
+  makeEndOverNotice(noticeAt(), static_cast<DWORD>(window_.shown().sizeMessage.size()),
+                    screen != nullptr ? screenAsLines(*screen) : std::string(),
+                    endsOverNotice[next]);
+  readyEndOverNotice = next;
 }
 
 void WinConsoleDriver::restoreConsole() {
   if (!started_) return;
   restoreSavedConsole();
   endBufferRow = -1;
+  readyEndOverNotice = -1;
   started_ = false;
 }
 

@@ -13,7 +13,7 @@
 #include "common/log_writer.h"
 #include "common/screen_window.h"
 
-struct _CONSOLE_SCREEN_BUFFER_INFO;
+struct _COORD;
 
 namespace rosterprep {
 
@@ -35,7 +35,7 @@ class WinConsoleDriver : public ScreenDriver, private WindowSystem {
   Key readKey() override;
   void bell() override;
   // Draws the screen, or leaves it to be drawn once the window is large enough again.
-  void show(const Screen& screen) override { window_.show(screen); }
+  void show(const Screen& screen) override;
   // The last drawing and the cursor below it; in a window too small, the screen's rows as
   // plain lines in place of the notice.
   void finish(const Screen& screen) override;
@@ -56,6 +56,8 @@ class WinConsoleDriver : public ScreenDriver, private WindowSystem {
   void writeOverNotice(std::string_view lines) override;
   bool waitWhileTooSmall() override;
 
+  // Where the notice starts in the buffer (a COORD).
+  struct _COORD noticeAt() const;
   // Blanks the cells of the notice.
   void eraseNotice();
   // Reads one input event: true with `key` and its count for a key, false for anything else
@@ -69,6 +71,9 @@ class WinConsoleDriver : public ScreenDriver, private WindowSystem {
   // Makes the calls of the screen's drawing (renderConsole).
   void render(const Screen& screen);
   void prepareEndRow(const Screen& screen);
+  // While the notice shows, an ending event from now on leaves the screen's rows (none for a
+  // null screen) in its place.
+  void prepareEndOverNotice(const Screen* screen);
   // Writes one block of the drawing's cells.
   void writeCells(const CellBlock& block);
   // The buffer row that shows the screen's `row`.
