@@ -4,9 +4,9 @@
 # the folder as it was) and right after it is renamed over its target (the run has written
 # its output: exit 0, the new file in place). The run is held at each moment by the preloaded
 # fault shim until the test lets it go on. Then the log's reader gone after the rename, TERM
-# and HUP while a run on a terminal too small for its screen waits at its end, its output in
-# place (they end it at once, with exit 0), and the memory running out right after the rename
-# (the shim refuses every allocation from then on): still exit 0, the failure named.
+# and HUP while a run waits after its commit (they end it at once, with exit 0), and the
+# memory running out right after the rename (the shim refuses every allocation from then on):
+# still exit 0, the failure named.
 load helper
 
 # Every signal that ends a run besides TERM, HUP and INT, as kill names them: the rest whose
@@ -114,34 +114,27 @@ folder_after() {
   done
 }
 
-# The adjuster on a terminal of 70 x 20 writes its output and then waits for the terminal to
-# be large enough to show its last screen. A signal there ends the run at once, with exit 0,
-# and the terminal gets its settings back.
+# A run held once its commit is done (the output renamed, the folder flushed, the signals let
+# through again), as a run that waits after it would be: TERM and HUP end it at once, with exit
+# 0, while it is still held. A signal held for the rest of the run would wait out the hold.
 @test "TERM or HUP while a run waits after its output is in place: exit 0 at once" {
-  local signal pid
-  tmux_start
+  local signal pid code
   for signal in TERM HUP; do
     printf 'OLD WORKING ROSTER\r\n' >"$run/DRIVERS2.TXT"
-    rm -f "$scratch/pid" "$scratch/exit" "$scratch/stty."*
-    cat >"$scratch/session.sh" <<SCRIPT
-cd "$run"
-stty -g >"$scratch/stty.before"
-sh -c 'echo \$\$ >"$scratch/pid"; exec "\$0"' "$(program_file adjuster)"
-echo \$? >"$scratch/exit"
-stty -g >"$scratch/stty.after"
-exec sleep 600
-SCRIPT
-    new_session "$signal" 70 20 "sh $scratch/session.sh"
-    wait_for "$signal" "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)"
-    for _ in $(seq 100); do
-      cmp -s "$run/DRIVERS2.TXT" "$scratch/new" && break
+    start_held committed "$scratch/log"
+    pid=$!
+    wait_held
+    kill -"$signal" "$pid"
+    for _ in $(seq 40); do
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
     done
-    cmp -s "$run/DRIVERS2.TXT" "$scratch/new" || fail "the run did not put its output in place"
-    kill -"$signal" "$(cat "$scratch/pid")"
-    wait_file "$scratch/stty.after"
-    assert_equal "exit code $(cat "$scratch/exit") after $signal" "exit code 0 after $signal"
-    assert_equal "$(cat "$scratch/stty.after")" "$(cat "$scratch/stty.before")"
+    [ -e "$mark" ] || fail "the hold ended before the run did"
+    ! kill -0 "$pid" 2>/dev/null || fail "$signal did not end the run waiting after its commit"
+    code=0
+    wait "$pid" || code=$?
+    assert_equal "exit code $code after $signal" "exit code 0 after $signal"
+    rm -f "$mark"
     folder_after new
   done
 }

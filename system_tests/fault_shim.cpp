@@ -6,10 +6,12 @@
 //   SHIM_WRITE_FAIL=N         writes to the hidden output (a name that starts with a dot) put
 //                             its bytes up to offset N, then fail with ENOSPC (as a disk that
 //                             fills up there)
-//   SHIM_HOLD=created|renamed right after the hidden output (a name that starts with a dot) is
-//                             created, or right after it is renamed over its target, the run
-//                             writes SHIM_HOLD_MARK and waits until that file is gone (10 s at
-//                             most), so that a test can send signals there
+//   SHIM_HOLD=created|renamed|committed
+//                             right after the hidden output (a name that starts with a dot) is
+//                             created, right after it is renamed over its target, or once the
+//                             ending signals are let through again after that rename (the
+//                             commit done), the run writes SHIM_HOLD_MARK and waits until that
+//                             file is gone (10 s at most), so that a test can send signals there
 //   SHIM_RENAME_FAIL=ERRNO    the rename of the hidden output fails with that errno number
 //   SHIM_FOLDER_FSYNC_FAIL=1  the flush of a folder fails with EIO
 //   SHIM_FLOCK=none           every flock fails with ENOLCK, as on a file system without locks
@@ -25,6 +27,7 @@
 //                             target, as when the memory runs out right after
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -133,6 +136,7 @@ int afterOpen(int fd, const char* path, int flags) {
 }
 
 bool memoryRefused = false;
+bool renamed = false;  // the hidden output has been renamed over its target
 
 }  // namespace
 
@@ -220,9 +224,19 @@ int rename(const char* from, const char* to) {
   }
   int result = real(from, to);
   if (result == 0 && isHidden(from)) {
+    renamed = true;
     holdAt("renamed");
     memoryRefused = std::getenv("SHIM_NO_MEMORY_AFTER_RENAME") != nullptr;
   }
+  return result;
+}
+
+// Signals unblocked after the rename: the commit is done, and the run is held as a run that
+// waits after it (for a window, a pause) would be.
+int sigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  static auto real = next<int (*)(int, const sigset_t*, sigset_t*)>("sigprocmask");
+  int result = real(how, set, old);
+  if (result == 0 && how == SIG_UNBLOCK && renamed) holdAt("committed");
   return result;
 }
 

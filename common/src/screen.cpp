@@ -130,6 +130,7 @@ void Screen::clear() {
   std::memset(written_.data() + top_, 0, SCREEN_ROWS);
   blankRows_ = SCREEN_ROWS;
   cursor_ = ConsoleCursor{};
+  lastRowReached_ = false;
 }
 
 void Screen::eraseBack() {
@@ -147,6 +148,7 @@ void Screen::eraseBack() {
 void Screen::setCursor(ConsoleCursor cursor) {
   cursor_.row = std::clamp(cursor.row, 0, SCREEN_ROWS - 1);
   cursor_.column = std::clamp(cursor.column, 0, SCREEN_COLUMNS - 1);
+  if (cursor_.row == SCREEN_ROWS - 1) lastRowReached_ = true;
 }
 
 bool Screen::rowIsBlank(int row) const {
@@ -159,7 +161,7 @@ void Screen::moveToNextRow() {
   if (observer_ != nullptr) observer_->rowLeft(rowAt(cursor_.row), writtenColumns(cursor_.row));
   cursor_.column = 0;
   if (cursor_.row < SCREEN_ROWS - 1) {
-    ++cursor_.row;
+    if (++cursor_.row == SCREEN_ROWS - 1) lastRowReached_ = true;
     return;
   }
   if (static_cast<std::size_t>(top_ + SCREEN_ROWS) == rows_.size()) {

@@ -59,7 +59,7 @@ class ConsoleDriver {
 class ScreenDriver : public ConsoleDriver {
  public:
   // Takes over the screen and keyboard. False with `problem` set, and nothing changed, when
-  // the screen cannot be driven. While the screen is smaller than 80 x 25 the driver shows a
+  // the screen cannot be driven. While the screen is smaller than 80 x 24 the driver shows a
   // notice instead and waits for it to grow before it reads a key.
   virtual bool start(std::string& problem) = 0;
 };

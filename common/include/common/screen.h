@@ -86,6 +86,9 @@ class Screen {
   // How many rows have scrolled off the top since the screen was made: drivers compare it
   // with the last value they showed.
   std::uint64_t scrolledRows() const { return scrolledRows_; }
+  // Whether the cursor has stood on the last row since the screen was made or last cleared: a
+  // display one row short shows rows 1 to 24 from then on, rows 0 to 23 before.
+  bool lastRowReached() const { return lastRowReached_; }
   void setObserver(RowObserver* observer) { observer_ = observer; }
 
  private:
@@ -111,6 +114,7 @@ class Screen {
   int blankRows_ = 0;  // the bottom rows known to hold blank cells, untouched ones not counted
   ConsoleCursor cursor_;
   std::uint64_t scrolledRows_ = 0;
+  bool lastRowReached_ = false;
   RowObserver* observer_ = nullptr;
 };
 

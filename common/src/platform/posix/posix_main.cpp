@@ -54,12 +54,12 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
   if (answerArguments(usage, argc, argv, exitCode, program)) return exitCode;
   installEndingSignals(&LineFiles::discardPendingOutputs, &LineFiles::anOutputInPlace);
   StreamsMode mode = standardStreamsMode();
-  if (mode == StreamsMode::terminal) {
+  if (mode == StreamsMode::screen) {
     TerminalDriver driver;
     return runOnStandardStreams(&driver, program);
   }
   // Keys typed on a terminal whose program has no controlling terminal to draw on: scripted.
-  int terminal = mode == StreamsMode::terminalAndLog ? openControllingTerminal() : -1;
+  int terminal = mode == StreamsMode::screenAndLog ? openControllingTerminal() : -1;
   if (terminal < 0) return runOnStandardStreams(nullptr, program);
   TerminalDriver driver(TerminalDriver::STANDARD_INPUT, terminal);
   exitCode = runOnStandardStreams(&driver, program, stdout);

@@ -29,12 +29,12 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
     ConsoleLogOutput log(output);
     return runOnStandardStreams(nullptr, program, nullptr, &log);
   }
-  if (mode == StreamsMode::console) {
+  if (mode == StreamsMode::screen) {
     WinConsoleDriver driver(input, output);
     return runOnStandardStreams(&driver, program);
   }
   // Keys typed on a console whose screen cannot be opened: scripted.
-  HANDLE console = mode == StreamsMode::consoleAndLog ? openConsoleOutput() : nullptr;
+  HANDLE console = mode == StreamsMode::screenAndLog ? openConsoleOutput() : nullptr;
   if (console == nullptr) return runOnStandardStreams(nullptr, program);
   WinConsoleDriver driver(input, console);
   exitCode = runOnStandardStreams(&driver, program, stdout);
