@@ -1,6 +1,7 @@
 #include "common/arguments.h"
 
 #include "common/version.h"
+#include "fast_bytes.h"
 
 namespace rosterprep {
 
@@ -112,6 +113,7 @@ ArgumentsReply replyToArguments(const ProgramUsage& usage,
   } else {
     reply.standardOutput.append(usage.name).append(" (rosterprep) ");
     reply.standardOutput.append(PROJECT_VERSION).append("\n");
+    if (fast::builtOnPlainCodePaths()) reply.standardOutput.append(PLAIN_BUILD_LINE).append("\n");
   }
   return reply;
 }
