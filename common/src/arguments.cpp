@@ -1,7 +1,7 @@
 #include "common/arguments.h"
 
+#include "common/fast_bytes.h"
 #include "common/version.h"
-#include "fast_bytes.h"
 
 namespace rosterprep {
 

@@ -1,4 +1,4 @@
-#include "fast_bytes.h"
+#include "common/fast_bytes.h"
 
 namespace rosterprep::fast {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "fast_bytes.h"
+#include "common/fast_bytes.h"
 #include "platform/platform_file.h"
 
 namespace rosterprep {

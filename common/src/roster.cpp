@@ -4,8 +4,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "fast_bytes.h"
-
 namespace rosterprep {
 
 namespace {
@@ -99,16 +97,8 @@ std::string_view RosterRecord::field(RosterField f) const {
   return std::string_view(bytes_.data() + (c.first - 1), static_cast<std::size_t>(length));
 }
 
-ValueNumbers RosterRecord::valueNumbers(int count) const {
-  assert(count >= 1 && count <= VALUE_FIELD_COUNT);
+ValueNumbers RosterRecord::eachValueNumber(int count) const {
   ValueNumbers values;
-  // The usual fields, three digits each, all at once where the piece holds them whole.
-  constexpr int first = columnOf(valueField(1)).first - 1;
-  static_assert(VALUE_FIELD_WIDTH + 1 == 4 && first + 32 <= TEXT_MAX);
-  if (pieceLength_ >= first + 4 * count - 1 &&
-      fast::threeDigitFields(bytes_.data() + first, count, values.data())) {
-    return values;
-  }
   for (int k = 1; k <= count; ++k) values[k - 1] = parseFieldNumber(field(valueField(k)));
   return values;
 }

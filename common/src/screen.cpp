@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/console.h"
-#include "fast_bytes.h"
+#include "common/fast_bytes.h"
 
 namespace rosterprep {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "common/cp437.h"
-#include "fast_bytes.h"
+#include "common/fast_bytes.h"
 
 namespace rosterprep {
 
 namespace {
 
-// The UTF-8 glyphs of `count` characters; printable ASCII is its own glyph.
+// The UTF-8 glyphs of `count` characters.
 std::size_t putGlyphs(const unsigned char* characters, std::size_t count, char* out) {
   std::size_t used = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -41,18 +41,21 @@ std::size_t rowLine(const ScreenRow& row, int written, char* out) {
   constexpr std::uint32_t ALL = (1u << CHUNK) - 1;
   static_assert(SCREEN_COLUMNS % CHUNK == 0);
   // Each chunk's characters go straight into the line (it has room for them), and stay there
-  // where they are all printable ASCII, as in most rows; the others are put back by glyphs.
-  std::size_t used = 0;
+  // while they are all printable ASCII, as in most rows; from the first chunk that is not,
+  // the characters are put back by their glyphs.
   fast::ChunkKinds last;
-  for (int from = 0; from < written; from += CHUNK) {
+  int from = 0;
+  for (; from < written; from += CHUNK) {
+    last = fast::copyChunk(row.data() + from, out + from);
+    if (last.printable != ALL) break;
+  }
+  auto used = static_cast<std::size_t>(from);
+  for (; from < written; from += CHUNK) {
     last = fast::copyChunk(row.data() + from, out + used);
-    if (last.printable == ALL) {
-      used += CHUNK;
-    } else {
-      unsigned char characters[CHUNK];
-      std::memcpy(characters, out + used, CHUNK);
-      used += putGlyphs(characters, CHUNK, out + used);
-    }
+    unsigned char characters[CHUNK];
+    std::memcpy(characters, out + used, CHUNK);
+    used += putGlyphs(characters, CHUNK, out + used);
+    last.printable = 0;  // not in the line as it stands
   }
   // The line ends at the last shown cell: the last chunk's blanks tell where, when it went in
   // as it stands and shows a cell. Otherwise the blanks at the line's end are dropped one by

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/fast_bytes.h"
 #include "common/line_files.h"
 #include "common/text.h"
 
@@ -140,7 +141,18 @@ class RosterRecord {
   std::string_view field(RosterField f) const;
   // The one reading of the value fields: fields 1 to `count`, each by the number-field rule
   // (parseFieldNumber of its columns, as field() gives them); those past `count` unspecified.
-  ValueNumbers valueNumbers(int count = VALUE_FIELD_COUNT) const;
+  // The usual fields, three digits each, are read all at once where the piece holds them.
+  ValueNumbers valueNumbers(int count = VALUE_FIELD_COUNT) const {
+    assert(count >= 1 && count <= VALUE_FIELD_COUNT);
+    constexpr int first = columnOf(valueField(1)).first - 1;
+    static_assert(VALUE_FIELD_WIDTH + 1 == 4 && first + 32 <= TEXT_MAX);
+    ValueNumbers values;
+    if (pieceLength_ >= first + 4 * count - 1 &&
+        fast::threeDigitFields(bytes_.data() + first, count, values.data())) {
+      return values;
+    }
+    return eachValueNumber(count);
+  }
   // The one writing of them: value field k's columns, and the blank after them, as
   // valueColumnsOf made them; the field then takes its three columns even where the piece
   // was short.
@@ -158,6 +170,9 @@ class RosterRecord {
   std::string_view inColumns() const;
 
  private:
+  // valueNumbers field by field.
+  ValueNumbers eachValueNumber(int count) const;
+
   // Every byte set by each constructor: copied, or 0 past a piece shorter than TEXT_MAX.
   std::array<char, TEXT_MAX> bytes_;
   std::uint8_t pieceLength_ = 0;
