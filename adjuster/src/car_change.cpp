@@ -89,8 +89,6 @@ Integer limitedPerformanceValue(int k, Decimal value) {
 
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
   ValueNumbers values = record.valueNumbers(PERFORMANCE_FIELD_COUNT);
-  // Unrolled, so that each field's columns and limits are constants.
-#pragma GCC unroll 6
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     Decimal scaled = scaledPerformanceValue(plan, k, values[static_cast<std::size_t>(k - 1)]);
     record.setValueNumber(k, limitedPerformanceValue(k, scaled));

@@ -50,20 +50,6 @@ void blankSeparators(std::array<char, TEXT_MAX>& bytes) {
   for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = ' ';
 }
 
-// The separators lie in the first 48 bytes: 0xFF over each, 0 elsewhere.
-constexpr std::size_t SEPARATOR_SPAN = 48;
-static_assert(SEPARATOR_COLUMNS.back() <= static_cast<int>(SEPARATOR_SPAN));
-constexpr auto SEPARATOR_MASK = [] {
-  std::array<char, SEPARATOR_SPAN> bytes{};
-  for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = '\xFF';
-  return bytes;
-}();
-
-// The copy of TEXT_MAX bytes and blankSeparators in one.
-void copyBlankingSeparators(const char* from, std::array<char, TEXT_MAX>& bytes) {
-  fast::copyBlanking<TEXT_MAX, SEPARATOR_SPAN>(from, bytes.data(), SEPARATOR_MASK.data());
-}
-
 }  // namespace
 
 RosterRecord::RosterRecord(std::string_view piece)
@@ -76,13 +62,15 @@ RosterRecord::RosterRecord(std::string_view piece)
 RosterRecord::RosterRecord(const TextValue& piece)
     : pieceLength_(static_cast<std::uint8_t>(piece.length())) {
   // The text's cell holds 80 readable bytes whatever its length: one copy of fixed size.
-  copyBlankingSeparators(piece.data(), bytes_);
+  std::memcpy(bytes_.data(), piece.data(), TEXT_MAX);
+  blankSeparators(bytes_);
 }
 
 RosterRecord::RosterRecord(const RosterPiece& piece)
     : pieceLength_(static_cast<std::uint8_t>(piece.bytes.size())) {
   static_assert(PIECE_MAX == TEXT_MAX);
-  copyBlankingSeparators(piece.bytes.data(), bytes_);
+  std::memcpy(bytes_.data(), piece.bytes.data(), TEXT_MAX);
+  blankSeparators(bytes_);
 }
 
 std::string_view RosterRecord::field(RosterField f) const {

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/console.h"
-#include "common/fast_bytes.h"
 
 namespace rosterprep {
 
@@ -18,6 +17,11 @@ constexpr ScreenRow blankCellRow() {
   return row;
 }
 constexpr ScreenRow BLANK_CELL_ROW = blankCellRow();
+
+// The cells of `count` characters with attribute 7.
+void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
+  for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{characters[i], TEXT_ATTRIBUTE};
+}
 
 }  // namespace
 
@@ -35,7 +39,7 @@ void Screen::putCharacters(const unsigned char* characters, std::size_t count) {
   // Most texts end before the row does: one store, and no row to leave.
   if (count < static_cast<std::size_t>(SCREEN_COLUMNS - column)) {
     int end = column + static_cast<int>(count);
-    fast::storeCells(characters, count, writtenRow(cursor_.row, end).data() + column);
+    storeCells(characters, count, writtenRow(cursor_.row, end).data() + column);
     cursor_.column = end;
     return;
   }
@@ -47,7 +51,7 @@ void Screen::putCharactersAcrossRows(const unsigned char* characters, std::size_
     auto room = static_cast<std::size_t>(SCREEN_COLUMNS - cursor_.column);
     std::size_t run = count < room ? count : room;
     int end = cursor_.column + static_cast<int>(run);
-    fast::storeCells(characters, run, writtenRow(cursor_.row, end).data() + cursor_.column);
+    storeCells(characters, run, writtenRow(cursor_.row, end).data() + cursor_.column);
     characters += run;
     count -= run;
     cursor_.column = end;

@@ -38,26 +38,6 @@ std::string compareLineByte(const unsigned char* input, std::size_t size) {
   }
 }
 
-// 80 bytes and, behind them, 48 whose high bit asks for a blank: the record's copy.
-constexpr std::size_t RECORD_BYTES = 80;
-constexpr std::size_t SEPARATOR_SPAN = 48;
-std::string compareCopyBlanking(const unsigned char* input, std::size_t) {
-  std::vector<char> from(input, input + RECORD_BYTES);
-  std::vector<char> blanks(SEPARATOR_SPAN);
-  for (std::size_t i = 0; i < SEPARATOR_SPAN; ++i) {
-    blanks[i] = (input[RECORD_BYTES + i] & 0x80) != 0 ? '\xFF' : '\0';
-  }
-  std::array<char, RECORD_BYTES> plain{};
-  std::array<char, RECORD_BYTES> sse2{};
-  fast::copyBlankingPlain<RECORD_BYTES, SEPARATOR_SPAN>(from.data(), plain.data(), blanks.data());
-  fast::copyBlankingSse2<RECORD_BYTES, SEPARATOR_SPAN>(from.data(), sse2.data(), blanks.data());
-  for (std::size_t i = 0; i < RECORD_BYTES; ++i) {
-    std::string d = differs(("byte " + std::to_string(i)).c_str(), int{plain[i]}, int{sse2[i]});
-    if (!d.empty()) return d;
-  }
-  return "";
-}
-
 constexpr std::size_t DIGIT_FIELD_BYTES = 32;
 std::string compareThreeDigitFields(const unsigned char* input, std::size_t count) {
   std::vector<char> fields(input, input + DIGIT_FIELD_BYTES);
@@ -71,26 +51,6 @@ std::string compareThreeDigitFields(const unsigned char* input, std::size_t coun
     d = differs(("field " + std::to_string(k + 1)).c_str(), int{plain[k]}, int{sse2[k]});
   }
   return d;
-}
-
-// The cells of a run, and the cells around it, which neither form may write.
-constexpr std::size_t ROW_CELLS = SCREEN_COLUMNS;
-std::string compareStoreCells(const unsigned char* input, std::size_t count) {
-  std::vector<unsigned char> characters(input, input + count);
-  constexpr Cell untouched{'#', 0x5A};
-  std::array<Cell, ROW_CELLS + 32> plain;
-  std::array<Cell, ROW_CELLS + 32> sse2;
-  plain.fill(untouched);
-  sse2.fill(untouched);
-  fast::storeCellsPlain(characters.data(), count, plain.data() + 16);
-  fast::storeCellsSse2(characters.data(), count, sse2.data() + 16);
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    std::string where = "cell " + std::to_string(static_cast<int>(i) - 16);
-    std::string d = differs(where.c_str(), plain[i].character * 256 + plain[i].attribute,
-                            sse2[i].character * 256 + sse2[i].attribute);
-    if (!d.empty()) return d;
-  }
-  return "";
 }
 
 // 16 cells, a character and an attribute byte each.
@@ -132,10 +92,8 @@ const std::vector<TwinCheck>& twinChecks() {
       // The bytes below 14 are those the first test lets through.
       {"firstLineByte", upTo(80, 16, 16), 80, TEXT_BYTES, "\r\n\0\x01\x0c\x0e\x80\xff"sv,
        compareLineByte},
-      {"copyBlanking", {80}, 128, "AZaz09 \x01\x7f"sv, "\x80\xff\x00 "sv, compareCopyBlanking},
       {"threeDigitFields", upTo(8, 1), 32, "0123456789"sv, "/: -\0\x80\xb0\xb9\xff"sv,
        compareThreeDigitFields},
-      {"storeCells", upTo(80), 80, TEXT_BYTES, "\0\x07\x80\xff"sv, compareStoreCells},
       {"copyChunk", {16}, 32, TEXT_BYTES, "\0\x1f \x7e\x7f\x80\xa0\xff"sv, compareCopyChunk},
 #endif
   };

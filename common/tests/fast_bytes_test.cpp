@@ -58,7 +58,7 @@ std::string firstDifference(const TwinCheck& check, std::mt19937& draw) {
 TEST(FastPaths, EachSse2FormGivesWhatItsPlainTwinGives) {
   if (!testing::twinFormsBuilt()) GTEST_SKIP() << "this target has no SSE2 forms";
   std::mt19937 draw(31);
-  EXPECT_EQ(testing::twinChecks().size(), 5u);
+  EXPECT_EQ(testing::twinChecks().size(), 3u);
   for (const TwinCheck& check : testing::twinChecks()) {
     EXPECT_EQ(firstDifference(check, draw), "") << check.name;
   }

@@ -22,11 +22,8 @@ Decimal rescaledAggression(Integer value, const EvenerOptions& options) {
   return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
 }
 
-// Inlined into the record loop: a call for each field of a changing car cost more than its work.
-[[gnu::always_inline]] inline Integer performanceValue(int k, Integer perfValue,
-                                                       const CarChangePlan& plan,
-                                                       const EvenerOptions& options,
-                                                       const FieldAverages& averages) {
+inline Integer performanceValue(int k, Integer perfValue, const CarChangePlan& plan,
+                                const EvenerOptions& options, const FieldAverages& averages) {
   Decimal carValue =
       plan.changes ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
   if (options.evensField) {

@@ -74,10 +74,11 @@ class Console {
 
   void printText(const TextValue& text);
   // The same for the text of a literal, without making a text of it first: its first 80 bytes.
-  // Always inline, so that a literal's length is known where it is printed and not counted.
+  // Always inline, so that a literal's length is known where it is printed and not counted
+  // (its gain is in docs/performance.md, as is that of every fast path).
   [[gnu::always_inline]] void printText(const char* literal) { printPart(literal); }
   // The same for a part of a text or of a read piece, as printText(TextValue::copyOf(part)).
-  [[gnu::always_inline]] void printPart(std::string_view part) {
+  void printPart(std::string_view part) {
     printBytes(part.substr(0, part.size() < TEXT_MAX ? part.size() : TEXT_MAX));
   }
   void newLine();

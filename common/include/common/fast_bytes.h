@@ -1,10 +1,9 @@
-// The byte loops the programs run for every piece read, record copied, value field read, text
-// printed and row logged, each in two forms side by side: a plain loop that states the rule,
-// built on every target, and a form that takes sixteen bytes at once with SSE2. The callers
+// The fast paths of the programs, each in two forms side by side: a plain loop that states the
+// rule, built on every target, and a form for SSE2 that takes sixteen bytes at once. Callers
 // name only the first function of each group, which runs the SSE2 form where the target has
 // it, and the plain one where it has not or the build is configured with ROSTERPREP_PLAIN. The
-// tests and a fuzz target hold each SSE2 form to its plain twin. No other file names an
-// intrinsic.
+// tests and a fuzz target hold each SSE2 form to its plain twin; each stays while the
+// benchmark shows it paying for itself (docs/performance.md). No other file names an intrinsic.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "common/screen.h"
 #include "common/text.h"
@@ -27,17 +25,12 @@
 
 namespace rosterprep::fast {
 
-// Whether the SSE2 forms are built (the tests then compare them) and whether the programs run
-// them.
+// Whether the SSE2 forms are built: the tests compare them also where the programs run the
+// plain forms alone.
 #ifdef ROSTERPREP_SSE2_FORMS
 inline constexpr bool SSE2_FORMS_BUILT = true;
 #else
 inline constexpr bool SSE2_FORMS_BUILT = false;
-#endif
-#ifdef ROSTERPREP_RUNS_SSE2
-inline constexpr bool RUNS_SSE2_FORMS = true;
-#else
-inline constexpr bool RUNS_SSE2_FORMS = false;
 #endif
 // What --version says of a build on the plain forms alone, on a line of its own.
 bool builtOnPlainCodePaths();
@@ -76,36 +69,6 @@ std::size_t firstLineByte(const char* bytes) {
   return firstLineByteSse2<COUNT>(bytes);
 #else
   return firstLineBytePlain<COUNT>(bytes);
-#endif
-}
-
-// COUNT bytes copied from `from` to `to`, each of the first MASKED whose `blanks` byte is not
-// 0 made a blank (`blanks` holds 0 or 0xFF for each of the MASKED bytes).
-template <std::size_t COUNT, std::size_t MASKED>
-void copyBlankingPlain(const char* from, char* to, const char* blanks) {
-  for (std::size_t i = 0; i < COUNT; ++i) to[i] = i < MASKED && blanks[i] != 0 ? ' ' : from[i];
-}
-#ifdef ROSTERPREP_SSE2_FORMS
-template <std::size_t COUNT, std::size_t MASKED>
-void copyBlankingSse2(const char* from, char* to, const char* blanks) {
-  static_assert(COUNT % 16 == 0 && MASKED % 16 == 0 && MASKED <= COUNT);
-  const __m128i blank = _mm_set1_epi8(' ');
-  for (std::size_t at = 0; at < COUNT; at += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    if (at < MASKED) {
-      __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blanks + at));
-      v = _mm_or_si128(_mm_andnot_si128(mask, v), _mm_and_si128(mask, blank));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
-  }
-}
-#endif
-template <std::size_t COUNT, std::size_t MASKED>
-void copyBlanking(const char* from, char* to, const char* blanks) {
-#ifdef ROSTERPREP_RUNS_SSE2
-  copyBlankingSse2<COUNT, MASKED>(from, to, blanks);
-#else
-  copyBlankingPlain<COUNT, MASKED>(from, to, blanks);
 #endif
 }
 
@@ -161,70 +124,6 @@ inline bool threeDigitFields(const char* fields, int count, Integer* values) {
   return threeDigitFieldsSse2(fields, count, values);
 #else
   return threeDigitFieldsPlain(fields, count, values);
-#endif
-}
-
-// The cells of `count` characters with TEXT_ATTRIBUTE, stored at `cells`: only those `count`
-// cells are written and only those `count` characters read.
-inline void storeCellsPlain(const unsigned char* characters, std::size_t count, Cell* cells) {
-  for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{characters[i], TEXT_ATTRIBUTE};
-}
-#ifdef ROSTERPREP_SSE2_FORMS
-// Sixteen at a time, each character beside its attribute byte; a run shorter than a block is
-// stored as two blocks that overlap in its middle.
-inline void storeCellsSse2(const unsigned char* characters, std::size_t count, Cell* cells) {
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
-                offsetof(Cell, attribute) == 1);
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(TEXT_ATTRIBUTE));
-  auto* out = reinterpret_cast<char*>(cells);
-  auto storeSixteen = [&](std::size_t at) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at),
-                     _mm_unpacklo_epi8(bytes, attributes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at + 16),
-                     _mm_unpackhi_epi8(bytes, attributes));
-  };
-  auto storeEight = [&](std::size_t at) {
-    __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(characters + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at),
-                     _mm_unpacklo_epi8(bytes, attributes));
-  };
-  auto storeFour = [&](std::size_t at) {
-    std::int32_t four;
-    std::memcpy(&four, characters + at, sizeof four);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * at),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attributes));
-  };
-  if (count >= 16) {
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) storeSixteen(i);
-    // The last sixteen once more, overlapping cells already stored with the same values.
-    if (i < count) storeSixteen(count - 16);
-    return;
-  }
-  if (count >= 8) {
-    storeEight(0);
-    storeEight(count - 8);
-    return;
-  }
-  if (count >= 4) {
-    storeFour(0);
-    storeFour(count - 4);
-    return;
-  }
-  // One to three cells: the first, the middle and the last cover them all.
-  if (count > 0) {
-    cells[0] = Cell{characters[0], TEXT_ATTRIBUTE};
-    cells[count / 2] = Cell{characters[count / 2], TEXT_ATTRIBUTE};
-    cells[count - 1] = Cell{characters[count - 1], TEXT_ATTRIBUTE};
-  }
-}
-#endif
-inline void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
-#ifdef ROSTERPREP_RUNS_SSE2
-  storeCellsSse2(characters, count, cells);
-#else
-  storeCellsPlain(characters, count, cells);
 #endif
 }
 

@@ -107,6 +107,8 @@ class Screen {
 
  private:
   void moveToNextRow();
+  // Kept out of line, so that putCharacters, for a text that ends before its row does, stays
+  // small enough to be inlined where it is printed.
   [[gnu::noinline]] void putCharactersAcrossRows(const unsigned char* characters,
                                                  std::size_t count);
   ScreenRow& rowAt(int row) { return rows_[static_cast<std::size_t>(top_ + row)]; }

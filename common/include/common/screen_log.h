@@ -35,7 +35,7 @@ class ScreenLog : public RowObserver {
   void clearText() { used_ = 0; }
 
  private:
-  [[gnu::noinline]] void grow();
+  void grow();
 
   // Each line is made in place: the buffer keeps room for the longest line past what is used.
   std::vector<char> buffer_;

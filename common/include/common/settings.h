@@ -79,7 +79,7 @@ inline bool directionIs(std::string_view direction, char letter) {
 
 // Two columns as a field number (one leading blank dropped, then parseInteger), the usual
 // "12" and " 5" read at once.
-[[gnu::always_inline]] inline Integer parseTwoColumns(std::string_view bytes) {
+inline Integer parseTwoColumns(std::string_view bytes) {
   if (bytes.size() == 2) {
     unsigned tens = static_cast<unsigned char>(bytes[0]) - unsigned{'0'};
     unsigned ones = static_cast<unsigned char>(bytes[1]) - unsigned{'0'};
