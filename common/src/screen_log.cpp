@@ -40,28 +40,20 @@ std::size_t rowLine(const ScreenRow& row, int written, char* out) {
   constexpr int CHUNK = fast::CHUNK_CELLS;
   constexpr std::uint32_t ALL = (1u << CHUNK) - 1;
   static_assert(SCREEN_COLUMNS % CHUNK == 0);
-  // Each chunk's characters go straight into the line (it has room for them), and stay there
-  // while they are all printable ASCII, as in most rows; from the first chunk that is not,
-  // the characters are put back by their glyphs.
+  // Each chunk's characters straight into the line (it has room for them): each is its own
+  // glyph while they are printable ASCII, as in most rows. A row that holds any other byte is
+  // left to the rule.
   fast::ChunkKinds last;
   int from = 0;
   for (; from < written; from += CHUNK) {
     last = fast::copyChunk(row.data() + from, out + from);
-    if (last.printable != ALL) break;
+    if (last.printable != ALL) return rowLineByRule(row, out);
   }
+  // The line ends at the last shown cell: the last chunk's blanks tell where, unless it holds
+  // none; then the blanks at the line's end are dropped one by one.
   auto used = static_cast<std::size_t>(from);
-  for (; from < written; from += CHUNK) {
-    last = fast::copyChunk(row.data() + from, out + used);
-    unsigned char characters[CHUNK];
-    std::memcpy(characters, out + used, CHUNK);
-    used += putGlyphs(characters, CHUNK, out + used);
-    last.printable = 0;  // not in the line as it stands
-  }
-  // The line ends at the last shown cell: the last chunk's blanks tell where, when it went in
-  // as it stands and shows a cell. Otherwise the blanks at the line's end are dropped one by
-  // one: a blank cell (0 too) gives one blank, and no other glyph ends with one.
   std::uint32_t shown = ~last.blank & ALL;
-  if (last.printable == ALL && shown != 0) {
+  if (shown != 0) {
     used -= static_cast<std::size_t>(std::countl_zero(shown) - (32 - CHUNK));
   } else {
     while (used > 0 && out[used - 1] == ' ') --used;
