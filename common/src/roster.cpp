@@ -86,7 +86,7 @@ std::string_view RosterRecord::field(RosterField f) const {
 }
 
 ValueNumbers RosterRecord::eachValueNumber(int count) const {
-  ValueNumbers values;
+  ValueNumbers values{};
   for (int k = 1; k <= count; ++k) values[k - 1] = parseFieldNumber(field(valueField(k)));
   return values;
 }

@@ -146,7 +146,7 @@ class RosterRecord {
     assert(count >= 1 && count <= VALUE_FIELD_COUNT);
     constexpr int first = columnOf(valueField(1)).first - 1;
     static_assert(VALUE_FIELD_WIDTH + 1 == 4 && first + 32 <= TEXT_MAX);
-    ValueNumbers values;
+    ValueNumbers values{};
     if (pieceLength_ >= first + 4 * count - 1 &&
         fast::threeDigitFields(bytes_.data() + first, count, values.data())) {
       return values;
