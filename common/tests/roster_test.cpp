@@ -176,6 +176,7 @@ TEST(RosterRecord, ValueNumbersAreEachFieldReadByTheNumberFieldRule) {
     RosterRecord read(piece);
     expectTheRule(viewed, length);
     expectTheRule(read, length);
+    if (HasFatalFailure()) return;
     // A field written is read back as written, also past a short piece's end.
     int k = 1 + static_cast<int>(draw() % VALUE_FIELD_COUNT);
     auto n = static_cast<Integer>(static_cast<int>(draw() % 1200) - 100);
