@@ -83,6 +83,17 @@ check_arguments() {
   done
 }
 
+@test "--version is the one line, and a build on the plain code paths says so on a second" {
+  local program expected
+  for program in TUNEPICK adjuster evener; do
+    expected="$program (rosterprep) $version"
+    if grep -qx 'ROSTERPREP_PLAIN:BOOL=ON' "${ROSTERPREP_BUILD:-$repository/build}/CMakeCache.txt"; then
+      expected+=$'\nbuilt on the plain code paths'
+    fi
+    assert_equal "$("$(program_path "$program")" --version)" "$expected"
+  done
+}
+
 @test "an unknown argument gives one line on standard error, exit 2" {
   local program
   for program in TUNEPICK adjuster evener; do

@@ -10,8 +10,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
-
 // The work on one driver record: read its settings line, change the car if the draw says so,
 // check the car numbers match and announce the change. The rewrite pass reads the record
 // before and writes it afterwards.
@@ -26,7 +24,7 @@ class AdjustDriverRecord : public DriverRecordWork {
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
     if (plan.changes) applyCarChange(plan, record);
-    checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "TUNEPICK.EXE");
+    checkCarNumbers(runtime_.console, plan, carNumber, TUNEPICK_SETTINGS_NAME, "TUNEPICK.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
   }
 
@@ -35,7 +33,8 @@ class AdjustDriverRecord : public DriverRecordWork {
 };
 
 int checkAgainstSettings(std::string& standardOutput, std::string& standardError) {
-  return checkField(".", {SETTINGS_NAME, "TUNEPICK --update"}, standardOutput, standardError);
+  return checkField(".", {TUNEPICK_SETTINGS_NAME, "TUNEPICK --update"}, standardOutput,
+                    standardError);
 }
 
 const ProgramOption CHECK_OPTION = {
@@ -64,7 +63,7 @@ const ProgramUsage ADJUSTER_USAGE = {
 
 void runAdjuster(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
-  openSettingsFile(runtime, SETTINGS_NAME,
+  openSettingsFile(runtime, TUNEPICK_SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);
   AdjustDriverRecord work(runtime);

@@ -1,5 +1,6 @@
 #include "common/arguments.h"
 
+#include "common/fast_bytes.h"
 #include "common/version.h"
 
 namespace rosterprep {
@@ -117,6 +118,7 @@ ArgumentsReply replyToArguments(const ProgramUsage& usage,
   } else {
     reply.standardOutput.append(usage.name).append(" (rosterprep) ");
     reply.standardOutput.append(PROJECT_VERSION).append("\n");
+    if (fast::builtOnPlainCodePaths()) reply.standardOutput.append(PLAIN_BUILD_LINE).append("\n");
   }
   return reply;
 }

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <utility>
 
+#include "common/fast_bytes.h"
 #include "platform/platform_file.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace rosterprep {
 
@@ -196,38 +192,6 @@ OpStatus LineFiles::viewLinePiece(int slot, std::string_view& piece) {
   return takePieceByteByByte(*s, piece);
 }
 
-namespace {
-
-// Where the first CR, LF or NUL lies among the PIECE_MAX bytes at `p` (all of them readable);
-// PIECE_MAX when none is there.
-std::size_t firstLineByte(const char* p) {
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  // Only bytes 0 to 13 can end a piece: one unsigned minimum tells a chunk free of them, and
-  // only a chunk that holds one is searched for CR, LF and NUL.
-  const __m128i thirteen = _mm_set1_epi8(13);
-  static_assert(PIECE_MAX % 16 == 0 && '\r' == 13 && '\n' < 13);
-  for (int i = 0; i < PIECE_MAX; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)) == 0) continue;
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, nul));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return static_cast<std::size_t>(i + std::countr_zero(mask));
-  }
-  return PIECE_MAX;
-#else
-  for (std::size_t i = 0; i < PIECE_MAX; ++i) {
-    if (p[i] == '\r' || p[i] == '\n' || p[i] == 0) return i;
-  }
-  return PIECE_MAX;
-#endif
-}
-
-}  // namespace
-
 bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& status) {
   // The usual piece, found with one search over the buffer: the line feed of the previous
   // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
@@ -240,7 +204,7 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   std::size_t window = PIECE_MAX - skip;
   const char* start = bytes + skip;
   // The empty piece that follows a record filling its 80 columns: its CR found at once.
-  std::size_t end = start[0] == '\r' ? 0 : firstLineByte(start);
+  std::size_t end = start[0] == '\r' ? 0 : fast::firstLineByte<PIECE_MAX>(start);
   if (end < window) {
     if (start[end] == '\n') return false;
     piece = std::string_view(start, end);

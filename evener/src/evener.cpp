@@ -13,8 +13,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view SETTINGS_NAME = "PITPREP2.TXT";
-
 // One driver record: its settings line and draws, then, unless the car is left alone, its
 // values, the car-number check and the announcement. The pass has read it and writes it afterwards.
 class EvenDriverRecord : public DriverRecordWork {
@@ -29,7 +27,7 @@ class EvenDriverRecord : public DriverRecordWork {
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
     values_.adjust(record, plan);
-    checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "PITPREP.EXE");
+    checkCarNumbers(runtime_.console, plan, carNumber, PITPREP_SETTINGS_NAME, "PITPREP.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
   }
 
@@ -43,7 +41,7 @@ class EvenDriverRecord : public DriverRecordWork {
 [[noreturn]] void rewriteRoster(Runtime& runtime, const EvenerOptions& options,
                                 const FieldAverages& averages) {
   openMasterRosterOrSendToPitprep2(runtime);
-  openSettingsFile(runtime, SETTINGS_NAME,
+  openSettingsFile(runtime, PITPREP_SETTINGS_NAME,
                    "***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);
   EvenDriverRecord work(runtime, options, averages);
@@ -52,7 +50,7 @@ class EvenDriverRecord : public DriverRecordWork {
 }
 
 int checkAgainstSettings(std::string& standardOutput, std::string& standardError) {
-  return checkField(".", {SETTINGS_NAME, "TUNEPICK --update PITPREP2.TXT"}, standardOutput,
+  return checkField(".", {PITPREP_SETTINGS_NAME, "TUNEPICK --update PITPREP2.TXT"}, standardOutput,
                     standardError);
 }
 

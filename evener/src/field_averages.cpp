@@ -5,7 +5,6 @@
 #include "common/decimal.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
-#include "evener/value_columns.h"
 
 namespace rosterprep {
 
@@ -18,10 +17,9 @@ struct FieldSums {
 };
 
 // A piece too short for a field gives it shorter or empty, and so it adds 0.
-void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
+void addDriverRecord(const RosterPiece& piece, FieldSums& sums) {
   ++sums.driverCount;
-  ValueNumbers values;  // fields 1 to 6 all set by the reading
-  readValueFields(rosterPiece, PERFORMANCE_FIELD_COUNT, values);
+  ValueNumbers values = RosterRecord(piece).valueNumbers(PERFORMANCE_FIELD_COUNT);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) sums.fieldSum[k - 1] += values[k - 1];
 }
 
@@ -32,7 +30,7 @@ FieldSums sumDriverFields(LineFiles& files) {
   for (;;) {
     RosterPiece piece = reader.next();
     if (piece.endsRoster) return sums;
-    if (beginsWithDriverTag(piece)) addDriverRecord(piece.bytes, sums);
+    if (beginsWithDriverTag(piece)) addDriverRecord(piece, sums);
   }
 }
 

@@ -21,8 +21,6 @@ bool readNextDriverRecord(RosterReader& reader, std::string_view& rosterPiece) {
 
 namespace {
 
-constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
-
 // The name up to and with its first blank; nothing when it holds no blank.
 std::string_view shownName(std::string_view driverName) {
   std::size_t blank = driverName.find(' ');
@@ -99,13 +97,13 @@ namespace {
 void askAboutCar(Runtime& runtime, std::string_view rosterPiece) {
   OpStatus written =
       writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
-  if (written != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME, written);
+  if (written != STATUS_OK) stopOnWriteFailure(runtime, TUNEPICK_SETTINGS_NAME, written);
 }
 
 // Closes the roster and the settings file.
 void closeFiles(Runtime& runtime) {
   runtime.files.closeSlot(SLOT_ROSTER);
-  closeOutput(runtime, SETTINGS_NAME);
+  closeOutput(runtime, TUNEPICK_SETTINGS_NAME);
 }
 
 }  // namespace
@@ -123,7 +121,7 @@ const ProgramUsage TUNEPICK_USAGE = {
 
 void runTunepick(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
-  createOutput(runtime, SETTINGS_NAME);
+  createOutput(runtime, TUNEPICK_SETTINGS_NAME);
   RosterReader reader(runtime.files);
   std::string_view rosterPiece;
   while (readNextDriverRecord(reader, rosterPiece)) askAboutCar(runtime, rosterPiece);

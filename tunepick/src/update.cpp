@@ -13,9 +13,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view TUNEPICK_SETTINGS = "TUNEPICK.TXT";
-constexpr std::string_view PITPREP_SETTINGS = "PITPREP2.TXT";
-
 // A line of the settings file as read, the car number it is for, and whether a driver record
 // has taken it.
 struct KnownLine {
@@ -157,16 +154,16 @@ void printSummary(Console& console, std::string_view settingsName, std::size_t k
 }  // namespace
 
 void runTunepickUpdate(Runtime& runtime) {
-  updateSettings(runtime, TUNEPICK_SETTINGS);
+  updateSettings(runtime, TUNEPICK_SETTINGS_NAME);
 }
 
 void runTunepickUpdateOfPitprep(Runtime& runtime) {
-  updateSettings(runtime, PITPREP_SETTINGS);
+  updateSettings(runtime, PITPREP_SETTINGS_NAME);
 }
 
 const ProgramOption TUNEPICK_UPDATE_OPTION = {
     .name = "--update",
-    .operand = PITPREP_SETTINGS,
+    .operand = PITPREP_SETTINGS_NAME,
     .usage =
         "  --update         keep the settings of the cars that TUNEPICK.TXT holds and\n"
         "                   ask only about the other cars of DRIVERS3.TXT; the lines of\n"

@@ -37,11 +37,11 @@ class ScriptedDriver : public ConsoleDriver {
 
  private:
   // The next answer's line, the log written out first where the reading may wait; false at
-  // end of input. Both made in place in each reader: a call costs more than most answers.
-  [[gnu::always_inline]] bool readAnswer();
+  // end of input.
+  bool readAnswer();
   // Reads the next line: LF ends it, a CR before the LF is dropped, so are 0 bytes and
   // everything past 79 characters. False at end of input with nothing read.
-  [[gnu::always_inline]] bool readLine();
+  bool readLine();
 
   std::FILE* input_;
   StreamLogOutput stream_;  // the output when the driver is given a stream
