@@ -167,12 +167,16 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "evener settings_is_device N\n\n" { run_case evener settings_is_device 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "adjuster settings_is_fifo \n" { run_case adjuster settings_is_fifo '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "evener settings_is_fifo N\n\n" { run_case evener settings_is_fifo 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
-# The settings file: missing stops the run; one that cannot be read reads as empty, so each car
-# gets the mismatch message and a pause, and the roster is written unchanged.
+# The settings file: missing stops the run with its own message; one that is there but cannot be
+# opened (a folder, no read permission as an ordinary user) stops it as the master roster's
+# does; an empty one has no lines, so each car gets the mismatch message and a pause, and the
+# roster is written unchanged.
 @test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
 @test "evener no_settings N\n\n" { run_case evener no_settings 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
-@test "adjuster settings_unreadable \n\n" { run_case adjuster settings_unreadable '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
-@test "evener settings_is_folder N\n\n\n" { run_case evener settings_is_folder 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
+@test "adjuster settings_is_folder \n" { run_case adjuster settings_is_folder '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_folder N\n\n" { run_case evener settings_is_folder 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "adjuster settings_unreadable \n" { run_case adjuster settings_unreadable '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_unreadable Y\n25\nN\n\n" { run_case evener settings_unreadable 'Y\n25\nN\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "adjuster empty_settings \n\n" { run_case adjuster empty_settings '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
 @test "evener empty_settings N\n\n\n" { run_case evener empty_settings 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
 # No free handle for the settings file: it counts as missing.

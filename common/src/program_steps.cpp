@@ -104,8 +104,10 @@ void openMasterRosterOrSendToPitprep2(Runtime& runtime) {
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {
   openInput(runtime, SLOT_SETTINGS, fileName);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, {missingLine});
-  if (runtime.opStatus == STATUS_NOT_A_PLAIN_FILE) stopWithError(runtime, fileName, CANNOT_OPEN);
-  if (runtime.opStatus == STATUS_OK) refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
+  if (runtime.opStatus != STATUS_OK) {
+    stopWithError(runtime, fileName, CANNOT_OPEN, runtime.opStatus);
+  }
+  refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
 }
 
 void createOutput(Runtime& runtime, std::string_view fileName) {

@@ -39,8 +39,8 @@ void openMasterRosterOrSendToTunepick(Runtime& runtime);
 void openMasterRosterOrSendToPitprep2(Runtime& runtime);
 
 // Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing, with
-// "***ERROR - NAME FILE CANNOT BE OPENED" when it is a device or a FIFO, and refuses bare LFs
-// when it opened; any other failure goes on, every read then giving "".
+// "***ERROR - NAME FILE CANNOT BE OPENED" when it is there but cannot be opened (a folder, a
+// device, a FIFO, no read permission), and refuses bare LFs when it opened.
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine);
 
 // Creates the output on SLOT_OUTPUT; stops with "***ERROR - NAME FILE CANNOT BE CREATED"
