@@ -64,6 +64,7 @@ const ProgramUsage ADJUSTER_USAGE = {
 
 void runAdjuster(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
+  refuseMasterThatIsTheOutput(runtime);
   openSettingsFile(runtime, SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -768,7 +769,10 @@ TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
     for (std::size_t size : BUFFER_SIZES) {
       LineFiles files(folder.path(), size);
       EXPECT_EQ(files.openForReading(1, "IN.TXT"), 0);
-      EXPECT_EQ(files.lineEndsAreCrLf(1), c.crLf) << testing::PrintToString(c.bytes) << " " << size;
+      LineEnds ends = files.scanLineEnds(1);
+      EXPECT_EQ(ends.status, 0);
+      EXPECT_EQ(ends.firstBareLineFeedLine == 0, c.crLf)
+          << testing::PrintToString(c.bytes) << " " << size;
     }
   }
 }
@@ -805,7 +809,7 @@ TEST(LineEndsAreCrLf, FirstBareLineFeedLineAsCountedByteByByte) {
     for (std::size_t size : {1, 15, 16, 17, 33, 4096}) {
       LineFiles files(folder.path(), size);
       ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
-      EXPECT_EQ(files.firstBareLineFeedLine(1), expected)
+      EXPECT_EQ(files.scanLineEnds(1).firstBareLineFeedLine, expected)
           << testing::PrintToString(file) << " buffer " << size;
     }
   }
@@ -825,8 +829,8 @@ TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
     LineFiles files(folder.path());
     EXPECT_EQ(files.openForReading(1, "CRLF.TXT"), 0);
     EXPECT_EQ(files.openForReading(3, "BARE.TXT"), 0);
-    EXPECT_TRUE(files.lineEndsAreCrLf(1)) << border;
-    EXPECT_FALSE(files.lineEndsAreCrLf(3)) << border;
+    EXPECT_EQ(files.scanLineEnds(1).firstBareLineFeedLine, 0) << border;
+    EXPECT_EQ(files.scanLineEnds(3).firstBareLineFeedLine, 1) << border;
   }
 }
 
@@ -846,11 +850,12 @@ TEST(LineEndsAreCrLf, LooksAtTheWholeFileAndLeavesTheReadPosition) {
   files.readLinePiece(1, piece);
   files.readLinePiece(1, piece);
   files.readLinePiece(1, piece);
-  EXPECT_TRUE(files.lineEndsAreCrLf(1));
-  EXPECT_FALSE(files.lineEndsAreCrLf(3));
+  EXPECT_EQ(files.scanLineEnds(1).firstBareLineFeedLine, 0);
+  EXPECT_EQ(files.scanLineEnds(3).firstBareLineFeedLine,
+            std::count(bare.begin(), bare.begin() + static_cast<long>(at), '\n') + 1);
   EXPECT_EQ(files.readLinePiece(1, piece), 0);
   EXPECT_EQ(piece.view(), letters(3));
-  EXPECT_FALSE(files.lineEndsAreCrLf(2));  // not open
+  EXPECT_EQ(files.scanLineEnds(2).status, STATUS_NOT_FOR_READING);  // not open
 }
 
 }  // namespace

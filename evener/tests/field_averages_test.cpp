@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_steps.h"
 #include "evener/value_columns.h"
 #include "evener_fixture.h"
 
@@ -20,6 +21,7 @@ using evener_testing::Values;
 
 FieldAverages averaged;
 void averageOnly(Runtime& runtime) {
+  openMasterRosterOrSendToPitprep2(runtime);
   averaged = computeFieldAverages(runtime);
 }
 
