@@ -31,12 +31,14 @@ expect_unreadable_answers() {
   assert_equal "$(ls -A "$run_dir")" "$(printf 'DRIVERS3.TXT\nTUNEPICK.TXT')"
 }
 
-@test "EIO inside an answer: the read error ends the run, the first digit is no answer" {
+# Runs TUNEPICK on answers that come through a FIFO: "1", then, once the second read of the FIFO
+# has failed with errno $1 (strace's fault injection), the answers $2 (printf %b). Leaves the
+# exit code in answers_exit.
+answers_with_a_failed_read() {
   need_tool strace strace
-  local code=0 fifo=$scratch/answers
+  local fifo=$scratch/answers
+  answers_exit=0
   mkfifo "$fifo"
-  # "1" is read, then the next read of the answers fails (the second read of the FIFO); the
-  # rest of the answers comes only once the failure has been traced.
   (
     exec 3>"$fifo"
     printf 1 >&3
@@ -44,14 +46,33 @@ expect_unreadable_answers() {
       grep -q INJECTED "$scratch/trace" 2>/dev/null && break
       sleep 0.05
     done
-    printf "2\\nB\\n$ALL_ANSWERS" >&3
+    printf '%b' "$2" >&3
   ) &
   (cd "$run_dir" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
-    strace -qq -o "$scratch/trace" -P "$fifo" -e trace=read -e inject=read:error=EIO:when=2 \
-    "$(program_path TUNEPICK)" <"$fifo" >"$scratch/log" 2>"$scratch/err") || code=$?
+    strace -qq -o "$scratch/trace" -P "$fifo" -e trace=read -e inject=read:error="$1":when=2 \
+    "$(program_path TUNEPICK)" <"$fifo" >"$scratch/log" 2>"$scratch/err") || answers_exit=$?
   wait
-  grep -q 'EIO.*INJECTED' "$scratch/trace" || fail "no read failed: $(cat "$scratch/trace")"
-  expect_unreadable_answers "$code" "Input/output error"
+  grep -q "$1.*INJECTED" "$scratch/trace" || fail "no read failed: $(cat "$scratch/trace")"
+}
+
+@test "EIO inside an answer: the read error ends the run, the first digit is no answer" {
+  answers_with_a_failed_read EIO "2\\nB\\n$ALL_ANSWERS"
+  expect_unreadable_answers "$answers_exit" "Input/output error"
+}
+
+# An interrupted read is read again: the run is that of the same answers read without it ("12"
+# a refused chance, then 1, 2 and B for the first car).
+@test "EINTR inside an answer: the read is made again and the answer stays whole" {
+  local rest='2\n1\n2\nB\n0\n0\nB\n0\n0\nB\n'
+  answers_with_a_failed_read EINTR "$rest"
+  [ "$answers_exit" -eq 0 ] || fail "exit code $answers_exit: $(cat "$scratch/err")"
+  [ ! -s "$scratch/err" ] || fail "standard error: $(cat "$scratch/err")"
+  mkdir "$scratch/clean"
+  cp "$fixtures/small/DRIVERS3.TXT" "$scratch/clean/"
+  (cd "$scratch/clean" && printf "1$rest" | "$(program_path TUNEPICK)" >"$scratch/clean.log")
+  cmp -s "$scratch/log" "$scratch/clean.log" ||
+    fail "another screen log: $(diff "$scratch/clean.log" "$scratch/log" | head -5)"
+  cmp -s "$run_dir/TUNEPICK.TXT" "$scratch/clean/TUNEPICK.TXT" || fail "another TUNEPICK.TXT"
 }
 
 @test "NUL bytes without end on standard input: the answer line runs past 64 KiB and ends the run" {
