@@ -133,7 +133,7 @@ field_changed() {
 @test "evener, roster missing" { compare_case evener 'N\n\n' 1 nothing; }
 @test "adjuster, settings with line feeds only" { compare_case adjuster '\n' 1 line_feeds_only; }
 @test "adjuster, a folder for the roster" { compare_case adjuster '\n' 1 roster_is_folder; }
-@test "adjuster, a folder for the settings" { compare_case adjuster '\n' 1 settings_is_folder; }
+@test "adjuster, a folder for the settings" { compare_case adjuster "$(printf '\\n%.0s' $(seq 50))" 1 settings_is_folder; }
 @test "TUNEPICK, the answers end early" { compare_case TUNEPICK '1\n5\nB\n0\n' 1 old_settings; }
 @test "TUNEPICK --update" {
   compare_case TUNEPICK '1\n5\nB\nx\n0\n7\nw\nW\n' 0 field_changed --update
