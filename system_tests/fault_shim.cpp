@@ -2,7 +2,17 @@
 // environment variables, each fault on its own:
 //   SHIM_READ_FAIL=NAME:N     reads of a file named NAME give their bytes up to offset N, then
 //                             fail with EIO (as a disk with a bad block at N); with
-//                             SHIM_READ_FAIL_CALLS=read only read() fails, not pread()
+//                             SHIM_READ_FAIL_CALLS=read only read() fails, not pread() (the
+//                             reading of lines, not the line-end check before it), with
+//                             SHIM_READ_FAIL_CALLS=pread only pread()
+//   SHIM_CHANGE=NAME:WHEN:HOW the file named NAME is changed once while the run reads it: WHEN
+//                             a byte offset N (right before the first read() of it from N on)
+//                             or "end" (right after the first read() of it that gives no
+//                             byte); HOW "empty" (cut to 0 bytes), "cut" (to half its size),
+//                             "grow" (a line added at its end) or "replace" (the file that
+//                             SHIM_REPLACEMENT names renamed over it)
+//   SHIM_NONBLOCKING_INPUT=1  standard input is made non-blocking as the program starts, as a
+//                             caller may leave it
 //   SHIM_WRITE_FAIL=N         writes to the hidden output (a name that starts with a dot) put
 //                             its bytes up to offset N, then fail with ENOSPC (as a disk that
 //                             fills up there)
@@ -92,6 +102,71 @@ ssize_t allowedCount(int fd, off_t offset, size_t count) {
       static_cast<off_t>(count) < failAt - offset ? static_cast<off_t>(count) : failAt - offset);
 }
 
+// Which reads SHIM_READ_FAIL fails: "read", "pread" or both.
+bool failsCall(const char* call) {
+  const char* calls = std::getenv("SHIM_READ_FAIL_CALLS");
+  return calls == nullptr || std::strcmp(calls, call) == 0;
+}
+
+// SHIM_CHANGE, read once: the leaf it names, when and how the file changes. Done once only.
+struct Change {
+  char name[256] = "";
+  off_t at = -1;  // -1: at the end of a reading
+  char how[16] = "";
+  bool done = false;
+};
+
+Change* pendingChange(int fd, char (&path)[4096]) {
+  static Change change;
+  static bool parsed = false;
+  if (!parsed) {
+    parsed = true;
+    const char* setting = std::getenv("SHIM_CHANGE");
+    const char* first = setting == nullptr ? nullptr : std::strchr(setting, ':');
+    const char* second = first == nullptr ? nullptr : std::strchr(first + 1, ':');
+    if (second == nullptr || first - setting >= 255 || std::strlen(second + 1) >= 15) {
+      change.done = true;
+    } else {
+      std::memcpy(change.name, setting, static_cast<std::size_t>(first - setting));
+      change.name[first - setting] = 0;
+      change.at = std::strncmp(first + 1, "end:", 4) == 0 ? -1 : std::atoll(first + 1);
+      std::strcpy(change.how, second + 1);
+    }
+  }
+  if (change.done || !pathOf(fd, path) || std::strcmp(leafOf(path), change.name) != 0) {
+    return nullptr;
+  }
+  return &change;
+}
+
+void makeChange(Change& change, const char* path) {
+  change.done = true;
+  int saved = errno;
+  struct stat info;
+  if (std::strcmp(change.how, "empty") == 0) {
+    ::truncate(path, 0);
+  } else if (std::strcmp(change.how, "cut") == 0 && ::stat(path, &info) == 0) {
+    ::truncate(path, info.st_size / 2);
+  } else if (std::strcmp(change.how, "grow") == 0) {
+    static constexpr char LINE[] = "; A LINE ADDED WHILE THE FILE WAS READ\r\n";
+    int fd = next<int (*)(const char*, int, ...)>("open")(path, O_WRONLY | O_APPEND);
+    if (fd >= 0) {
+      next<ssize_t (*)(int, const void*, size_t)>("write")(fd, LINE, sizeof LINE - 1);
+      ::close(fd);
+    }
+  } else if (std::strcmp(change.how, "replace") == 0 && std::getenv("SHIM_REPLACEMENT")) {
+    next<int (*)(const char*, const char*)>("rename")(std::getenv("SHIM_REPLACEMENT"), path);
+  }
+  errno = saved;
+}
+
+// Standard input left non-blocking, as a program that started this one may leave it.
+[[gnu::constructor]] void makeInputNonBlocking() {
+  if (std::getenv("SHIM_NONBLOCKING_INPUT") == nullptr) return;
+  int flags = ::fcntl(0, F_GETFL);
+  if (flags != -1) ::fcntl(0, F_SETFL, flags | O_NONBLOCK);
+}
+
 void holdAt(const char* point) {
   const char* hold = std::getenv("SHIM_HOLD");
   const char* mark = std::getenv("SHIM_HOLD_MARK");
@@ -144,7 +219,13 @@ extern "C" {
 
 ssize_t read(int fd, void* buffer, size_t count) {
   static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
-  off_t offset = std::getenv("SHIM_READ_FAIL") != nullptr ? ::lseek(fd, 0, SEEK_CUR) : -1;
+  char path[4096];
+  Change* change = std::getenv("SHIM_CHANGE") != nullptr ? pendingChange(fd, path) : nullptr;
+  if (change != nullptr && change->at >= 0 && ::lseek(fd, 0, SEEK_CUR) >= change->at) {
+    makeChange(*change, path);
+  }
+  off_t offset =
+      std::getenv("SHIM_READ_FAIL") != nullptr && failsCall("read") ? ::lseek(fd, 0, SEEK_CUR) : -1;
   if (offset >= 0) {
     ssize_t allowed = allowedCount(fd, offset, count);
     if (allowed < 0) {
@@ -153,7 +234,9 @@ ssize_t read(int fd, void* buffer, size_t count) {
     }
     count = static_cast<size_t>(allowed);
   }
-  return real(fd, buffer, count);
+  ssize_t got = real(fd, buffer, count);
+  if (change != nullptr && !change->done && change->at < 0 && got == 0) makeChange(*change, path);
+  return got;
 }
 
 ssize_t write(int fd, const void* buffer, size_t count) {
@@ -175,8 +258,7 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   static auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
-  const char* calls = std::getenv("SHIM_READ_FAIL_CALLS");
-  if (calls != nullptr && std::strcmp(calls, "read") == 0) return real(fd, buffer, count, offset);
+  if (!failsCall("pread")) return real(fd, buffer, count, offset);
   ssize_t allowed = allowedCount(fd, offset, count);
   if (allowed < 0) {
     errno = EIO;

@@ -130,6 +130,31 @@ setup_no_locks() {
 # itself and writes another.
 setup_new_output_lock_fails() { run_preload=$(fault_shim_file) && export SHIM_NEW_OUTPUT_FAIL=flock; }
 setup_new_output_fstat_fails() { run_preload=$(fault_shim_file) && export SHIM_NEW_OUTPUT_FAIL=fstat; }
+# The master roster emptied, cut short or replaced between the evener's two readings (the
+# averages, then the rewrite; see change_while_read in cases.bash): the second reading must be
+# of the file the first one read, as it was then. A replaced roster is still the file the run
+# opened, so the output is the evened original (a run of the evener on it before the case).
+evened_original() {
+  local control=$case_dir/control
+  mkdir -p "$control" && cp DRIVERS3.TXT PITPREP2.TXT "$control/"
+  (cd "$control" && printf 'Y\n25\nN\n' | "$(program_path evener)" >/dev/null) &&
+    cp "$control/DRIVERS2.TXT" "$case_dir/expected" && rm -r "$control"
+}
+setup_roster_emptied_between_readings() { change_while_read DRIVERS3.TXT end empty; }
+setup_roster_cut_between_readings() { change_while_read DRIVERS3.TXT end cut; }
+setup_roster_replaced_between_readings() {
+  evened_original
+  sed 's/ 500 550 600 650 / 900 950 900 950 /' DRIVERS3.TXT >"$case_dir/replacement"
+  change_while_read DRIVERS3.TXT end replace
+}
+# A "regular file" whose size says 0 and that gives bytes for ever, read by an ordinary user who
+# may write the output.
+setup_roster_is_pagemap() {
+  rm DRIVERS3.TXT && ln -s /proc/self/pagemap DRIVERS3.TXT && setup_other_user_may_write "$1"
+}
+# The master roster a link to the output: the new output would be the next run's master. The
+# other way round (output_links_to_roster) stays allowed.
+setup_roster_links_to_output() { mv DRIVERS3.TXT DRIVERS2.TXT && ln -s DRIVERS2.TXT DRIVERS3.TXT; }
 # No CR, no LF and too short for a driver record: copied byte for byte, nothing asked.
 setup_no_line_end() {
   printf '; A ROSTER OF ONE LINE WITHOUT ITS LINE END' >DRIVERS3.TXT
@@ -151,6 +176,9 @@ SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
 DISK_ERROR='*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED'
 ROSTER_NOT_READ="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$DISK_ERROR"
+NOT_TO_ITS_END='*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED'
+ROSTER_CHANGED="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$NOT_TO_ITS_END"
+ROSTER_IS_OUTPUT='***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|*** IT IS THE SAME FILE AS DRIVERS2.TXT; MAKE DRIVERS3.TXT A COPY OF ITS OWN'
 ROSTER_NOT_WRITTEN="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 ROSTER_NOT_STORED="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
 SETTINGS_NOT_STORED="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
@@ -187,12 +215,16 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "evener settings_is_device N\n\n" { run_case evener settings_is_device 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "adjuster settings_is_fifo \n" { run_case adjuster settings_is_fifo '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "evener settings_is_fifo N\n\n" { run_case evener settings_is_fifo 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
-# The settings file: missing stops the run; one that cannot be read reads as empty, so each car
-# gets the mismatch message and a pause, and the roster is written unchanged.
+# The settings file: missing stops the run with its own message; one that is there but cannot be
+# opened (a folder, no read permission as an ordinary user) stops it as the master roster's
+# does; an empty one has no lines, so each car gets the mismatch message and a pause, and the
+# roster is written unchanged.
 @test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
 @test "evener no_settings N\n\n" { run_case evener no_settings 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
-@test "adjuster settings_unreadable \n\n" { run_case adjuster settings_unreadable '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
-@test "evener settings_is_folder N\n\n\n" { run_case evener settings_is_folder 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
+@test "adjuster settings_is_folder \n" { run_case adjuster settings_is_folder '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_folder N\n\n" { run_case evener settings_is_folder 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "adjuster settings_unreadable \n" { run_case adjuster settings_unreadable '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_unreadable Y\n25\nN\n\n" { run_case evener settings_unreadable 'Y\n25\nN\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "adjuster empty_settings \n\n" { run_case adjuster empty_settings '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
 @test "evener empty_settings N\n\n\n" { run_case evener empty_settings 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
 # No free handle for the settings file: it counts as missing.
@@ -210,6 +242,25 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "evener settings_read_fails N\n\n" { run_case evener settings_read_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
 @test "adjuster settings_check_fails \n" { run_case adjuster settings_check_fails '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
 @test "evener settings_check_fails N\n\n" { run_case evener settings_check_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+# An input cut short or grown while it is read, or one that gives more than its size: a read
+# error, never a shorter or longer output.
+@test "TUNEPICK roster_cut_short 0,0,B for every car" { run_case TUNEPICK roster_cut_short "$ANSWERS" 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster roster_cut_short \n" { run_case adjuster roster_cut_short '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_cut_short Y\n25\nN\n\n" { run_case evener roster_cut_short 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "TUNEPICK roster_grown 0,0,B for every car" { run_case TUNEPICK roster_grown "$ANSWERS" 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster roster_grown \n" { run_case adjuster roster_grown '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_grown N\n\n" { run_case evener roster_grown 'N\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster settings_cut_short \n" { run_case adjuster settings_cut_short '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$NOT_TO_ITS_END"; }
+@test "evener settings_cut_short N\n\n" { run_case evener settings_cut_short 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$NOT_TO_ITS_END"; }
+@test "evener roster_emptied_between_readings Y\n25\nN\n\n" { run_case evener roster_emptied_between_readings 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_cut_between_readings Y\n25\nN\n\n" { run_case evener roster_cut_between_readings 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_replaced_between_readings Y\n25\nN\n" { run_case evener roster_replaced_between_readings 'Y\n25\nN\n' 0 complete ''; }
+@test "TUNEPICK roster_is_pagemap \n" { run_case TUNEPICK roster_is_pagemap '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster roster_is_pagemap \n" { run_case adjuster roster_is_pagemap '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_is_pagemap Y\n25\nN\n\n" { run_case evener roster_is_pagemap 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+# The master roster a link to the output: refused before anything is created.
+@test "adjuster roster_links_to_output \n" { run_case adjuster roster_links_to_output '\n' 1 unchanged "$ROSTER_IS_OUTPUT"; }
+@test "evener roster_links_to_output Y\n25\nN\n\n" { run_case evener roster_links_to_output 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_IS_OUTPUT"; }
 # Line feeds without carriage returns.
 @test "TUNEPICK roster_bare_lf \n" { run_case TUNEPICK roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
 @test "adjuster roster_bare_lf \n" { run_case adjuster roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }

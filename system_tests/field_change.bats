@@ -78,28 +78,78 @@ traced_check() {
     "PITPREP2.TXT: there is no such file in this folder; run TUNEPICK --update PITPREP2.TXT"
 }
 
+# $1 program; runs "$1 --check" in $work with the fault shim preloaded and the rest of the
+# arguments in its environment (its settings), leaving the exit code in check_exit. The time
+# limit only stops a run that would never end; a run it stops fails.
+shimmed_check() {
+  local program=$1 code=0
+  shift
+  (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    "$@" "$(program_path "$program")" --check >"$scratch/out" 2>"$scratch/err") || code=$?
+  [ "$code" -ne 124 ] || fail "$program --check did not end within 10 seconds"
+  check_exit=$code
+}
+
+# The end of a check that could not read file $2 ($1 the program): exit 1, the error on standard
+# error alone, no report.
+expect_not_read() {
+  [ "$check_exit" -eq 1 ] || fail "$1 --check ended with $check_exit"
+  assert_equal "$(cat "$scratch/err")" \
+    "$2: cannot be read; check that it is a file and that you may read it"
+  [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
+}
+
 # --check on a file that fails to read part way, after findings of the lines before the fault
 # (the fault shim; "stream": only the reading of the lines fails, not the line-end check before
-# it): the error on standard error alone, no report, exit 1. The time limit only stops a run
-# that would never end; a run it stops fails.
-# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream or check.
+# it; "scan": only the line-end check, whose reading is the check's own).
+# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream, scan or check.
 check_read_fails() {
-  local program=$1 file=$2 code=0 calls=()
+  local calls=()
   [ "$4" = stream ] && calls=(SHIM_READ_FAIL_CALLS=read)
-  (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
-    SHIM_READ_FAIL="$file:$3" "${calls[@]}" "$(program_path "$program")" --check \
-    >"$scratch/out" 2>"$scratch/err") || code=$?
-  [ "$code" -ne 124 ] || fail "$program --check did not end within 10 seconds"
-  [ "$code" -eq 1 ] || fail "$program --check ended with $code"
-  assert_equal "$(cat "$scratch/err")" \
-    "$file: cannot be read; check that it is a file and that you may read it"
-  [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
+  [ "$4" = scan ] && calls=(SHIM_READ_FAIL_CALLS=pread)
+  shimmed_check "$1" SHIM_READ_FAIL="$2:$3" "${calls[@]}"
+  expect_not_read "$1" "$2"
 }
 
 # program  the failing file  from byte  reads that fail
 @test "adjuster --check, the roster failing while its lines are read" { check_read_fails adjuster DRIVERS3.TXT 2000 stream; }
 @test "adjuster --check, the roster failing from the line-end check on" { check_read_fails adjuster DRIVERS3.TXT 2000 check; }
+@test "adjuster --check, the roster failing in the line-end check alone" { check_read_fails adjuster DRIVERS3.TXT 2000 scan; }
 @test "evener --check, the settings failing while their lines are read" { check_read_fails evener PITPREP2.TXT 200 stream; }
+@test "evener --check, the settings failing in the line-end check alone" { check_read_fails evener PITPREP2.TXT 200 scan; }
+
+# The check reads both files twice (the findings, then the cars by car number): the second time
+# it reads the files the first one read. The roster replaced in between (the fault shim, at the
+# end of the first reading) changes nothing in the report; cut short in between, it is a file
+# that could not be read to its end.
+@test "--check reads the same roster twice: replaced in between, the same report; cut short, a read error" {
+  (cd "$work" && "$(program_path adjuster)" --check >"$scratch/report") || true
+  cp "$work/DRIVERS3.TXT" "$scratch/master"
+  sed '/^DINFO  55 /d' "$work/DRIVERS3.TXT" >"$scratch/replacement"
+  shimmed_check adjuster SHIM_CHANGE=DRIVERS3.TXT:end:replace SHIM_REPLACEMENT="$scratch/replacement"
+  [ "$check_exit" -eq 1 ] || fail "adjuster --check ended with $check_exit"
+  [ ! -s "$scratch/err" ] || fail "standard error: $(cat "$scratch/err")"
+  cmp -s "$scratch/out" "$scratch/report" ||
+    fail "another report: $(diff "$scratch/report" "$scratch/out" | head -5)"
+  cp "$scratch/master" "$work/DRIVERS3.TXT"
+  shimmed_check adjuster SHIM_CHANGE=DRIVERS3.TXT:end:cut
+  expect_not_read adjuster DRIVERS3.TXT
+}
+
+# A "regular file" whose size says 0 and that gives bytes without end, read as an ordinary user.
+@test "--check of /proc/self/pagemap as the roster: a read error, not a reading without end" {
+  local runner=() code=0
+  ln -sf /proc/self/pagemap "$work/DRIVERS3.TXT"
+  if [ "$(id -u)" -eq 0 ]; then
+    need_tool setpriv util-linux
+    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  (cd "$work" && timeout 10 "${runner[@]}" "$(program_path adjuster)" --check >"$scratch/out" \
+    2>"$scratch/err") || code=$?
+  [ "$code" -ne 124 ] || fail "adjuster --check did not end within 10 seconds"
+  check_exit=$code
+  expect_not_read adjuster DRIVERS3.TXT
+}
 
 @test "TUNEPICK --update asks only about the new car; then the check finds nothing" {
   local before settings_before

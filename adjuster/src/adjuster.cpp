@@ -63,6 +63,7 @@ const ProgramUsage ADJUSTER_USAGE = {
 
 void runAdjuster(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
+  refuseMasterThatIsTheOutput(runtime);
   openSettingsFile(runtime, TUNEPICK_SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);

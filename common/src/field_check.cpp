@@ -175,8 +175,13 @@ class FieldCheck {
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
-    rosterBareLine_ = files_.firstBareLineFeedLine(SLOT_ROSTER);
-    settingsBareLine_ = files_.firstBareLineFeedLine(SLOT_SETTINGS);
+    LineEnds rosterEnds = files_.scanLineEnds(SLOT_ROSTER);
+    LineEnds settingsEnds = files_.scanLineEnds(SLOT_SETTINGS);
+    if (readFailed(rosterEnds.status != STATUS_OK, settingsEnds.status != STATUS_OK)) {
+      return EXIT_FINDINGS;
+    }
+    rosterBareLine_ = rosterEnds.firstBareLineFeedLine;
+    settingsBareLine_ = settingsEnds.firstBareLineFeedLine;
     reportBareLineFeed(MASTER_ROSTER_NAME, rosterBareLine_);
     reportBareLineFeed(names_.settingsName, settingsBareLine_);
     if (!walkLineByLine()) return EXIT_FINDINGS;
@@ -341,14 +346,12 @@ class FieldCheck {
   }
 
   // The cars of either file without a line in the other, matched by car number in their
-  // order: what an update would drop and what it would ask about.
+  // order: what an update would drop and what it would ask about. Both files are read again
+  // from their start, the same files as the first time.
   bool reportByCarNumber() {
-    files_.closeSlot(SLOT_ROSTER);
-    files_.closeSlot(SLOT_SETTINGS);
-    if (!openBoth()) {
-      out_.clear();
-      return false;
-    }
+    bool rosterRewound = files_.rewind(SLOT_ROSTER) == STATUS_OK;
+    bool settingsRewound = files_.rewind(SLOT_SETTINGS) == STATUS_OK;
+    if (readFailed(!rosterRewound, !settingsRewound)) return false;
     std::string settingsName(names_.settingsName);
     std::string facts;
     SettingsLines lines(files_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "common/fast_bytes.h"
@@ -64,6 +65,10 @@ struct LineFiles::Slot {
   std::string outputPath;  // the hidden file being written
   std::string targetPath;  // what it replaces at closeSlot
   TextValue name;          // as the program gave it, for the read-failure handler
+  // Reading: the path it was opened by, the file as it was then, and the bytes read of it.
+  std::string inputPath;
+  platform::OpenedFile opened;
+  std::uint64_t bytesRead = 0;
 
   void reset() {
     mode = SlotMode::closed;
@@ -74,6 +79,9 @@ struct LineFiles::Slot {
     outputPath.clear();
     targetPath.clear();
     name.clear();
+    inputPath.clear();
+    opened = {};
+    bytesRead = 0;
   }
 };
 
@@ -132,12 +140,38 @@ OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   if (s == nullptr) return status;
   if (!found.exists) return STATUS_FILE_NOT_FOUND;
   platform::FileHandle file = platform::NO_FILE;
-  if (status = platform::openForReading(found.path, file); status != STATUS_OK) return status;
+  platform::OpenedFile opened;
+  if (status = platform::openForReading(found.path, file, opened); status != STATUS_OK) {
+    return status;
+  }
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
   s->name = name;
+  s->inputPath = std::move(found.path);
+  s->opened = opened;
+  s->bytesRead = 0;
   return STATUS_OK;
+}
+
+OpStatus LineFiles::rewind(int slot) {
+  Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return STATUS_NOT_FOR_READING;
+  s->next = s->end = 0;
+  s->bytesRead = 0;
+  return platform::rewindFile(s->file);
+}
+
+bool LineFiles::readsThroughLinkTo(int slot, const TextValue& name) {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return false;
+  std::optional<platform::FileIdentity> own = platform::identifyName(s->inputPath, false);
+  if (own == s->opened.identity) return false;
+  platform::FoundName found;
+  if (platform::findName(directory_, name.view(), found) != STATUS_OK || !found.exists) {
+    return false;
+  }
+  return platform::identifyName(found.path, true) == s->opened.identity;
 }
 
 void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
@@ -227,14 +261,11 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   OpStatus readFailure = STATUS_OK;
   for (;;) {
     if (s.next == s.end) {
-      std::size_t got = 0;
-      readFailure = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
-      if (readFailure != STATUS_OK || got == 0) {
-        status = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
+      status = refill(s);
+      if (status != STATUS_OK) {
+        if (status != STATUS_END_OF_FILE) readFailure = status;
         break;
       }
-      s.next = 0;
-      s.end = got;
     }
     // The bytes at hand, taken with local counters; the position is stored back once.
     const char* bytes = s.buffer.get() + s.next;
@@ -262,6 +293,22 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   target = std::string_view(piece, static_cast<std::size_t>(stored));
   if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
   return status;
+}
+
+OpStatus LineFiles::refill(Slot& s) {
+  std::size_t got = 0;
+  std::size_t count = platform::nextReadCount(s.opened.size, s.bytesRead, bufferBytes_);
+  if (OpStatus status = platform::readSome(s.file, s.buffer.get(), count, got);
+      status != STATUS_OK) {
+    return status;
+  }
+  // At its size the file must give no more bytes; before it, it must give some.
+  if (s.bytesRead >= s.opened.size) return got == 0 ? STATUS_END_OF_FILE : STATUS_NOT_ITS_SIZE;
+  if (got == 0) return STATUS_NOT_ITS_SIZE;
+  s.bytesRead += got;
+  s.next = 0;
+  s.end = got;
+  return STATUS_OK;
 }
 
 OpStatus LineFiles::flush(Slot& s) {
@@ -396,18 +443,14 @@ struct LineEndScan {
 
 }  // namespace
 
-bool LineFiles::lineEndsAreCrLf(int slot) {
-  return mode(slot) == SlotMode::reading && firstBareLineFeedLine(slot) == 0;
-}
-
-long LineFiles::firstBareLineFeedLine(int slot) {
+LineEnds LineFiles::scanLineEnds(int slot) {
   const Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::reading) return 0;
+  if (s == nullptr || s->mode != SlotMode::reading) return {STATUS_NOT_FOR_READING, 0};
   LineEndScan scan;
-  OpStatus status =
-      platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
-  if (status != STATUS_OK) reportReadFailure(*s, status);
-  return scan.crLf ? 0 : scan.lineFeeds + 1;
+  OpStatus status = platform::visitFileBytes(s->file, s->opened.size, scanBuffer_.get(),
+                                             bufferBytes_, LineEndScan::visit, &scan);
+  if (status != STATUS_OK) return {status, 0};
+  return {STATUS_OK, scan.crLf ? 0 : scan.lineFeeds + 1};
 }
 
 void LineFiles::discardPendingOutputs() {

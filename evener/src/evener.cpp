@@ -36,11 +36,10 @@ class EvenDriverRecord : public DriverRecordWork {
   CarValueWork values_;
 };
 
-// Opens the three files, rewrites the roster line for line and ends the program; `averages`
-// is read only when the field is evened.
+// With the master roster open, opens the settings and the output, rewrites the roster line
+// for line and ends the program; `averages` is read only when the field is evened.
 [[noreturn]] void rewriteRoster(Runtime& runtime, const EvenerOptions& options,
                                 const FieldAverages& averages) {
-  openMasterRosterOrSendToPitprep2(runtime);
   openSettingsFile(runtime, PITPREP_SETTINGS_NAME,
                    "***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);
@@ -81,6 +80,9 @@ const ProgramUsage EVENER_USAGE = {
 
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
+  // Opened once for both readings, so that the second reads the same file as the first.
+  openMasterRosterOrSendToPitprep2(runtime);
+  refuseMasterThatIsTheOutput(runtime);
   FieldAverages averages;
   if (options.evensField) averages = computeFieldAverages(runtime);
   rewriteRoster(runtime, options, averages);

@@ -14,6 +14,7 @@ namespace {
 struct FieldSums {
   std::int64_t driverCount = 0;
   std::array<std::int64_t, PERFORMANCE_FIELD_COUNT> fieldSum{};
+  OpStatus ended = STATUS_END_OF_FILE;  // the status of the read that ended the roster
 };
 
 // A piece too short for a field gives it shorter or empty, and so it adds 0.
@@ -29,7 +30,10 @@ FieldSums sumDriverFields(LineFiles& files) {
   RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
-    if (piece.endsRoster) return sums;
+    if (piece.endsRoster) {
+      sums.ended = piece.status;
+      return sums;
+    }
     if (beginsWithDriverTag(piece)) addDriverRecord(piece, sums);
   }
 }
@@ -50,11 +54,11 @@ FieldAverages averagesOf(const FieldSums& sums) {
 }  // namespace
 
 FieldAverages computeFieldAverages(Runtime& runtime) {
-  openMasterRosterOrSendToPitprep2(runtime);
   FieldSums sums = sumDriverFields(runtime.files);
-  FieldAverages averages = averagesOf(sums);
-  runtime.files.closeSlot(SLOT_ROSTER);
-  return averages;
+  OpStatus ended = sums.ended;
+  if (ended == STATUS_END_OF_FILE) ended = runtime.files.rewind(SLOT_ROSTER);
+  if (ended != STATUS_OK) stopOnReadFailure(runtime, MASTER_ROSTER_NAME, ended);
+  return averagesOf(sums);
 }
 
 }  // namespace rosterprep

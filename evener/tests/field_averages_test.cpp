@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_steps.h"
 #include "evener_fixture.h"
 
 namespace rosterprep {
@@ -18,6 +19,7 @@ using evener_testing::Values;
 
 FieldAverages averaged;
 void averageOnly(Runtime& runtime) {
+  openMasterRosterOrSendToPitprep2(runtime);
   averaged = computeFieldAverages(runtime);
 }
 

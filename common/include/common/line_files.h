@@ -26,6 +26,16 @@ inline constexpr int SLOT_SETTINGS = 3;  // the settings file read beside the ro
 // whose reading could wait or go on for ever: refused before any byte is read.
 inline constexpr OpStatus STATUS_NOT_A_PLAIN_FILE = 26;
 
+// What the line-end scan of a file found (LineFiles::scanLineEnds).
+struct LineEnds {
+  // Of the scan's reading: 0 when the file was read to its end or to the line found, else the
+  // status of the read that failed (the line found is then 0).
+  OpStatus status = STATUS_OK;
+  // The number (from 1) of the line that the first line feed without a carriage return right
+  // before it ends (a line feed as the first byte included); 0 when there is none.
+  long firstBareLineFeedLine = 0;
+};
+
 // Bytes one readLinePiece may take from the file, skipped line feeds included.
 inline constexpr int PIECE_MAX = 80;
 
@@ -41,8 +51,8 @@ enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 class LineFiles {
  public:
   // What a read of the system that fails is handed to (a status other than the end of the
-  // file, from readLinePiece or lineEndsAreCrLf): the name the slot was opened with and the
-  // status, once that is set. A handler may end the program by throwing.
+  // file, from readLinePiece): the name the slot was opened with and the status, once that is
+  // set. A handler may end the program by throwing.
   using ReadFailureHandler = void (*)(void* context, const TextValue& name, OpStatus status);
 
   // File names are taken relative to `directory`; a name that is not there is matched
@@ -53,7 +63,17 @@ class LineFiles {
   LineFiles& operator=(const LineFiles&) = delete;
 
   // Slot numbers outside 1 to 3 give 6 on opening, 98 on reading, 97 on writing, 95 on closing.
+  // A file open for reading is read only as far as the size it had when it was opened: one that
+  // ends before it, or gives more, fails to read with STATUS_NOT_ITS_SIZE.
   OpStatus openForReading(int slot, const TextValue& name);
+  // Starts the reading of a slot open for reading again at the start of its file: the same file,
+  // to the size it had when it was opened. 0, or the status (98 for a slot not reading).
+  OpStatus rewind(int slot);
+  // Whether the file open for reading on `slot` was reached from the name it was opened by
+  // through a symbolic link, and is the file that `name` leads to: putting a new file in place
+  // of `name` would then change what the slot's name reads. A name that is the file itself (a
+  // second name of it made by a hard link too) is not reached through a link.
+  bool readsThroughLinkTo(int slot, const TextValue& name);
   // The output goes to a new file beside the target and replaces it only when closeSlot
   // succeeds, so an interrupted run leaves the target as it was.
   OpStatus createForWriting(int slot, const TextValue& name);
@@ -93,15 +113,10 @@ class LineFiles {
   void onReadFailure(ReadFailureHandler handler, void* context);
 
   // For a slot open for reading: whether every line feed in the file directly follows a
-  // carriage return (a line feed as the first byte does not). Leaves the read position where
-  // it was; false for a slot not open for reading. Should the file fail
-  // to read part way, the failure goes to the read-failure handler, and the answer covers the
-  // bytes before it.
-  bool lineEndsAreCrLf(int slot);
-  // The same test, telling where it fails: the number (from 1) of the line that the first line
-  // feed without a carriage return before it ends; 0 when there is none or the slot is not
-  // open for reading.
-  long firstBareLineFeedLine(int slot);
+  // carriage return, and where the first that does not is; the file read to the size it had
+  // when it was opened. Leaves the read position where it was. A slot not open for reading
+  // gives the status 98. The status is only returned: it goes to no read-failure handler.
+  LineEnds scanLineEnds(int slot);
 
   // Removes every output file not yet put in place (their closeSlot then fails); safe to call
   // from a signal handler.
@@ -123,13 +138,16 @@ class LineFiles {
   // A piece of any kind, gathered in the slot's piece buffer, reading the file as its buffer
   // runs out.
   OpStatus takePieceByteByByte(Slot& slot, std::string_view& piece);
+  // The slot's buffer filled with the next bytes of its file, never past its size at open: 0,
+  // 99 at that size (where one more read must give nothing), or the status of the failure.
+  OpStatus refill(Slot& slot);
   OpStatus flush(Slot& slot);
   void reportReadFailure(const Slot& slot, OpStatus status);
 
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
-  std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
+  std::unique_ptr<char[]> scanBuffer_;  // scanLineEnds reads through it
   OpStatus folderFlush_ = STATUS_OK;
   bool outputPlaced_ = false;
   ReadFailureHandler readFailureHandler_ = nullptr;

@@ -3,6 +3,7 @@
 // file renamed over its target, the folder flushed after it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -95,10 +96,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string joined(const std::string& folder, std::string_view leaf) {
-  std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += leaf;
-  return path;
+  return joinedPath(POSIX_PATHS, folder, leaf);
 }
 
 // A different suffix on every call, also across processes started in the same instant.
@@ -227,20 +225,10 @@ mode_t umaskMode() {
 }  // namespace
 
 OpStatus findName(const std::string& directory, std::string_view name, FoundName& found) {
-  std::size_t slash = name.rfind('/');
-  std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  std::string base = directory.empty() ? std::string(".") : directory;
-  if (slash == std::string_view::npos) {
-    found.folder = base;
-  } else if (name.front() == '/') {
-    found.folder = std::string(name.substr(0, slash == 0 ? 1 : slash));
-  } else {
-    found.folder = joined(base, name.substr(0, slash));
+  if (OpStatus placed = placeName(POSIX_PATHS, directory, name, found); placed != STATUS_OK) {
+    return placed;
   }
-  if (leaf.empty()) return STATUS_FILE_NOT_FOUND;
-  found.leaf = std::string(leaf);
-  found.path = joined(found.folder, found.leaf);
-  found.exists = false;
+  std::string_view leaf = found.leaf;
 
   struct stat info;
   if (::stat(found.path.c_str(), &info) == 0) {
@@ -271,7 +259,15 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
   return STATUS_OK;
 }
 
-OpStatus openForReading(const std::string& path, FileHandle& file) {
+namespace {
+
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+OpStatus openForReading(const std::string& path, FileHandle& file, OpenedFile& opened) {
   // Without blocking: a FIFO would wait here for a writer. Once open, only a regular file is
   // read, as a device could give bytes without end.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -291,7 +287,16 @@ OpStatus openForReading(const std::string& path, FileHandle& file) {
     return status;
   }
   file = fd;
+  opened.identity = identityOf(info);
+  opened.size = static_cast<std::uint64_t>(info.st_size);
   return STATUS_OK;
+}
+
+std::optional<FileIdentity> identifyName(const std::string& path, bool followLinks) {
+  struct stat info;
+  int result = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (result != 0) return std::nullopt;
+  return identityOf(info);
 }
 
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath) {
@@ -329,6 +334,10 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   } while (result < 0 && errno == EINTR);
   got = result > 0 ? static_cast<std::size_t>(result) : 0;
   return result < 0 ? statusForError(errno) : STATUS_OK;
+}
+
+OpStatus rewindFile(FileHandle file) {
+  return ::lseek(descriptor(file), 0, SEEK_SET) == 0 ? STATUS_OK : statusForError(errno);
 }
 
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
@@ -391,6 +400,21 @@ OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
     ::close(folderFd);
   }
   return STATUS_OK;
+}
+
+StreamStop whyStreamStopped(std::FILE* stream, int& error) {
+  error = errno;
+  if (!std::ferror(stream)) return StreamStop::ended;
+  if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return StreamStop::failed;
+  std::clearerr(stream);
+  // A standard input left non-blocking by whoever started the program: its bytes are waited
+  // for as a blocking one would, and its end still reads as the end.
+  if (error != EINTR) {
+    pollfd ready{::fileno(stream), POLLIN, 0};
+    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+  }
+  return StreamStop::again;
 }
 
 bool readingMayWait(std::FILE* stream) {
