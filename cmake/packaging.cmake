@@ -50,9 +50,50 @@ function(rosterprep_manual_pages)
   endforeach()
   add_custom_target(manual_pages ALL DEPENDS ${pages})
   install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  # `man tunepick` too, like the lower-case command.
-  file(CREATE_LINK TUNEPICK.1.gz ${ROSTERPREP_DOCS_DIR}/tunepick.1.gz SYMBOLIC)
-  install(FILES ${ROSTERPREP_DOCS_DIR}/tunepick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# Each program and its manual page also by its name in the other case (tunepick, ADJUSTER,
+# EVENER), as links. They are the component "aliases", which `cmake --install` and the Debian
+# package take, each link only into a folder that tells upper and lower case apart
+# (cmake/install_links.cmake). The .tar.gz holds each name once, since a folder that does not
+# tell cases apart cannot hold two names that differ only in case: its install.sh (the component
+# "archive", which nothing else takes) copies the files and makes the links where it can.
+function(rosterprep_aliases)
+  set(links ${CMAKE_BINARY_DIR}/links)
+  file(MAKE_DIRECTORY ${links}/bin ${links}/man1)
+  set(program_links "")
+  set(page_links "")
+  set(alias_pairs "")
+  set(page_pairs "")
+  foreach(name TUNEPICK adjuster evener)
+    string(TOLOWER ${name} alias)
+    if(alias STREQUAL name)
+      string(TOUPPER ${name} alias)
+    endif()
+    file(CREATE_LINK ${name} ${links}/bin/${alias} SYMBOLIC)
+    string(APPEND program_links " \"${links}/bin/${alias}\"")
+    list(APPEND alias_pairs ${alias}:${name})
+    if(ROSTERPREP_PANDOC)
+      file(CREATE_LINK ${name}.1.gz ${links}/man1/${alias}.1.gz SYMBOLIC)
+      string(APPEND page_links " \"${links}/man1/${alias}.1.gz\"")
+      list(APPEND page_pairs ${alias}.1.gz:${name}.1.gz)
+    endif()
+  endforeach()
+  set(code "include(\"${PROJECT_SOURCE_DIR}/cmake/install_links.cmake\")
+    install_links(\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"${program_links})\n")
+  if(ROSTERPREP_PANDOC)
+    string(APPEND code
+      "install_links(\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"${page_links})\n")
+  endif()
+  install(CODE "${code}" COMPONENT aliases)
+
+  # For install.sh: ALIAS:TARGET pairs, and the names alone for its comment.
+  list(JOIN alias_pairs " " alias_pairs)
+  list(JOIN page_pairs " " page_pairs)
+  string(REGEX REPLACE ":[^ ]*" "" alias_names "${alias_pairs}")
+  string(REPLACE " " ", " alias_names "${alias_names}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/install.sh.in ${CMAKE_BINARY_DIR}/install.sh @ONLY)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/install.sh DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 endfunction()
 
 # The Debian changelog of CHANGELOG.md's releases (gzipped, as a native package has it) and the
@@ -87,6 +128,19 @@ function(rosterprep_debian_documents)
   install(FILES ${changelog}.gz ${ROSTERPREP_DOCS_DIR}/copyright DESTINATION ${ROSTERPREP_DOC_DIR})
 endfunction()
 
+# The Windows launcher NAME.CMD, to be double-clicked: runs PROGRAM.EXE of its folder with the
+# arguments given after PROGRAM, in the current folder, then waits for a key and ends with the
+# program's exit code (cmake/launcher.cmd.in).
+function(rosterprep_launcher name program)
+  set(arguments "")
+  foreach(argument IN LISTS ARGN)
+    string(APPEND arguments " ${argument}")
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/launcher.cmd.in ${ROSTERPREP_DOCS_DIR}/${name}.CMD
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${ROSTERPREP_DOCS_DIR}/${name}.CMD DESTINATION .)
+endfunction()
+
 if(ROSTERPREP_PANDOC)
   set(ROSTERPREP_GUIDE ${ROSTERPREP_DOCS_DIR}/USERGUIDE.TXT)
   rosterprep_plain_text(user_guide ${PROJECT_SOURCE_DIR}/README.md ${ROSTERPREP_GUIDE})
@@ -108,23 +162,22 @@ set(example_files DRIVERS3.TXT TUNEPICK.TXT PITPREP2.TXT)
 list(TRANSFORM example_files PREPEND ${PROJECT_SOURCE_DIR}/examples/)
 install(FILES ${example_files} DESTINATION ${ROSTERPREP_DOC_DIR}/examples)
 if(WIN32)
-  # The licence with CR LF, and a launcher beside each program that keeps its window open.
+  # The licence with CR LF, and launchers beside the programs that keep their window open.
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
   string(REPLACE "\n" "\r\n" licence "${licence}")
   file(WRITE ${ROSTERPREP_DOCS_DIR}/LICENSE.TXT "${licence}")
   install(FILES ${ROSTERPREP_DOCS_DIR}/LICENSE.TXT DESTINATION .)
-  foreach(program TUNEPICK ADJUSTER EVENER)
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/launcher.cmd.in
-      ${ROSTERPREP_DOCS_DIR}/${program}-RUN.CMD @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${ROSTERPREP_DOCS_DIR}/${program}-RUN.CMD DESTINATION .)
-  endforeach()
+  rosterprep_launcher(TUNEPICK-RUN TUNEPICK)
+  rosterprep_launcher(ADJUSTER-RUN ADJUSTER)
+  rosterprep_launcher(EVENER-RUN EVENER)
+  rosterprep_launcher(ADJUSTER-CHECK ADJUSTER --check)
+  rosterprep_launcher(EVENER-CHECK EVENER --check)
+  rosterprep_launcher(TUNEPICK-UPDATE TUNEPICK --update)
+  rosterprep_launcher(TUNEPICK-UPDATE-PITPREP2 TUNEPICK --update PITPREP2.TXT)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md DESTINATION ${ROSTERPREP_DOC_DIR}/examples)
   rosterprep_debian_documents()
-  # The settings editor also by the lower-case name that a Linux user types.
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/links)
-  file(CREATE_LINK TUNEPICK ${CMAKE_BINARY_DIR}/links/tunepick SYMBOLIC)
-  install(FILES ${CMAKE_BINARY_DIR}/links/tunepick DESTINATION ${CMAKE_INSTALL_BINDIR})
+  rosterprep_aliases()
 endif()
 
 set(CPACK_PACKAGE_NAME rosterprep)
@@ -133,14 +186,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "driver roster preparation for a racing si
 set(CPACK_PACKAGE_CONTACT "${ROSTERPREP_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
-# Read by cpack before it makes each package: without pandoc it stops there.
+# Read by cpack before it makes each package: without pandoc it stops there; it also says
+# which install components each package takes.
 set(ROSTERPREP_PANDOC_FOUND OFF)
 if(ROSTERPREP_PANDOC)
   set(ROSTERPREP_PANDOC_FOUND ON)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_checks.cmake.in
-  ${CMAKE_BINARY_DIR}/cpack_checks.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_checks.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
+  ${CMAKE_BINARY_DIR}/cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows)

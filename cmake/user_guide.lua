@@ -29,15 +29,28 @@ local function without_source_tree_parts(blocks)
   return kept
 end
 
--- The length of a cell's text on one line and of its longest piece that cannot be broken
--- (a word, or a whole code span).
+-- The length of a cell's text on one line and of its longest piece that cannot be broken:
+-- the text between two spaces, a code span counted whole (its own blanks included), so that
+-- "(`--update PITPREP2.TXT`:" is one piece.
 local function cell_lengths(cell)
   local whole = utf8.len(pandoc.utils.stringify(cell.contents)) or 0
-  local piece = 0
-  pandoc.walk_block(pandoc.Div(cell.contents), {
-    Str = function(s) piece = math.max(piece, utf8.len(s.text) or 0) end,
-    Code = function(c) piece = math.max(piece, utf8.len(c.text) or 0) end,
-  })
+  local piece, run = 0, 0
+  local function walk(inlines)
+    for _, inline in ipairs(inlines) do
+      if inline.t == "Space" or inline.t == "SoftBreak" or inline.t == "LineBreak" then
+        run = 0
+      elseif inline.t == "Str" or inline.t == "Code" then
+        run = run + (utf8.len(inline.text) or 0)
+      elseif inline.content ~= nil then
+        walk(inline.content)
+      end
+      piece = math.max(piece, run)
+    end
+  end
+  for _, block in ipairs(cell.contents) do
+    run = 0
+    if block.t == "Plain" or block.t == "Para" then walk(block.content) end
+  end
   return whole, piece
 end
 

@@ -152,6 +152,13 @@ void checkLinesKept(std::string_view source, std::string_view output) {
   }
 }
 
+// The line-end scan of the roster, which reads it to its end: whether it has CR LF ends alone.
+bool rosterLineEndsAreCrLf(LineFiles& files) {
+  LineEnds ends = files.scanLineEnds(SLOT_ROSTER);
+  FUZZ_CHECK(ends.status == STATUS_OK);
+  return ends.firstBareLineFeedLine == 0;
+}
+
 // Reads the file piece by piece and compares each piece with the rule; asks for the line ends
 // part way, which must not move the reading on.
 void checkPieces(const std::string& folder, std::size_t bufferBytes,
@@ -165,7 +172,7 @@ void checkPieces(const std::string& folder, std::size_t bufferBytes,
     FUZZ_CHECK(piece.view().find_first_of("\r\n") == std::string_view::npos);
     FUZZ_CHECK(status == expected[i].status);
     FUZZ_CHECK(piece.view() == expected[i].text);
-    if (i == 0) FUZZ_CHECK(files.lineEndsAreCrLf(SLOT_ROSTER) == crLfOnly);
+    if (i == 0) FUZZ_CHECK(rosterLineEndsAreCrLf(files) == crLfOnly);
   }
   FUZZ_CHECK(files.readLinePiece(SLOT_ROSTER, piece) == STATUS_END_OF_FILE && piece.empty());
   FUZZ_CHECK(files.closeSlot(SLOT_ROSTER) == STATUS_OK);
@@ -187,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     LineFiles files(folder, bufferBytes);
     FUZZ_CHECK(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT") == STATUS_OK);
-    FUZZ_CHECK(files.lineEndsAreCrLf(SLOT_ROSTER) == crLfOnly);
+    FUZZ_CHECK(rosterLineEndsAreCrLf(files) == crLfOnly);
     FUZZ_CHECK(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT") == STATUS_OK);
     FUZZ_CHECK(rewriteRosterPass(files, work) == STATUS_OK);
     FUZZ_CHECK(files.closeSlot(SLOT_OUTPUT) == STATUS_OK);

@@ -1,18 +1,22 @@
 // Fuzz target: the terminal renderer. A random sequence of screen operations, drawn at random
 // points; the bytes of every drawing go to a plain model terminal (cursor moves, scroll
 // region, clearing, line feed, UTF-8 text, nothing else allowed), which must then show every
-// set cell of the screen as its glyph, keep what it showed in every cell never set, keep its
-// rows below the screen as they were, and have its cursor where the screen's is. After the
-// size notice (the terminal cleared, the notice alone at the top left), what it showed is
-// blank.
+// set cell of the screen's rows in view as its glyph, keep what it showed in every cell never
+// set (moved only by the terminal's own scrolls), keep its rows below the screen as they were,
+// and have its cursor where the screen's is. On a terminal of 24 rows the rows in view are the
+// screen's rows 0 to 23 until the cursor has stood on row 24 since the start or the last
+// clear, rows 1 to 24 after, and the step between them is one more line feed. After the size
+// notice (the terminal cleared, the notice alone at the top left), what it showed is blank.
 //
-// The first byte gives the terminal's rows (25 to 30). Then each byte is an operation:
+// The first byte gives the terminal's rows (% 7: 0 to 5 give 25 to 30, 6 gives 24). Then each
+// byte is an operation:
 //   0 putCharacter of the next byte    1 putCharacter of the next n bytes (n the next byte % 90)
 //   2 newLine   3 clear   4 eraseBack   5 setCursor (next two bytes: row % 25, column % 80)
 //   6 draw      7 the terminal loses what it showed (a resize): forget, then draw
 //   8 the terminal too small: the size notice (next byte: its columns % 80), checked alone
 #include "common/terminal_render.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +75,7 @@ class ModelTerminal {
 
   // Every cell of the screen's rows lost: it shows something no glyph is.
   void scramble() {
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
+    for (int row = 0; row < std::min(rows_, SCREEN_ROWS); ++row) {
       cells_[row].fill(LOST);
     }
   }
@@ -168,59 +172,99 @@ const std::array<std::uint32_t, 256>& glyphCodes() {
   return codes;
 }
 
-// What the terminal showed in the cells the program did not draw.
-enum class Before { start, lost, cleared };
+// What the terminal shows where the program draws nothing, as it must be: what it showed at
+// the start, lost to a resize or blank after the notice, moved by the scrolls the drawings
+// owed it (the screen's, and the step to rows 1 to 24), worked out from the operations alone.
+struct Background {
+  explicit Background(int rows) : cells(static_cast<std::size_t>(rows)) {
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        cells[row][column] = ModelTerminal::startContent(row, column);
+      }
+    }
+  }
+  // The top `regionRows` rows up by `rows`, blank ones coming in.
+  void scroll(int rows, int regionRows) {
+    for (; rows > 0; --rows) {
+      for (int row = 0; row + 1 < regionRows; ++row) cells[row] = cells[row + 1];
+      cells[regionRows - 1].fill(' ');
+    }
+  }
+  void fill(int rows, std::uint32_t content) {
+    for (int row = 0; row < rows; ++row) cells[row].fill(content);
+  }
+
+  std::vector<std::array<std::uint32_t, 80>> cells;
+};
 
 void checkTerminal(const Screen& screen, const ShownFrame& shown, const ModelTerminal& terminal,
-                   Before before, bool cleared) {
+                   const Background& background, int top) {
+  FUZZ_CHECK(shown.top == top);
   std::uint64_t scrolled = screen.scrolledRows();
-  for (int row = 0; row < SCREEN_ROWS; ++row) {
+  for (int row = top; row < top + shown.viewRows; ++row) {
+    int shownRow = row - top;
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
       const Cell& cell = screen.cell(row, column);
       if (cell.attribute == UNTOUCHED_ATTRIBUTE) {
-        // Never set, so never scrolled in: it still shows what was there at the start.
+        // Never set, so never scrolled in.
         FUZZ_CHECK(row + scrolled < SCREEN_ROWS);
-        std::uint32_t shownBefore =
-            before == Before::lost ? ModelTerminal::LOST
-            : before == Before::cleared
-                ? ' '
-                : ModelTerminal::startContent(row + static_cast<int>(scrolled), column);
-        FUZZ_CHECK(terminal.cell(row, column) == shownBefore);
+        FUZZ_CHECK(terminal.cell(shownRow, column) == background.cells[shownRow][column]);
       } else {
-        FUZZ_CHECK(terminal.cell(row, column) == glyphCodes()[cell.character]);
+        FUZZ_CHECK(terminal.cell(shownRow, column) == glyphCodes()[cell.character]);
         FUZZ_CHECK(shown.cells[row][column] == cell);
       }
     }
   }
-  for (int row = SCREEN_ROWS; row < terminal.rows(); ++row) {
+  for (int row = shown.viewRows; row < terminal.rows(); ++row) {
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-      FUZZ_CHECK(terminal.cell(row, column) ==
-                 (cleared ? ' ' : ModelTerminal::startContent(row, column)));
+      FUZZ_CHECK(terminal.cell(row, column) == background.cells[row][column]);
     }
   }
-  FUZZ_CHECK(terminal.row() == screen.cursor().row);
-  FUZZ_CHECK(terminal.column() == screen.cursor().column);
-  FUZZ_CHECK(shown.cursorKnown && shown.cursor == screen.cursor());
+  ConsoleCursor cursor = screen.cursor();
+  FUZZ_CHECK(terminal.column() == cursor.column);
+  if (cursor.row < top) {
+    // Set above the rows in view, as the programs never do: it waits on the first row.
+    FUZZ_CHECK(terminal.row() == 0);
+    return;
+  }
+  FUZZ_CHECK(terminal.row() == cursor.row - top);
+  FUZZ_CHECK(shown.cursorKnown && shown.cursor == cursor);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  ModelTerminal terminal(SCREEN_ROWS + data[0] % 6);
+  const int rows = data[0] % 7 == 6 ? DISPLAY_ROWS_MIN : SCREEN_ROWS + data[0] % 7;
+  ModelTerminal terminal(rows);
+  Background background(rows);
   Screen screen;
   ShownFrame shown;
+  shown.resized(rows, screen);
   std::string out;
-  Before before = Before::start;
-  bool cleared = false;  // rows below the screen blank since a notice
+  // What the operations call for: the cursor on the screen's last row since the last clear,
+  // the rows in view, and the screen's scrolls the terminal has had.
+  bool lastRowReached = false;
+  int top = 0;
+  std::uint64_t scrolledShown = 0;
+  auto follow = [&] { lastRowReached = lastRowReached || screen.cursor().row == SCREEN_ROWS - 1; };
   auto draw = [&] {
     bool afterNotice = shown.tooSmall;
     out.clear();
     renderTerminal(screen, shown, out);
     terminal.apply(out);
-    if (afterNotice) before = Before::cleared;
+    int wantedTop = shown.viewRows < SCREEN_ROWS && lastRowReached ? 1 : 0;
+    if (afterNotice) {
+      background.fill(rows, ' ');  // cleared again, the view taken without a scroll
+    } else {
+      auto behind =
+          static_cast<int>(std::min<std::uint64_t>(screen.scrolledRows() - scrolledShown, 25));
+      background.scroll(behind + (wantedTop > top ? 1 : 0), shown.viewRows);
+    }
+    top = wantedTop;
+    scrolledShown = screen.scrolledRows();
     FUZZ_CHECK(!shown.tooSmall);
-    checkTerminal(screen, shown, terminal, before, cleared);
+    checkTerminal(screen, shown, terminal, background, top);
   };
   std::size_t at = 1;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
@@ -228,15 +272,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (next() % 9) {
       case 0:
         screen.putCharacter(next());
+        follow();
         break;
       case 1:
-        for (int n = next() % 90; n > 0; --n) screen.putCharacter(next());
+        for (int n = next() % 90; n > 0; --n) {
+          screen.putCharacter(next());
+          follow();
+        }
         break;
       case 2:
         screen.newLine();
+        follow();
         break;
       case 3:
         screen.clear();
+        lastRowReached = false;
         break;
       case 4:
         screen.eraseBack();
@@ -244,28 +294,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5: {
         int row = next() % SCREEN_ROWS;
         screen.setCursor(ConsoleCursor{row, next() % SCREEN_COLUMNS});
+        follow();
         break;
       }
       case 6:
         draw();
         break;
       case 7:
-        shown.forget();
+        // The view the screen calls for, taken without a scroll.
+        shown.resized(rows, screen);
         terminal.scramble();
-        before = Before::lost;
+        background.fill(std::min(rows, SCREEN_ROWS), ModelTerminal::LOST);
+        top = shown.viewRows < SCREEN_ROWS && lastRowReached ? 1 : 0;
         draw();
         break;
       case 8: {
+        std::string notice = sizeNotice(next() % SCREEN_COLUMNS, DISPLAY_ROWS_MIN - 1);
+        shown.noticeShown(notice);
         out.clear();
-        renderSizeNotice(next() % SCREEN_COLUMNS, SCREEN_ROWS - 1, shown, out);
+        renderSizeNotice(notice, out);
         terminal.apply(out);
-        cleared = true;
-        FUZZ_CHECK(shown.tooSmall);
         for (int row = 0; row < terminal.rows(); ++row) {
           for (int column = 0; column < SCREEN_COLUMNS; ++column) {
             std::uint32_t expected = ' ';
-            if (row == 0 && column < static_cast<int>(shown.sizeMessage.size())) {
-              expected = static_cast<unsigned char>(shown.sizeMessage[column]);
+            if (row == 0 && column < static_cast<int>(notice.size())) {
+              expected = static_cast<unsigned char>(notice[column]);
             }
             FUZZ_CHECK(terminal.cell(row, column) == expected);
           }

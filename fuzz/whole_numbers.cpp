@@ -1,11 +1,12 @@
-// Fuzz target: the whole-number readings of a text (parseInteger, parseFieldNumber, the typed
-// line test) against the rules written out afresh, the number texts of a 16-bit number, and the
-// decimal products' short paths against the wide rule.
+// Fuzz target: the whole-number readings of a text (parseInteger, parseFieldNumber, a record's
+// value fields, the typed line test) against the rules written out afresh, the number texts of a
+// 16-bit number, and the decimal products' short paths against the wide rule.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/console.h"
@@ -27,10 +28,17 @@ void checkReadings(std::string_view bytes) {
 
   FUZZ_CHECK(parseInteger(text) == expectedInteger(kept));
   FUZZ_CHECK(parseFieldNumber(text.view()) == expectedFieldNumber(kept));
-  // The value fields' fast reading gives the field rule's number for any bytes, three or not.
-  FUZZ_CHECK(parseValueField(kept) == expectedFieldNumber(kept));
-  if (kept.size() >= 3)
-    FUZZ_CHECK(parseValueField(kept.substr(0, 3)) == expectedFieldNumber(kept.substr(0, 3)));
+  // A record's value fields, the text's bytes three to a field, each read as the field rule
+  // says, however far the record reaches.
+  std::string line = "DINFO  12 A B C ";
+  for (std::size_t i = 0; line.size() < TEXT_MAX; ++i) {
+    line += (line.size() + 1) % 4 == 0 ? ' ' : (i < bytes.size() ? bytes[i] : '0');
+  }
+  RosterRecord record(std::string_view(line).substr(0, bytes.size() % (TEXT_MAX + 1)));
+  ValueNumbers values = record.valueNumbers();
+  for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) {
+    FUZZ_CHECK(values[k - 1] == expectedFieldNumber(record.field(valueField(k))));
+  }
   Integer value = 0;
   int expected = 0;
   bool isNumber = readWholeNumber(text, value);

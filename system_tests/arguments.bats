@@ -83,6 +83,17 @@ check_arguments() {
   done
 }
 
+@test "--version is the one line, and a build on the plain code paths says so on a second" {
+  local program expected
+  for program in TUNEPICK adjuster evener; do
+    expected="$program (rosterprep) $version"
+    if grep -qx 'ROSTERPREP_PLAIN:BOOL=ON' "${ROSTERPREP_BUILD:-$repository/build}/CMakeCache.txt"; then
+      expected+=$'\nbuilt on the plain code paths'
+    fi
+    assert_equal "$("$(program_path "$program")" --version)" "$expected"
+  done
+}
+
 @test "an unknown argument gives one line on standard error, exit 2" {
   local program
   for program in TUNEPICK adjuster evener; do
@@ -96,5 +107,34 @@ check_arguments() {
     check_arguments "$program" 2 err \
       "$program: --changes takes no other argument than --csv; see $program --help" \
       --changes --CSV
+  done
+}
+
+# A report that cannot be written to standard output (a full disk: /dev/full) is a failure, as
+# the usual tools take it: exit 1 and one line on standard error. A plain run's screen log is
+# not its output: one that cannot be written leaves the run's exit code 0 and its file written.
+@test "--help, --version, --check whose report cannot be written: exit 1, a line on stderr" {
+  local program arguments code
+  local NOT_WRITTEN='the report could not be written to standard output'
+  mkdir "$scratch/run"
+  (cd "$scratch/run" && default_files adjuster)
+  for program in TUNEPICK adjuster evener; do
+    for arguments in --help --version --check; do
+      [ "$arguments" != --check ] || [ "$program" != TUNEPICK ] || continue
+      code=0
+      (cd "$scratch/run" && "$(program_path "$program")" $arguments >/dev/full \
+        2>"$scratch/err") || code=$?
+      assert_equal "$program $arguments: exit code $code, $(cat "$scratch/err")" \
+        "$program $arguments: exit code 1, $program: $NOT_WRITTEN: No space left on device"
+    done
+  done
+  for program in adjuster evener; do
+    printf 'OLD WORKING ROSTER\r\n' >"$scratch/run/DRIVERS2.TXT"
+    code=0
+    (cd "$scratch/run" && printf 'N\n' | "$(program_path "$program")" >/dev/full) || code=$?
+    assert_equal "$program, its log to /dev/full: exit code $code" \
+      "$program, its log to /dev/full: exit code 0"
+    cmp -s "$scratch/run/DRIVERS2.TXT" "$scratch/run/DRIVERS3.TXT" ||
+      fail "$program did not write DRIVERS2.TXT"
   done
 }

@@ -31,13 +31,35 @@ default_files() {
 }
 
 # Reads of an input fail with EIO once they reach byte $2 of it: with $3 "stream" only the reading
-# of its lines (the line-end check, which reads the whole file first, passes), else from the
-# line-end check on.
+# of its lines (the line-end check, which reads the whole file first, passes), with "scan" only
+# the line-end check, else from the line-end check on.
 read_fails() {
   run_preload=$(fault_shim_file)
   export SHIM_READ_FAIL="$1:$2"
   if [ "$3" = stream ]; then export SHIM_READ_FAIL_CALLS=read; fi
+  if [ "$3" = scan ]; then export SHIM_READ_FAIL_CALLS=pread; fi
 }
+# The small roster with 2,000 comment lines of 80 columns before its last line: about 170 KB,
+# which the programs read in three blocks of 64 KiB. Its output is itself, as the small one's.
+large_roster() {
+  {
+    sed '$d' "$small/DRIVERS3.TXT"
+    awk 'BEGIN { for (i = 1; i <= 2000; ++i) printf "; FILLER LINE %-64d\r\n", i }'
+    tail -n 1 "$small/DRIVERS3.TXT"
+  } >DRIVERS3.TXT.new && mv DRIVERS3.TXT.new DRIVERS3.TXT
+}
+# The input $1 changes while the program reads it (see SHIM_CHANGE in fault_shim.cpp): at $2
+# (a byte offset, or "end" of a reading) it is $3 ("empty", "cut", "grow" or "replace", with
+# the replacement $case_dir/replacement). The case then leaves it out of the files that must
+# stay as they were.
+change_while_read() {
+  run_preload=$(fault_shim_file)
+  export SHIM_CHANGE="$1:$2:$3" SHIM_REPLACEMENT="$case_dir/replacement"
+  run_changed_input=$1
+}
+setup_roster_cut_short() { large_roster && change_while_read DRIVERS3.TXT 65536 cut; }
+setup_roster_grown() { large_roster && change_while_read DRIVERS3.TXT 65536 grow; }
+setup_settings_cut_short() { change_while_read "$(settings_of "$1")" 0 cut; }
 setup_roster_read_fails() { read_fails DRIVERS3.TXT 200 stream; }
 setup_roster_check_fails() { read_fails DRIVERS3.TXT 200 check; }
 setup_settings_read_fails() { read_fails "$(settings_of "$1")" 30 stream; }
@@ -52,8 +74,9 @@ as_other_user() {
   fi
 }
 
-# A set-up may run the program with a library preloaded (run_preload, a path) or under an
-# open-file limit (run_open_limit, a number of descriptors); the other user of as_other_user
+# A set-up may run the program with a library preloaded (run_preload, a path), under an
+# open-file limit (run_open_limit, a number of descriptors) or under a file-size limit
+# (run_file_limit, in KiB, as ulimit -f takes it); the other user of as_other_user
 # belongs to no group but its own, or to those run_groups names (group ids, commas between).
 # With case_windows=1 the case runs the program's .EXE under wine instead.
 # One case: $1 program, $2 set-up (the function setup_$2, run in the case's folder with the
@@ -61,7 +84,12 @@ as_other_user() {
 # $5 output "unchanged" or "complete", $6 message lines expected in the screen log, "|"
 # between them (empty: no line may begin with "***ERROR"). Checks too that standard error is
 # empty, that no file appeared or went away (no hidden output file is left) and that no file
-# but the output changed. The run's folder is made in $run_root (default the case's folder).
+# but the output changed (nor the input that a set-up changes on purpose, run_changed_input).
+# The run's folder is made in $run_root (default the case's folder).
+# The checksums of snapshot $1 but those of the output $2 and of run_changed_input.
+other_sums() {
+  sums_without "$1" "$2" | grep -v -- " ${run_changed_input:-/}\$" || true
+}
 run_case() {
   local program=$1 setup=$2 answers=$3 want_exit=$4 want_output=$5 want_message=$6
   case_dir="$scratch/case"
@@ -69,7 +97,7 @@ run_case() {
   target=$(target_of "$program")
   mkdir -p "$case_dir" "$run"
   chmod 755 "$case_dir" "$run"
-  run_as=self run_groups='' run_preload='' run_open_limit=''
+  run_as=self run_groups='' run_preload='' run_open_limit='' run_file_limit='' run_changed_input=''
   pushd "$run" >/dev/null
   default_files "$program"
   "setup_$setup" "$program"
@@ -77,7 +105,7 @@ run_case() {
   if [ ! -e "$case_dir/expected" ]; then
     if [ "$program" = TUNEPICK ]; then
       cp "$small/SETTINGS.TXT" "$case_dir/expected"
-    elif [ -f "$run/DRIVERS3.TXT" ] && [ -r "$run/DRIVERS3.TXT" ]; then
+    elif [ -f "$run/DRIVERS3.TXT" ] && [ ! -L "$run/DRIVERS3.TXT" ] && [ -r "$run/DRIVERS3.TXT" ]; then
       cp "$run/DRIVERS3.TXT" "$case_dir/expected"
     fi
   fi
@@ -91,6 +119,9 @@ run_case() {
       [ "$fd" -le 2 ] || eval "exec $fd>&-"
     done
     ulimit -n "$0" && exec "$@"' "$run_open_limit")
+  fi
+  if [ -n "$run_file_limit" ]; then
+    runner+=(bash -c 'ulimit -f "$0" && exec "$@"' "$run_file_limit")
   fi
   if [ "$run_as" = other ]; then
     runner+=(setpriv --reuid=65534 --regid=65534)
@@ -123,8 +154,7 @@ run_case() {
   fi
   names=$(changed_names "$case_dir/before" "$case_dir/after")
   [ -z "$names" ] || fail "files appeared or went away: $names"
-  [ "$(sums_without "$case_dir/before" "$target")" = \
-    "$(sums_without "$case_dir/after" "$target")" ] ||
+  [ "$(other_sums "$case_dir/before" "$target")" = "$(other_sums "$case_dir/after" "$target")" ] ||
     fail "a file other than $target changed (the master roster is one of them)"
   case "$want_output" in
     unchanged)

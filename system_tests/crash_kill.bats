@@ -131,45 +131,105 @@ small_run() {
   cp "$scratch/inputs/old" "$run/DRIVERS2.TXT"
 }
 
-@test "a run removes the hidden outputs no run holds, and only those" {
-  local program ended held removed name holder
+# The clean-up as user $1 ("self", or "other": 65534, through setpriv) with the file system's
+# locks as $2 ("local", or "nfs": the fault shim makes an exclusive lock of a file not open for
+# writing fail, as NFS does). The run removes the hidden outputs no run holds, whatever their
+# mode, and only those: not a look-alike with a process id or a person's, a file held with flock,
+# a second name of another file, another user's (for root, another user's goes too: a run of
+# root over that user's file leaves one).
+cleanup_case() {
+  local user=$1 locks=$2 program ended held removed name holder runner=()
   program=$(program_file adjuster)
-  small_run stale
+  small_run "stale-$user-$locks"
   sh -c : &
   ended=$!
   wait "$ended"
-  removed=".DRIVERS2.TXT.rosterprep-k1LLed"
+  removed=(
+    ".DRIVERS2.TXT.rosterprep-k1LLed"
+    ".DRIVERS2.TXT.rosterprep-wr0nly" # from a write-only DRIVERS2.TXT: mode 0200
+  )
   held=".DRIVERS2.TXT.rosterprep-runnin" # locked, as a run still writing it holds it
   kept=(
     "$held"
-    ".DRIVERS2.TXT.$ended.k1LLed"     # the naming of 1.0.0, never removed
+    ".DRIVERS2.TXT.$ended.k1LLed"     # an ended run's process id: not the programs' naming
     ".DRIVERS2.TXT.20240101.backup"   # a person's
     ".TUNEPICK.TXT.rosterprep-k1LLed" # of another target
     ".DRIVERS2.TXT.rosterprep-k1LLed~"
     ".drivers2.txt.rosterprep-k1LLed" # another spelling
   )
-  for name in "$removed" "${kept[@]}"; do echo "left as $name" >"$run/$name"; done
-  if [ "$(id -u)" -eq 0 ]; then
-    kept+=(".DRIVERS2.TXT.rosterprep-others") # another user's
-    echo "left as ${kept[-1]}" >"$run/${kept[-1]}"
-    chown 65534:65534 "$run/${kept[-1]}"
+  for name in "${removed[@]}" "${kept[@]}"; do echo "left as $name" >"$run/$name"; done
+  chmod 200 "$run/${removed[1]}"
+  # A second name of the old output: the run must leave the old roster a name.
+  ln "$run/DRIVERS2.TXT" "$run/.DRIVERS2.TXT.rosterprep-keep01"
+  if [ "$user" = other ]; then
+    chown -R 65534:65534 "$run"
+    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    program=$(program_path adjuster) # a copy any user may run
   fi
+  if [ "$(id -u)" -eq 0 ] && [ "$user" = self ]; then
+    removed+=(".DRIVERS2.TXT.rosterprep-others") # another user's, left by a run of root
+  else
+    kept+=(".DRIVERS2.TXT.rosterprep-others") # another user's
+  fi
+  echo "left as .DRIVERS2.TXT.rosterprep-others" >"$run/.DRIVERS2.TXT.rosterprep-others"
+  [ "$(id -u)" -ne 0 ] || chown 65533:65533 "$run/.DRIVERS2.TXT.rosterprep-others"
   flock "$run/$held" sleep 30 3>&- &
   holder=$!
   for _ in $(seq 100); do
     flock -n "$run/$held" true || break
     sleep 0.05
   done
+  [ "$locks" = local ] || runner+=(env SHIM_FLOCK=nfs "LD_PRELOAD=$(fault_shim_file)")
 
-  (cd "$run" && "$program" </dev/null >/dev/null 2>&1 3>&-)
+  (cd "$run" && "${runner[@]}" "$program" </dev/null >/dev/null 2>&1 3>&-)
   kill "$holder"
   wait "$holder" 2>/dev/null || true
 
-  [ ! -e "$run/$removed" ] || fail "$removed, which no run holds, is still there"
+  for name in "${removed[@]}"; do
+    [ ! -e "$run/$name" ] || fail "$user, $locks locks: $name, which no run holds, is still there"
+  done
   for name in "${kept[@]}"; do
     assert_equal "$name: $(cat "$run/$name" 2>&1)" "$name: left as $name"
   done
+  assert_equal "$(cat "$run/.DRIVERS2.TXT.rosterprep-keep01")" "$(cat "$scratch/inputs/old")"
+  # Nothing else is left: the run's own hidden output is in place.
+  assert_equal "$(cd "$run" && ls -A | grep '^\.' | LC_ALL=C sort)" \
+    "$(printf '%s\n' "${kept[@]}" .DRIVERS2.TXT.rosterprep-keep01 | grep '^\.' | LC_ALL=C sort)"
   cmp -s "$run/DRIVERS2.TXT" "$run/DRIVERS3.TXT" || fail "the run did not write DRIVERS2.TXT"
+}
+
+@test "a run removes the hidden outputs no run holds, and only those" {
+  cleanup_case self local
+}
+
+@test "on NFS, where a lock needs a file open for writing, the clean-up still removes them" {
+  cleanup_case self nfs
+}
+
+# An ordinary user, for whom a write-only leftover cannot be opened for reading.
+@test "an ordinary user's run removes its leftovers whatever their mode" {
+  [ "$(id -u)" -eq 0 ] || skip "a run as another user needs root (setpriv)"
+  need_tool setpriv util-linux
+  install_programs
+  cleanup_case other local
+  cleanup_case other nfs
+}
+
+# The new output's first lock fails as when another run's clean-up holds the file (the shim):
+# that run will remove it, and another run may own the name by then, so the writer leaves it
+# and writes another. The next run's clean-up removes it.
+@test "a new output whose lock another run holds is left to that run" {
+  local program left code=0
+  program=$(program_file adjuster)
+  small_run busy
+  (cd "$run" && SHIM_NEW_OUTPUT_FAIL=flock-busy LD_PRELOAD="$(fault_shim_file)" \
+    "$program" </dev/null >/dev/null 2>&1 3>&-) || code=$?
+  assert_equal "exit code $code" "exit code 0"
+  cmp -s "$run/DRIVERS2.TXT" "$run/DRIVERS3.TXT" || fail "the run did not write DRIVERS2.TXT"
+  left=$(cd "$run" && ls -A | grep -c '^\.DRIVERS2\.TXT\.rosterprep-' || true)
+  assert_equal "hidden outputs left: $left" "hidden outputs left: 1"
+  (cd "$run" && "$program" </dev/null >/dev/null 2>&1 3>&-)
+  assert_equal "left: $(cd "$run" && ls -A | grep '^\.' | tr '\n' ' ' || true)" "left: "
 }
 
 # Two users share a folder: the second one's run leaves the hidden output of the first one's

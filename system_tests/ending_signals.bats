@@ -3,8 +3,16 @@
 # right after the hidden output is created (it must still be removed: exit 128 + the signal,
 # the folder as it was) and right after it is renamed over its target (the run has written
 # its output: exit 0, the new file in place). The run is held at each moment by the preloaded
-# fault shim until the test lets it go on. Then the log's reader gone after the rename.
+# fault shim until the test lets it go on. Then the log's reader gone after the rename, TERM
+# and HUP while a run waits after its commit (they end it at once, with exit 0), and the
+# memory running out right after the rename (the shim refuses every allocation from then on):
+# still exit 0, the failure named.
 load helper
+
+# Every signal that ends a run besides TERM, HUP and INT, as kill names them: the rest whose
+# default ends the process (IO is POLL), and the first two and the last of the real-time
+# signals.
+OTHER_ENDING_SIGNALS=(QUIT PIPE ALRM USR1 USR2 VTALRM PROF XCPU IO PWR STKFLT RTMIN RTMIN+1 RTMAX)
 
 setup() {
   need_programs
@@ -23,6 +31,7 @@ setup() {
 
 teardown() {
   rm -f "$mark"
+  tmux_stop
   remove_scratch
 }
 
@@ -88,6 +97,48 @@ folder_after() {
   done
 }
 
+@test "every other ending signal right after the creation removes the hidden output" {
+  local signal
+  for signal in "${OTHER_ENDING_SIGNALS[@]}"; do
+    signal_at created "$signal" $((128 + $(kill -l "$signal")))
+    folder_after old
+  done
+}
+
+@test "every other ending signal right after the rename leaves exit code 0" {
+  local signal
+  for signal in "${OTHER_ENDING_SIGNALS[@]}"; do
+    printf 'OLD WORKING ROSTER\r\n' >"$run/DRIVERS2.TXT"
+    signal_at renamed "$signal" 0
+    folder_after new
+  done
+}
+
+# A run held once its commit is done (the output renamed, the folder flushed, the signals let
+# through again), as a run that waits after it would be: TERM and HUP end it at once, with exit
+# 0, while it is still held. A signal held for the rest of the run would wait out the hold.
+@test "TERM or HUP while a run waits after its output is in place: exit 0 at once" {
+  local signal pid code
+  for signal in TERM HUP; do
+    printf 'OLD WORKING ROSTER\r\n' >"$run/DRIVERS2.TXT"
+    start_held committed "$scratch/log"
+    pid=$!
+    wait_held
+    kill -"$signal" "$pid"
+    for _ in $(seq 40); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -e "$mark" ] || fail "the hold ended before the run did"
+    ! kill -0 "$pid" 2>/dev/null || fail "$signal did not end the run waiting after its commit"
+    code=0
+    wait "$pid" || code=$?
+    assert_equal "exit code $code after $signal" "exit code 0 after $signal"
+    rm -f "$mark"
+    folder_after new
+  done
+}
+
 @test "the log's reader gone after the rename: exit code 0" {
   local pid reader code=0
   mkfifo "$scratch/log.fifo"
@@ -102,4 +153,23 @@ folder_after() {
   wait "$pid" || code=$?
   assert_equal "exit code $code" "exit code 0"
   folder_after new
+}
+
+@test "no memory after the rename: exit code 0, the failure on standard error" {
+  ! ldd "$(program_file TUNEPICK)" | grep -q libasan ||
+    skip "a sanitized program allocates through the sanitizer, not through malloc"
+  local code=0
+  cp "$fixtures/small/SETTINGS.TXT" "$scratch/settings"
+  # Car 99 is in no roster: the update drops it, and its summary, made after the rename, says so.
+  { cat "$scratch/settings" && printf 'CARNO 99     3    10B\r\n'; } >"$run/TUNEPICK.TXT"
+  snapshot "$run" "$scratch/before"
+  (cd "$run" && SHIM_NO_MEMORY_AFTER_RENAME=1 \
+    LD_PRELOAD="$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    "$(program_file TUNEPICK)" --update </dev/null >"$scratch/log" 2>"$scratch/err" 3>&-) ||
+    code=$?
+  assert_equal "exit code $code: $(cat "$scratch/err")" \
+    "exit code 0: *** THE NEW FILE IS IN PLACE, BUT THE RUN FAILED AFTER IT: std::bad_alloc"
+  cmp -s "$run/TUNEPICK.TXT" "$scratch/settings" || fail "TUNEPICK.TXT is not the updated file"
+  snapshot "$run" "$scratch/after"
+  assert_equal "names: $(changed_names "$scratch/before" "$scratch/after")" "names: "
 }

@@ -91,7 +91,9 @@ change_car_1() {
   sed 's/^DINFO   1 0 0 0 500 550 600 650 400 450/DINFO   1 0 0 0 550 605 660 715 360 405/' \
     DRIVERS3.TXT >"$case_dir/expected"
 }
-setup_output_links_to_roster() { rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
+setup_output_links_to_roster() {
+  rm DRIVERS2.TXT && ln -s DRIVERS3.TXT DRIVERS2.TXT && chmod 640 DRIVERS3.TXT && change_car_1 "$1"
+}
 setup_output_shares_roster() { rm DRIVERS2.TXT && ln DRIVERS3.TXT DRIVERS2.TXT && change_car_1 "$1"; }
 # Every fsync of a file fails with EIO, as on a disk that cannot store what was written.
 setup_fsync_fails() { run_preload=$(failing_fsync_file); }
@@ -110,6 +112,49 @@ setup_no_free_handle() {
     skip "a sanitized program needs more descriptors than the limit leaves"
   run_open_limit=4
 }
+# The output cannot grow past the file-size limit (ulimit -f): the write fails as on a full
+# disk, instead of the signal for it ending the run with the hidden output left.
+setup_file_size_limit() {
+  for i in $(seq 5000); do printf '; FILLER LINE %05d OF A LONG ROSTER - COPIED THROUGH\r\n' "$i"; done \
+    >>DRIVERS3.TXT
+  run_file_limit=100
+}
+# A file system without locks: every flock fails with ENOLCK. The output is written without a
+# lock, and a leftover stays, since no lock can tell it from a live run's output.
+setup_no_locks() {
+  run_preload=$(fault_shim_file)
+  export SHIM_FLOCK=none
+  echo 'left by a killed run' >".$(target_of "$1").rosterprep-k1LLed"
+}
+# The first lock, or the first fstat, of the new hidden output fails: the run removes that file
+# itself and writes another.
+setup_new_output_lock_fails() { run_preload=$(fault_shim_file) && export SHIM_NEW_OUTPUT_FAIL=flock; }
+setup_new_output_fstat_fails() { run_preload=$(fault_shim_file) && export SHIM_NEW_OUTPUT_FAIL=fstat; }
+# The master roster emptied, cut short or replaced between the evener's two readings (the
+# averages, then the rewrite; see change_while_read in cases.bash): the second reading must be
+# of the file the first one read, as it was then. A replaced roster is still the file the run
+# opened, so the output is the evened original (a run of the evener on it before the case).
+evened_original() {
+  local control=$case_dir/control
+  mkdir -p "$control" && cp DRIVERS3.TXT PITPREP2.TXT "$control/"
+  (cd "$control" && printf 'Y\n25\nN\n' | "$(program_path evener)" >/dev/null) &&
+    cp "$control/DRIVERS2.TXT" "$case_dir/expected" && rm -r "$control"
+}
+setup_roster_emptied_between_readings() { change_while_read DRIVERS3.TXT end empty; }
+setup_roster_cut_between_readings() { change_while_read DRIVERS3.TXT end cut; }
+setup_roster_replaced_between_readings() {
+  evened_original
+  sed 's/ 500 550 600 650 / 900 950 900 950 /' DRIVERS3.TXT >"$case_dir/replacement"
+  change_while_read DRIVERS3.TXT end replace
+}
+# A "regular file" whose size says 0 and that gives bytes for ever, read by an ordinary user who
+# may write the output.
+setup_roster_is_pagemap() {
+  rm DRIVERS3.TXT && ln -s /proc/self/pagemap DRIVERS3.TXT && setup_other_user_may_write "$1"
+}
+# The master roster a link to the output: the new output would be the next run's master. The
+# other way round (output_links_to_roster) stays allowed.
+setup_roster_links_to_output() { mv DRIVERS3.TXT DRIVERS2.TXT && ln -s DRIVERS2.TXT DRIVERS3.TXT; }
 # No CR, no LF and too short for a driver record: copied byte for byte, nothing asked.
 setup_no_line_end() {
   printf '; A ROSTER OF ONE LINE WITHOUT ITS LINE END' >DRIVERS3.TXT
@@ -131,6 +176,9 @@ SETTINGS_NOT_CREATED="***ERROR - TUNEPICK.TXT FILE CANNOT BE CREATED|$MAY_WRITE"
 FREE_SPACE='*** CHECK THE FREE SPACE ON THE DISK; NOTHING WAS CHANGED'
 DISK_ERROR='*** THE DISK REPORTED AN ERROR; NOTHING WAS CHANGED'
 ROSTER_NOT_READ="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$DISK_ERROR"
+NOT_TO_ITS_END='*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED'
+ROSTER_CHANGED="***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|$NOT_TO_ITS_END"
+ROSTER_IS_OUTPUT='***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED|*** IT IS THE SAME FILE AS DRIVERS2.TXT; MAKE DRIVERS3.TXT A COPY OF ITS OWN'
 ROSTER_NOT_WRITTEN="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$FREE_SPACE"
 ROSTER_NOT_STORED="***ERROR - DRIVERS2.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
 SETTINGS_NOT_STORED="***ERROR - TUNEPICK.TXT FILE COULD NOT BE WRITTEN|$DISK_ERROR"
@@ -167,12 +215,16 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "evener settings_is_device N\n\n" { run_case evener settings_is_device 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "adjuster settings_is_fifo \n" { run_case adjuster settings_is_fifo '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "evener settings_is_fifo N\n\n" { run_case evener settings_is_fifo 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
-# The settings file: missing stops the run; one that cannot be read reads as empty, so each car
-# gets the mismatch message and a pause, and the roster is written unchanged.
+# The settings file: missing stops the run with its own message; one that is there but cannot be
+# opened (a folder, no read permission as an ordinary user) stops it as the master roster's
+# does; an empty one has no lines, so each car gets the mismatch message and a pause, and the
+# roster is written unchanged.
 @test "adjuster no_settings \n" { run_case adjuster no_settings '\n' 1 unchanged "$MISSING_SETTINGS_TUNEPICK"; }
 @test "evener no_settings N\n\n" { run_case evener no_settings 'N\n\n' 1 unchanged "$MISSING_SETTINGS_PITPREP2"; }
-@test "adjuster settings_unreadable \n\n" { run_case adjuster settings_unreadable '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
-@test "evener settings_is_folder N\n\n\n" { run_case evener settings_is_folder 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
+@test "adjuster settings_is_folder \n" { run_case adjuster settings_is_folder '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_is_folder N\n\n" { run_case evener settings_is_folder 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "adjuster settings_unreadable \n" { run_case adjuster settings_unreadable '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$READ_IT"; }
+@test "evener settings_unreadable Y\n25\nN\n\n" { run_case evener settings_unreadable 'Y\n25\nN\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$READ_IT"; }
 @test "adjuster empty_settings \n\n" { run_case adjuster empty_settings '\n\n' 0 complete "$NO_MATCH_TUNEPICK"; }
 @test "evener empty_settings N\n\n\n" { run_case evener empty_settings 'N\n\n\n' 0 complete "$NO_MATCH_PITPREP2"; }
 # No free handle for the settings file: it counts as missing.
@@ -190,6 +242,25 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "evener settings_read_fails N\n\n" { run_case evener settings_read_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
 @test "adjuster settings_check_fails \n" { run_case adjuster settings_check_fails '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
 @test "evener settings_check_fails N\n\n" { run_case evener settings_check_fails 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$DISK_ERROR"; }
+# An input cut short or grown while it is read, or one that gives more than its size: a read
+# error, never a shorter or longer output.
+@test "TUNEPICK roster_cut_short 0,0,B for every car" { run_case TUNEPICK roster_cut_short "$ANSWERS" 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster roster_cut_short \n" { run_case adjuster roster_cut_short '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_cut_short Y\n25\nN\n\n" { run_case evener roster_cut_short 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "TUNEPICK roster_grown 0,0,B for every car" { run_case TUNEPICK roster_grown "$ANSWERS" 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster roster_grown \n" { run_case adjuster roster_grown '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_grown N\n\n" { run_case evener roster_grown 'N\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster settings_cut_short \n" { run_case adjuster settings_cut_short '\n' 1 unchanged "***ERROR - TUNEPICK.TXT FILE CANNOT BE OPENED|$NOT_TO_ITS_END"; }
+@test "evener settings_cut_short N\n\n" { run_case evener settings_cut_short 'N\n\n' 1 unchanged "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$NOT_TO_ITS_END"; }
+@test "evener roster_emptied_between_readings Y\n25\nN\n\n" { run_case evener roster_emptied_between_readings 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_cut_between_readings Y\n25\nN\n\n" { run_case evener roster_cut_between_readings 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_replaced_between_readings Y\n25\nN\n" { run_case evener roster_replaced_between_readings 'Y\n25\nN\n' 0 complete ''; }
+@test "TUNEPICK roster_is_pagemap \n" { run_case TUNEPICK roster_is_pagemap '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "adjuster roster_is_pagemap \n" { run_case adjuster roster_is_pagemap '\n' 1 unchanged "$ROSTER_CHANGED"; }
+@test "evener roster_is_pagemap Y\n25\nN\n\n" { run_case evener roster_is_pagemap 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_CHANGED"; }
+# The master roster a link to the output: refused before anything is created.
+@test "adjuster roster_links_to_output \n" { run_case adjuster roster_links_to_output '\n' 1 unchanged "$ROSTER_IS_OUTPUT"; }
+@test "evener roster_links_to_output Y\n25\nN\n\n" { run_case evener roster_links_to_output 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_IS_OUTPUT"; }
 # Line feeds without carriage returns.
 @test "TUNEPICK roster_bare_lf \n" { run_case TUNEPICK roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
 @test "adjuster roster_bare_lf \n" { run_case adjuster roster_bare_lf '\n' 1 unchanged "$ROSTER_LF"; }
@@ -221,6 +292,16 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
 @test "adjuster rename_fails_eio \n" { run_case adjuster rename_fails_eio '\n' 1 unchanged "$ROSTER_NOT_STORED"; }
 @test "TUNEPICK rename_fails_eio 0,0,B for every car" { run_case TUNEPICK rename_fails_eio "$ANSWERS" 1 unchanged "$SETTINGS_NOT_STORED"; }
 @test "adjuster rename_fails_eacces \n" { run_case adjuster rename_fails_eacces '\n' 1 unchanged "$NOT_RENAMED"; }
+@test "adjuster file_size_limit \n" { run_case adjuster file_size_limit '\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+@test "evener file_size_limit N\n\n" { run_case evener file_size_limit 'N\n\n' 1 unchanged "$ROSTER_NOT_WRITTEN"; }
+# Locks the file system lacks, or that fail once: the complete output, nothing left behind.
+@test "TUNEPICK no_locks 0,0,B for every car" { run_case TUNEPICK no_locks "$ANSWERS" 0 complete ''; }
+@test "adjuster no_locks (none)" { run_case adjuster no_locks '' 0 complete ''; }
+@test "evener no_locks N\n" { run_case evener no_locks 'N\n' 0 complete ''; }
+@test "adjuster new_output_lock_fails (none)" { run_case adjuster new_output_lock_fails '' 0 complete ''; }
+@test "TUNEPICK new_output_lock_fails 0,0,B for every car" { run_case TUNEPICK new_output_lock_fails "$ANSWERS" 0 complete ''; }
+@test "adjuster new_output_fstat_fails (none)" { run_case adjuster new_output_fstat_fails '' 0 complete ''; }
+@test "evener new_output_fstat_fails N\n" { run_case evener new_output_fstat_fails 'N\n' 0 complete ''; }
 # The folder not flushed after the rename: a warning, exit 0, the output complete.
 @test "TUNEPICK folder_flush_fails 0,0,B for every car" { run_case TUNEPICK folder_flush_fails "$ANSWERS" 0 complete '*** TUNEPICK.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
 @test "adjuster folder_flush_fails (none)" { run_case adjuster folder_flush_fails '' 0 complete '*** DRIVERS2.TXT IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER'; }
@@ -238,7 +319,13 @@ ANSWERS='many:0\n0\nB\n'  # TUNEPICK: chance 0, percentage 0, direction B for ev
   assert_equal "$(stat -c '%u:%g %a' "$case_dir/run/DRIVERS2.TXT")" "65534:100 660"
 }
 CHANGED_1='NOW CHANGING PERFORMANCE SETTINGS FOR CAR NUMBER  1 BY 10% B.'
-@test "adjuster output_links_to_roster (none)" { run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"; }
+# The link is replaced by a plain file with the mode of the file it led to, which stays as it was.
+@test "adjuster output_links_to_roster (none)" {
+  run_case adjuster output_links_to_roster '' 0 complete "$CHANGED_1"
+  [ -f "$case_dir/run/DRIVERS2.TXT" ] && [ ! -L "$case_dir/run/DRIVERS2.TXT" ] ||
+    fail "DRIVERS2.TXT is still a link"
+  assert_equal "$(stat -c %a "$case_dir/run/DRIVERS2.TXT")" 640
+}
 @test "evener output_links_to_roster N\n" { run_case evener output_links_to_roster 'N\n' 0 complete "$CHANGED_1"; }
 @test "adjuster output_shares_roster (none)" { run_case adjuster output_shares_roster '' 0 complete "$CHANGED_1"; }
 @test "evener output_shares_roster N\n" { run_case evener output_shares_roster 'N\n' 0 complete "$CHANGED_1"; }

@@ -82,30 +82,90 @@ traced_check() { traced_report "$1" --check; }
     "PITPREP2.TXT: there is no such file in this folder; run TUNEPICK --update PITPREP2.TXT"
 }
 
-# A report on a file that fails to read part way, after findings or changes of the lines
-# before the fault (the fault shim; "stream": only the reading of the lines fails, not the
-# line-end check before it): the error on standard error alone, no report, exit 1. The time
-# limit only stops a run that would never end; a run it stops fails.
-# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream or check,
+# $1 program, $2 its option; runs it in $work with the fault shim preloaded and the rest of the
+# arguments in its environment (its settings), leaving the exit code in check_exit and the
+# option in check_option. The time limit only stops a run that would never end; a run it stops
+# fails.
+shimmed_report() {
+  local program=$1 code=0
+  check_option=$2
+  shift 2
+  (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
+    "$@" "$(program_path "$program")" "$check_option" >"$scratch/out" 2>"$scratch/err") ||
+    code=$?
+  [ "$code" -ne 124 ] || fail "$program $check_option did not end within 10 seconds"
+  check_exit=$code
+}
+
+# shimmed_report of $1 --check.
+shimmed_check() {
+  local program=$1
+  shift
+  shimmed_report "$program" --check "$@"
+}
+
+# The end of a report that could not read file $2 ($1 the program): exit 1, the error on
+# standard error alone, no report.
+expect_not_read() {
+  [ "$check_exit" -eq 1 ] || fail "$1 ${check_option:---check} ended with $check_exit"
+  assert_equal "$(cat "$scratch/err")" \
+    "$2: cannot be read; check that it is a file and that you may read it"
+  [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
+}
+
+# A report on a file that fails to read part way, after findings or changes of the lines before
+# the fault (the fault shim; "stream": only the reading of the lines fails, not the line-end
+# check before it; "scan": only the line-end check, whose reading is the report's own).
+# $1 program, $2 the file whose reads fail, $3 the byte they fail from, $4 stream, scan or check,
 # $5 the option (--check when not given).
 check_read_fails() {
-  local program=$1 file=$2 option=${5:---check} code=0 calls=()
+  local calls=()
   [ "$4" = stream ] && calls=(SHIM_READ_FAIL_CALLS=read)
-  (cd "$work" && timeout 10 env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" \
-    SHIM_READ_FAIL="$file:$3" "${calls[@]}" "$(program_path "$program")" "$option" \
-    >"$scratch/out" 2>"$scratch/err") || code=$?
-  [ "$code" -ne 124 ] || fail "$program $option did not end within 10 seconds"
-  [ "$code" -eq 1 ] || fail "$program $option ended with $code"
-  assert_equal "$(cat "$scratch/err")" \
-    "$file: cannot be read; check that it is a file and that you may read it"
-  [ ! -s "$scratch/out" ] || fail "standard output: $(head -c 300 "$scratch/out")"
+  [ "$4" = scan ] && calls=(SHIM_READ_FAIL_CALLS=pread)
+  shimmed_report "$1" "${5:---check}" SHIM_READ_FAIL="$2:$3" "${calls[@]}"
+  expect_not_read "$1" "$2"
 }
 
 # program  the failing file  from byte  reads that fail
 @test "adjuster --check, the roster failing while its lines are read" { check_read_fails adjuster DRIVERS3.TXT 2000 stream; }
 @test "adjuster --check, the roster failing from the line-end check on" { check_read_fails adjuster DRIVERS3.TXT 2000 check; }
+@test "adjuster --check, the roster failing in the line-end check alone" { check_read_fails adjuster DRIVERS3.TXT 2000 scan; }
 @test "evener --check, the settings failing while their lines are read" { check_read_fails evener PITPREP2.TXT 200 stream; }
+@test "evener --check, the settings failing in the line-end check alone" { check_read_fails evener PITPREP2.TXT 200 scan; }
 @test "adjuster --changes, DRIVERS2.TXT failing while its lines are read" { cp "$work/DRIVERS3.TXT" "$work/DRIVERS2.TXT" && check_read_fails adjuster DRIVERS2.TXT 2000 stream --changes; }
+
+# The check reads both files twice (the findings, then the cars by car number): the second time
+# it reads the files the first one read. The roster replaced in between (the fault shim, at the
+# end of the first reading) changes nothing in the report; cut short in between, it is a file
+# that could not be read to its end.
+@test "--check reads the same roster twice: replaced in between, the same report; cut short, a read error" {
+  (cd "$work" && "$(program_path adjuster)" --check >"$scratch/report") || true
+  cp "$work/DRIVERS3.TXT" "$scratch/master"
+  sed '/^DINFO  55 /d' "$work/DRIVERS3.TXT" >"$scratch/replacement"
+  shimmed_check adjuster SHIM_CHANGE=DRIVERS3.TXT:end:replace SHIM_REPLACEMENT="$scratch/replacement"
+  [ "$check_exit" -eq 1 ] || fail "adjuster --check ended with $check_exit"
+  [ ! -s "$scratch/err" ] || fail "standard error: $(cat "$scratch/err")"
+  cmp -s "$scratch/out" "$scratch/report" ||
+    fail "another report: $(diff "$scratch/report" "$scratch/out" | head -5)"
+  cp "$scratch/master" "$work/DRIVERS3.TXT"
+  shimmed_check adjuster SHIM_CHANGE=DRIVERS3.TXT:end:cut
+  expect_not_read adjuster DRIVERS3.TXT
+}
+
+# A "regular file" whose size says 0 and that gives bytes without end, read as an ordinary user.
+@test "--check of /proc/self/pagemap as the roster: a read error, not a reading without end" {
+  local runner=() code=0
+  ln -sf /proc/self/pagemap "$work/DRIVERS3.TXT"
+  if [ "$(id -u)" -eq 0 ]; then
+    need_tool setpriv util-linux
+    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  (cd "$work" && timeout 10 "${runner[@]}" "$(program_path adjuster)" --check >"$scratch/out" \
+    2>"$scratch/err") || code=$?
+  [ "$code" -ne 124 ] || fail "adjuster --check did not end within 10 seconds"
+  check_exit=$code
+  expect_not_read adjuster DRIVERS3.TXT
+}
 
 @test "TUNEPICK --update asks only about the new car; then the check finds nothing" {
   local before settings_before

@@ -24,6 +24,7 @@
 #                               tests made unreadable in it
 #   $fixtures                   system_tests/fixtures
 #   snapshot FOLDER INTO        records the names and a checksum of each file of FOLDER in INTO
+#                               (of a symbolic link: where it leads)
 #   changed_names A B           names snapshot B adds (+name) or lacks (-name) against A
 #   sums_without SNAPSHOT NAME  the checksum lines of SNAPSHOT but those of NAME
 #   wait_file FILE              waits (5 s at most) until FILE is there and not empty
@@ -160,7 +161,9 @@ snapshot() {
   (cd "$folder" && ls -A) >"$into/names"
   : >"$into/sums"
   while IFS= read -r name; do
-    if [ -d "$folder/$name" ]; then
+    if [ -L "$folder/$name" ]; then # what it leads to is not read: /proc files never end
+      echo "link $(readlink "$folder/$name") $name" >>"$into/sums"
+    elif [ -d "$folder/$name" ]; then
       echo "folder $name: $(cd "$folder/$name" && ls -A | tr '\n' ' ')" >>"$into/sums"
     elif [ -f "$folder/$name" ] && [ -r "$folder/$name" ]; then
       echo "$(cksum <"$folder/$name") $name" >>"$into/sums"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bats
 # A terminal made too small while a program runs, and a typed run whose standard output is a
-# file. In tmux: TUNEPICK shrunk below 80 x 25 in the middle of its cars shows the notice,
+# file. In tmux: TUNEPICK shrunk below 80 x 24 in the middle of its cars shows the notice,
 # ignores the keys typed meanwhile, draws the screen again as it stood once the window is large
 # enough, and writes every answer; started too small it waits, and Ctrl-C during the notice
-# ends it as ever; `TUNEPICK > run.log` has the rows shown so far in the file while its first
+# ends it as ever, the notice replaced by the screen's rows; `TUNEPICK > run.log` has the rows shown so far in the file while its first
 # question waits; `evener > run.log` shows each question on the terminal and writes the same
 # log as a scripted run with the same answers.
 load helper
@@ -49,12 +49,12 @@ SCRIPT
   # too small gives the notice of the new size.
   tm resize-window -t main -x 70 -y 20
   wait_for main "(NOW 70 X 20)"
-  { echo "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)"; blank_rows 19; } |
+  { echo "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)"; blank_rows 19; } |
     expect_screen main "the notice"
   type_text main "99"
   send main Enter
-  tm resize-window -t main -x 80 -y 24
-  wait_for main "(NOW 80 X 24)"
+  tm resize-window -t main -x 80 -y 23
+  wait_for main "(NOW 80 X 23)"
   type_text main "W"
   send main Enter
 
@@ -74,7 +74,7 @@ SCRIPT
 $(cat -A "$run/TUNEPICK.TXT")"
 }
 
-@test "TUNEPICK started in a window too small waits for it; Ctrl-C ends it during the notice" {
+@test "TUNEPICK started in a window too small waits for it; Ctrl-C during the notice leaves its rows" {
   run="$scratch/run"
   mkdir "$run"
   cp "$fixtures/small/DRIVERS3.TXT" "$run/"
@@ -91,12 +91,19 @@ stty -g >\"$scratch/stty.after\"
   assert_equal "$(screen main | head -n 3)" "CAR NUMBER:  1  DRIVER: Wendel
 ZERO (0) MEANS NO CHANCE
 1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?"
-  # Too small again: Ctrl-C ends it at once, code 130, the terminal as it was, nothing written.
+  # Too small again: Ctrl-C ends it at once, code 130, the terminal as it was, nothing written;
+  # the notice goes and the screen's rows stay as plain lines.
   tm resize-window -t main -x 80 -y 20
   wait_for main "(NOW 80 X 20)"
   send main C-c
   wait_file "$scratch/exit"
   assert_equal "$(cat "$scratch/exit")" 130
+  {
+    printf '%s\n' "CAR NUMBER:  1  DRIVER: Wendel" "ZERO (0) MEANS NO CHANCE" \
+      "1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):?"
+    blank_rows 17
+  } | expect_screen main "the rows in place of the notice"
+  assert_equal "$(cursor main)" "0 3"
   cmp -s "$scratch/stty.before" "$scratch/stty.after" ||
     fail "terminal settings at the end '$(cat "$scratch/stty.after")'," \
       "at start '$(cat "$scratch/stty.before")'"

@@ -237,7 +237,7 @@ start_pair_on_control_roster() {
   pair=small
   start small-linux linux 70 20
   start small-windows windows 70 20
-  same_screens "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)" "the notice"
+  same_screens "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)" "the notice"
   type_both 5
   sleep 0.3
   same_screens "MAKE THE WINDOW" "keys typed while the notice shows"

@@ -133,7 +133,7 @@ field_changed() {
 @test "evener, roster missing" { compare_case evener 'N\n\n' 1 nothing; }
 @test "adjuster, settings with line feeds only" { compare_case adjuster '\n' 1 line_feeds_only; }
 @test "adjuster, a folder for the roster" { compare_case adjuster '\n' 1 roster_is_folder; }
-@test "adjuster, a folder for the settings" { compare_case adjuster "$(printf '\\n%.0s' $(seq 50))" 0 settings_is_folder; }
+@test "adjuster, a folder for the settings" { compare_case adjuster "$(printf '\\n%.0s' $(seq 50))" 1 settings_is_folder; }
 @test "TUNEPICK, the answers end early" { compare_case TUNEPICK '1\n5\nB\n0\n' 1 old_settings; }
 @test "TUNEPICK --update" {
   compare_case TUNEPICK '1\n5\nB\nx\n0\n7\nw\nW\n' 0 field_changed --update
@@ -209,3 +209,9 @@ PITPREP2_NOT_READ="***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED|$NOT_READ_TO_IT
 @test "EVENER.EXE settings_read_fails N\n\n" { windows_case evener settings_read_fails 'N\n\n' 1 unchanged "$PITPREP2_NOT_READ"; }
 @test "ADJUSTER.EXE settings_check_fails \n" { windows_case adjuster settings_check_fails '\n' 1 unchanged "$TUNEPICK_NOT_READ"; }
 @test "EVENER.EXE settings_check_fails N\n\n" { windows_case evener settings_check_fails 'N\n\n' 1 unchanged "$PITPREP2_NOT_READ"; }
+# An input cut short or grown while it is read (the fault shim changes the file at a read of it):
+# a read error on Windows too.
+@test "TUNEPICK.EXE roster_cut_short 0,0,B for every car" { windows_case TUNEPICK roster_cut_short 'many:0\n0\nB\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "ADJUSTER.EXE roster_grown \n" { windows_case adjuster roster_grown '\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "EVENER.EXE roster_cut_short Y\n25\nN\n\n" { windows_case evener roster_cut_short 'Y\n25\nN\n\n' 1 unchanged "$ROSTER_NOT_READ"; }
+@test "ADJUSTER.EXE settings_cut_short \n" { windows_case adjuster settings_cut_short '\n' 1 unchanged "$TUNEPICK_NOT_READ"; }

@@ -31,7 +31,7 @@ if ! fuzzer_runtime_links; then
   }
 fi
 
-targets=(rewrite_pass settings_line whole_numbers screen terminal_render)
+targets=(rewrite_pass settings_line whole_numbers screen terminal_render fast_bytes)
 jobs=${ROSTERPREP_JOBS:-$(nproc)} # ROSTERPREP_JOBS: fewer jobs on a shared machine
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 

@@ -6,7 +6,10 @@
 # of the build folder, byte for byte. The settings use only the chances 0 and 1 and no "E", so
 # nothing depends on the clock. The .deb must pass lintian, the manual pages render with man,
 # the user guide holds every message of the README's tables as the screen shows it, and a
-# plain configuration of the sources has no -Werror.
+# plain configuration of the sources has no -Werror. The Debian package gives each program and
+# manual page its name in the other case as a link; the .tar.gz holds each name once, and its
+# install.sh makes those links where the folder tells upper and lower case apart (as root, also
+# tried on an exFAT image that does not). Each launcher of the zip runs under wine.
 # Usage: tools/package-test.sh [LINUX_BUILD [WINDOWS_BUILD]]   (defaults build, build-windows;
 # both configured already, the Windows one with the wine prefix WINDOWS_BUILD/wine)
 set -uo pipefail
@@ -19,7 +22,14 @@ linux_build=$(realpath "${1:-build}")
 windows_build=$(realpath "${2:-build-windows}")
 version=$(sed -n 's/^project(rosterprep VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+exfat_mount="" exfat_device=""
+# The exFAT image, when one was mounted, is let go before the folder is removed.
+clean_up() {
+  if [ -n "$exfat_mount" ]; then umount "$exfat_mount"; fi
+  if [ -n "$exfat_device" ]; then losetup -d "$exfat_device"; fi
+  rm -rf "$work"
+}
+trap clean_up EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -91,7 +101,8 @@ winepath_of() {
 
 # The files and links under folder $1, one a line, links with their targets.
 contents() {
-  (cd "$1" && find . -mindepth 1 \( -type f -o -type l \) -printf '%P%l\n' | LC_ALL=C sort)
+  (cd "$1" && find . -mindepth 1 \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) |
+    LC_ALL=C sort)
 }
 
 # Checks that every line of file $2 of package $1 ends with CR LF.
@@ -143,10 +154,14 @@ check_manual_page() {
   done
 }
 
-linux_contents="bin/TUNEPICK
+# The installed files, the aliases as links: those of the Debian package, and what the
+# .tar.gz's install.sh installs in a folder that tells upper and lower case apart.
+linux_contents="bin/ADJUSTER -> adjuster
+bin/EVENER -> evener
+bin/TUNEPICK
 bin/adjuster
 bin/evener
-bin/tunepickTUNEPICK
+bin/tunepick -> TUNEPICK
 share/doc/rosterprep/USERGUIDE.TXT
 share/doc/rosterprep/changelog.gz
 share/doc/rosterprep/copyright
@@ -154,14 +169,20 @@ share/doc/rosterprep/examples/DRIVERS3.TXT
 share/doc/rosterprep/examples/PITPREP2.TXT
 share/doc/rosterprep/examples/README.md
 share/doc/rosterprep/examples/TUNEPICK.TXT
+share/man/man1/ADJUSTER.1.gz -> adjuster.1.gz
+share/man/man1/EVENER.1.gz -> evener.1.gz
 share/man/man1/TUNEPICK.1.gz
 share/man/man1/adjuster.1.gz
 share/man/man1/evener.1.gz
-share/man/man1/tunepick.1.gzTUNEPICK.1.gz"
+share/man/man1/tunepick.1.gz -> TUNEPICK.1.gz"
+# Those without the links, and the .tar.gz itself: those with its install step beside them.
+plain_contents=$(grep -v ' -> ' <<<"$linux_contents")
+tgz_contents=$( (echo "$plain_contents" && echo install.sh) | LC_ALL=C sort)
 
-# A Linux package unpacked in $2 with its files under $2/$3, for package $1.
+# Checks folder $2 where package $1 is installed: the files it holds, the guide, the examples and
+# the manual pages, and runs the programs from there, by the aliases.
 check_linux_package() {
-  local name=$1 root=$2/$3 run=$work/$1.run
+  local name=$1 root=$2 run=$work/$1.run
   [ "$(contents "$root")" = "$linux_contents" ] ||
     fail "$name holds (- expected, + found):$(diff <(echo "$linux_contents") <(contents "$root") | grep '^[<>]')"
   check_guide "$name" "$root/share/doc/rosterprep/USERGUIDE.TXT"
@@ -171,7 +192,7 @@ check_linux_package() {
     cmp -s "$root/share/doc/rosterprep/examples/$file" "examples/$file" ||
       fail "$name: examples/$file differs from the sources'"
   done
-  for page in TUNEPICK adjuster evener tunepick; do
+  for page in TUNEPICK adjuster evener tunepick ADJUSTER EVENER; do
     check_manual_page "$name" "$root/share/man/man1/$page.1.gz"
   done
   # The Debian changelog's newest entry is this version; the copyright file names the licence.
@@ -184,15 +205,15 @@ check_linux_package() {
     fail "$name: adjuster --version does not give $version"
   mkdir "$run"
   cp "$root/share/doc/rosterprep/examples/DRIVERS3.TXT" "$run/"
-  # TUNEPICK by its lower-case name.
-  run_all "$run" "$root/bin/tunepick" "$root/bin/adjuster" "$root/bin/evener"
+  # Each program by its name in the other case, the link.
+  run_all "$run" "$root/bin/tunepick" "$root/bin/ADJUSTER" "$root/bin/EVENER"
   compare_outputs "$name" "$run"
 }
 
 echo "Checking $(basename "$deb") ..."
 mkdir "$work/deb"
 if dpkg-deb -x "$deb" "$work/deb"; then
-  check_linux_package deb "$work/deb" usr
+  check_linux_package deb "$work/deb/usr"
   dpkg-deb -f "$deb" Package Version Depends >"$work/deb.control"
   grep -qx "Version: $version" "$work/deb.control" || fail "deb: its version is not $version"
   grep -q '^Depends: .*libc6' "$work/deb.control" || fail "deb: it does not depend on libc6"
@@ -207,21 +228,74 @@ else
   fail "deb: dpkg-deb -x failed"
 fi
 
+# The .tar.gz's install step in a folder that does not tell upper and lower case apart: an
+# exFAT image, mounted through FUSE from a loop device, which needs root. The install must
+# succeed without links, leave each file as the archive holds it, and every name must run.
+check_install_without_case() {
+  local unpacked=$1 image=$work/exfat.img folder name
+  if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/fuse ] ||
+    ! need_packages mkfs.exfat:exfatprogs mount.exfat-fuse:exfat-fuse >/dev/null ||
+    ! truncate -s 16M "$image" || ! mkfs.exfat "$image" >/dev/null 2>&1 ||
+    ! exfat_device=$(losetup --find --show "$image" 2>/dev/null); then
+    echo "note: no exFAT image could be mounted here (it needs root, FUSE and a loop device):" \
+      "the install step was not tried in a folder that does not tell case apart"
+    exfat_device=""
+    return 0
+  fi
+  mkdir "$work/exfat"
+  if ! mount.exfat-fuse "$exfat_device" "$work/exfat" >/dev/null 2>&1; then
+    echo "note: the exFAT image could not be mounted: the install step was not tried in a" \
+      "folder that does not tell case apart"
+    return 0
+  fi
+  exfat_mount=$work/exfat
+  folder=$exfat_mount/installed
+  : >"$exfat_mount/probe"
+  [ -e "$exfat_mount/PROBE" ] || fail "tgz: the exFAT image tells upper and lower case apart"
+  sh "$unpacked/install.sh" "$folder" >"$work/exfat.log" 2>&1 ||
+    fail "tgz: install.sh failed on exFAT: $(cat "$work/exfat.log")"
+  [ "$(contents "$folder")" = "$plain_contents" ] ||
+    fail "tgz: on exFAT install.sh installed (- expected, + found):$(diff <(echo "$plain_contents") <(contents "$folder") | grep '^[<>]')"
+  while IFS= read -r name; do
+    cmp -s "$unpacked/$name" "$folder/$name" || fail "tgz: on exFAT $name differs from the archive's"
+  done <<<"$plain_contents"
+  for name in TUNEPICK tunepick adjuster ADJUSTER evener EVENER; do
+    "$folder/bin/$name" --version >/dev/null || fail "tgz: on exFAT $name does not run"
+  done
+  umount "$exfat_mount" && exfat_mount=""
+  losetup -d "$exfat_device" && exfat_device=""
+}
+
 echo "Checking $(basename "$tgz") ..."
 mkdir "$work/tgz"
 if tar -xzf "$tgz" -C "$work/tgz"; then
-  check_linux_package tgz "$work/tgz" "rosterprep-$version-linux"
+  unpacked=$work/tgz/rosterprep-$version-linux
+  [ "$(contents "$unpacked")" = "$tgz_contents" ] ||
+    fail "tgz holds (- expected, + found):$(diff <(echo "$tgz_contents") <(contents "$unpacked") | grep '^[<>]')"
+  twins=$(tar -tzf "$tgz" | LC_ALL=C tr '[:upper:]' '[:lower:]' | LC_ALL=C sort | uniq -d | tr '\n' ' ')
+  [ -z "$twins" ] || fail "tgz holds names that differ only in case: $twins"
+  # Installed into a folder of its own, it holds what the Debian package holds.
+  if sh "$unpacked/install.sh" "$work/tgz.installed" >"$work/install.log" 2>&1; then
+    check_linux_package tgz "$work/tgz.installed"
+  else
+    fail "tgz: install.sh failed: $(cat "$work/install.log")"
+  fi
+  check_install_without_case "$unpacked"
 else
   fail "tgz: tar failed"
 fi
 
 echo "Checking $(basename "$zip") (the programs under wine) ..."
-windows_contents="ADJUSTER-RUN.CMD
+windows_contents="ADJUSTER-CHECK.CMD
+ADJUSTER-RUN.CMD
 ADJUSTER.EXE
+EVENER-CHECK.CMD
 EVENER-RUN.CMD
 EVENER.EXE
 LICENSE.TXT
 TUNEPICK-RUN.CMD
+TUNEPICK-UPDATE-PITPREP2.CMD
+TUNEPICK-UPDATE.CMD
 TUNEPICK.EXE
 USERGUIDE.TXT
 examples/DRIVERS3.TXT
@@ -236,8 +310,8 @@ if unzip -q "$zip" -d "$work/zip"; then
   check_guide zip "$root/USERGUIDE.TXT"
   check_crlf zip "$root/USERGUIDE.TXT"
   check_crlf zip "$root/examples/README.TXT"
-  for file in LICENSE.TXT TUNEPICK-RUN.CMD ADJUSTER-RUN.CMD EVENER-RUN.CMD; do
-    check_crlf zip "$root/$file"
+  for file in "$root"/LICENSE.TXT "$root"/*.CMD; do
+    check_crlf zip "$file"
   done
   tr -d '\r' <"$root/LICENSE.TXT" | cmp -s - LICENSE || fail "zip: LICENSE.TXT is not the licence"
   for file in DRIVERS3.TXT TUNEPICK.TXT PITPREP2.TXT; do
@@ -249,17 +323,42 @@ if unzip -q "$zip" -d "$work/zip"; then
   run_all "$run" "$root/TUNEPICK.EXE" "$root/ADJUSTER.EXE" "$root/EVENER.EXE" \
     "$PWD/tools/wine-run.sh" "$windows_build/wine"
   compare_outputs zip "$run"
-  # A launcher runs its program in the current folder, waits for a key at the end (here the
-  # end of its input) and passes the program's exit code on: 1, as no roster is there.
-  mkdir "$work/launcher"
-  (cd "$work/launcher" && printf '\n' |
-    "$OLDPWD/tools/wine-run.sh" "$windows_build/wine" cmd /c "$(winepath_of "$root/ADJUSTER-RUN.CMD")" \
-      >launcher.log 2>&1; echo $? >launcher.exit)
-  [ "$(cat "$work/launcher/launcher.exit")" = 1 ] &&
-    grep -q '^\*\*\*ERROR - DRIVERS3.TXT FILE DOES NOT EXIST' "$work/launcher/launcher.log" &&
-    grep -q 'Press any key' "$work/launcher/launcher.log" ||
-    fail "zip: ADJUSTER-RUN.CMD did not run ADJUSTER.EXE and wait (exit $(cat "$work/launcher/launcher.exit")):
-$(cat "$work/launcher/launcher.log")"
+  # A launcher runs its program with its arguments in the current folder, waits for a key at
+  # the end (here its input's last line) and passes the program's exit code on. Each runs in a
+  # folder of its own: ADJUSTER-RUN in an empty one (no roster: 1), the others in a copy of the
+  # examples where the settings file the launcher's program reads lacks the last car's line
+  # (--check: a finding, 1), or has every line (0 findings, 0); --update asks about that car.
+  launchers=$work/launchers
+  mkdir -p "$launchers/ADJUSTER-RUN"
+  for name in ADJUSTER-CHECK EVENER-CHECK TUNEPICK-UPDATE TUNEPICK-UPDATE-PITPREP2; do
+    mkdir -p "$launchers/$name"
+    cp "$root"/examples/{DRIVERS3,TUNEPICK,PITPREP2}.TXT "$launchers/$name/"
+  done
+  for file in ADJUSTER-CHECK/TUNEPICK.TXT TUNEPICK-UPDATE/TUNEPICK.TXT \
+    TUNEPICK-UPDATE-PITPREP2/PITPREP2.TXT; do
+    sed -i '$d' "$launchers/$file"
+  done
+  while IFS='|' read -r name answers code line; do
+    (cd "$launchers/$name" && printf '%b' "$answers" |
+      "$OLDPWD/tools/wine-run.sh" "$windows_build/wine" cmd /c "$(winepath_of "$root/$name.CMD")" \
+        >../"$name.log" 2>&1; echo $? >../"$name.exit")
+    [ "$(cat "$launchers/$name.exit")" = "$code" ] && grep -qF -- "$line" "$launchers/$name.log" &&
+      grep -q 'Press any key' "$launchers/$name.log" ||
+      fail "zip: $name.CMD did not run its program and wait (exit $(cat "$launchers/$name.exit"), expected $code with '$line'):
+$(cat "$launchers/$name.log")"
+  done <<'EOF'
+ADJUSTER-RUN|\n|1|***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST
+ADJUSTER-CHECK|\n|1|has no line in TUNEPICK.TXT
+EVENER-CHECK|\n|0|43 driver lines in DRIVERS3.TXT, 43 lines in PITPREP2.TXT, 0 findings
+TUNEPICK-UPDATE|1\n5\nB\n\n|0|TUNEPICK.TXT WRITTEN: ONE LINE PER CAR
+TUNEPICK-UPDATE-PITPREP2|1\n5\nB\n\n|0|PITPREP2.TXT WRITTEN: ONE LINE PER CAR
+EOF
+  # Each --update wrote the file its launcher names, and only that one.
+  [ "$(grep -c $'\r$' "$launchers/TUNEPICK-UPDATE/TUNEPICK.TXT")" = 43 ] &&
+    [ "$(grep -c $'\r$' "$launchers/TUNEPICK-UPDATE-PITPREP2/PITPREP2.TXT")" = 43 ] &&
+    cmp -s "$launchers/TUNEPICK-UPDATE-PITPREP2/TUNEPICK.TXT" examples/TUNEPICK.TXT &&
+    cmp -s "$launchers/TUNEPICK-UPDATE/PITPREP2.TXT" examples/PITPREP2.TXT ||
+    fail "zip: the --update launchers did not write the settings file each names"
 else
   fail "zip: unzip failed"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting of the C++ files, builds the suite and runs every test: the unit,
-# program, terminal and system tests; the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; a short run of each fuzzer; the Windows build with its tests
-# under wine; and the packages, unpacked and run. A run must leave /dev/shm as it found it.
+# program, terminal and system tests; the same again on the plain code paths alone
+# (ROSTERPREP_PLAIN) and under AddressSanitizer and UndefinedBehaviorSanitizer; a short run of
+# each fuzzer; the Windows build with its tests under wine; and the packages, unpacked and run.
+# A run must leave /dev/shm as it found it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -61,6 +62,11 @@ echo "== build and test (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the same on the plain code paths alone (build-plain/, ROSTERPREP_PLAIN=ON)"
+cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DROSTERPREP_TESTS=ON -DROSTERPREP_PLAIN=ON >/dev/null
+cmake --build build-plain -j"$jobs"
+ctest --test-dir build-plain --output-on-failure -j"$jobs"
 
 echo "== the same under the sanitizers (build-asan/)"
 tools/sanitize.sh

@@ -11,8 +11,7 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
-constexpr FieldCheckNames ADJUSTER_SETTINGS = {SETTINGS_NAME, "TUNEPICK --update"};
+constexpr FieldCheckNames ADJUSTER_SETTINGS = {TUNEPICK_SETTINGS_NAME, "TUNEPICK --update"};
 
 // The work on one driver record: read its settings line, change the car if the draw says so,
 // check the car numbers match and announce the change. The rewrite pass reads the record
@@ -28,7 +27,7 @@ class AdjustDriverRecord : public DriverRecordWork {
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
     if (plan.changes) applyCarChange(plan, record);
-    checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "TUNEPICK.EXE");
+    checkCarNumbers(runtime_.console, plan, carNumber, TUNEPICK_SETTINGS_NAME, "TUNEPICK.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
   }
 
@@ -50,7 +49,8 @@ const ProgramUsage ADJUSTER_USAGE = {
 
 void runAdjuster(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
-  openSettingsFile(runtime, SETTINGS_NAME,
+  refuseMasterThatIsTheOutput(runtime);
+  openSettingsFile(runtime, TUNEPICK_SETTINGS_NAME,
                    "***ERROR - TUNEPICK.TXT FILE DOES NOT EXIST - RUN TUNEPICK.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);
   AdjustDriverRecord work(runtime);

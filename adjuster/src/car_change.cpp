@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/settings.h"
-#include "common/value_fields.h"
 
 namespace rosterprep {
 
@@ -89,15 +88,9 @@ Integer limitedPerformanceValue(int k, Decimal value) {
 }
 
 void applyCarChange(const CarChangePlan& plan, RosterRecord& record) {
-  // The six values read at once where the record holds them as digits, else one by one.
-  ValueNumbers values{};
-  bool atOnce = record.holdsEveryColumn() &&
-                digitValuesInColumns(record.inColumns(), PERFORMANCE_FIELD_COUNT, values);
-  // Unrolled, so that each field's columns and limits are constants.
-#pragma GCC unroll 6
+  ValueNumbers values = record.valueNumbers(PERFORMANCE_FIELD_COUNT);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
-    Integer value = atOnce ? values[static_cast<std::size_t>(k - 1)] : record.valueNumber(k);
-    Decimal scaled = scaledPerformanceValue(plan, k, value);
+    Decimal scaled = scaledPerformanceValue(plan, k, values[static_cast<std::size_t>(k - 1)]);
     record.setValueNumber(k, limitedPerformanceValue(k, scaled));
   }
 }

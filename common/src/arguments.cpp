@@ -1,5 +1,6 @@
 #include "common/arguments.h"
 
+#include "common/fast_bytes.h"
 #include "common/version.h"
 
 namespace rosterprep {
@@ -18,15 +19,20 @@ constexpr std::string_view COMMON_USAGE =
     "Exit codes:\n"
     "  0    the output file was written\n"
     "  1    nothing was written: the run stopped after an error message, or the\n"
-    "       answers ran out\n"
+    "       answers ran out; or this text could not be written\n"
     "  2    bad usage: an argument the program does not know\n"
     "  129, 130, 141, 143\n"
     "       ended by a hang-up, Ctrl-C, a closed output pipe or a termination\n"
     "       signal; nothing was written\n"
+    "  128 + n\n"
+    "       ended by another signal n (QUIT, ALRM, USR1, ...); nothing was written.\n"
+    "       A signal that comes once the new file is in place no longer ends the\n"
+    "       run: it then ends with 0.\n"
     "\n"
     "The user guide: /usr/share/doc/rosterprep/USERGUIDE.TXT from the Debian\n"
-    "package (share/doc/rosterprep/USERGUIDE.TXT in the folder of the .tar.gz),\n"
-    "USERGUIDE.TXT beside the programs in the Windows zip, README.md in the sources.\n"
+    "package, share/doc/rosterprep/USERGUIDE.TXT in the folder the .tar.gz was\n"
+    "installed in (~/.local by default), USERGUIDE.TXT beside the programs in the\n"
+    "Windows zip, README.md in the sources.\n"
     "On Linux also the manual pages: man TUNEPICK, man adjuster, man evener.\n";
 
 bool asksForHelp(std::string_view argument) {
@@ -130,6 +136,7 @@ ArgumentsReply replyToArguments(const ProgramUsage& usage,
   } else {
     reply.standardOutput.append(usage.name).append(" (rosterprep) ");
     reply.standardOutput.append(PROJECT_VERSION).append("\n");
+    if (fast::builtOnPlainCodePaths()) reply.standardOutput.append(PLAIN_BUILD_LINE).append("\n");
   }
   return reply;
 }

@@ -32,8 +32,8 @@ class BlockCutter {
     first_ = -1;
     gap_ = false;
   }
-  void endScreen() {
-    if (bandTop_ >= 0) endBand(SCREEN_ROWS - 1);
+  void endScreen(int lastRow) {
+    if (bandTop_ >= 0) endBand(lastRow);
   }
 
  private:
@@ -61,12 +61,12 @@ void renderConsole(const Screen& screen, ShownFrame& shown, ConsoleDrawing& draw
   drawing.blocks.clear();
   drawing.cursorMoves = false;
   if (shown.tooSmall) return;
-  drawing.scrolledRows = shown.rowsToScroll(screen);
   // Rows moved down the console's buffer show whatever the buffer held there.
-  if (drawing.scrolledRows > 0) shown.scrollUp(drawing.scrolledRows, UNKNOWN_CELL);
+  drawing.scrolledRows = shown.catchUp(screen, UNKNOWN_CELL);
   ScreenView cells = screen.cells();
   BlockCutter cutter(drawing.blocks);
-  for (int row = 0; row < SCREEN_ROWS; ++row) {
+  const int lastRow = shown.top + shown.viewRows - 1;
+  for (int row = shown.top; row <= lastRow; ++row) {
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
       const Cell& cell = cells[row][column];
       drawing.cells[row * SCREEN_COLUMNS + column] =
@@ -80,7 +80,7 @@ void renderConsole(const Screen& screen, ShownFrame& shown, ConsoleDrawing& draw
     }
     cutter.endRow(row);
   }
-  cutter.endScreen();
+  cutter.endScreen(lastRow);
   ConsoleCursor cursor = screen.cursor();
   drawing.cursorMoves = !shown.cursorKnown || cursor != shown.cursor;
   drawing.cursor = cursor;

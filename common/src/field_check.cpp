@@ -82,8 +82,13 @@ class FieldCheck {
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
-    rosterBareLine_ = files_.firstBareLineFeedLine(SLOT_ROSTER);
-    settingsBareLine_ = files_.firstBareLineFeedLine(SLOT_SETTINGS);
+    LineEnds rosterEnds = files_.scanLineEnds(SLOT_ROSTER);
+    LineEnds settingsEnds = files_.scanLineEnds(SLOT_SETTINGS);
+    if (readFailed(rosterEnds.status != STATUS_OK, settingsEnds.status != STATUS_OK)) {
+      return EXIT_FINDINGS;
+    }
+    rosterBareLine_ = rosterEnds.firstBareLineFeedLine;
+    settingsBareLine_ = settingsEnds.firstBareLineFeedLine;
     reportBareLineFeed(MASTER_ROSTER_NAME, rosterBareLine_);
     reportBareLineFeed(names_.settingsName, settingsBareLine_);
     if (!walkLineByLine()) return EXIT_FINDINGS;
@@ -211,10 +216,10 @@ class FieldCheck {
     }
     std::string notKept = ": " + std::string(names_.updateCommand) + " does not keep this line";
     std::string_view start = settingsColumns(text.view(), {1, SETTINGS_CAR_NUMBER.first - 1});
-    if (start != "CARNO ") {
+    if (!tagAsTunepickWrites(start)) {
       finding(file, number,
-              columnsText(1, SETTINGS_CAR_NUMBER.first - 1) + " hold " + quoted(start) +
-                  ", not \"CARNO \"" + notKept);
+              columnsText(1, SETTINGS_CAR_NUMBER.first - 1) + " hold " + quoted(start) + ", not " +
+                  quoted(std::string(SETTINGS_TAG_TEXT) + " ") + notKept);
     }
     checkCarNumber(file, number, fields.carNumber, notKept);
     std::string_view chanceColumns = settingsColumns(text.view(), SETTINGS_CHANCE_WRITTEN);
@@ -306,7 +311,8 @@ class FieldCheck {
   }
 
   // The cars of either file without a line in the other, matched by car number in their
-  // order: what an update would drop and what it would ask about.
+  // order: what an update would drop and what it would ask about. The roster is read again
+  // from its start (the walk moved its reading back there), the same file as the first time.
   bool reportByCarNumber() {
     std::string settingsName(names_.settingsName);
     DriverRecordReader cars(files_);

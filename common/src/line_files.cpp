@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "common/fast_bytes.h"
 #include "platform/platform_file.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace rosterprep {
 
@@ -44,12 +41,9 @@ void releasePending(int entry) {
   if (entry >= 0) pendingStates[entry].store(pendingFree);
 }
 
-// Set once an output is in place: the ending signals stay held from then on.
+// Set once an output is in place: an ending signal from then on ends the run with exit code 0.
 std::atomic<bool> outputInPlace{false};
-
-void releaseEndingSignalsUnlessPlaced() {
-  if (!outputInPlace.load()) platform::releaseEndingSignals();
-}
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Whether discardPendingOutputs has removed the output of this entry.
 bool wasDiscarded(int entry) {
@@ -73,6 +67,10 @@ struct LineFiles::Slot {
   std::string outputPath;  // the hidden file being written
   std::string targetPath;  // what it replaces at closeSlot
   TextValue name;          // as the program gave it, for the read-failure handler
+  // Reading: the path it was opened by, the file as it was then, and the bytes read of it.
+  std::string inputPath;
+  platform::OpenedFile opened;
+  std::uint64_t bytesRead = 0;
 
   void reset() {
     mode = SlotMode::closed;
@@ -84,6 +82,9 @@ struct LineFiles::Slot {
     outputPath.clear();
     targetPath.clear();
     name.clear();
+    inputPath.clear();
+    opened = {};
+    bytesRead = 0;
   }
 };
 
@@ -142,13 +143,31 @@ OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   if (s == nullptr) return status;
   if (!found.exists) return STATUS_FILE_NOT_FOUND;
   platform::FileHandle file = platform::NO_FILE;
-  if (status = platform::openForReading(found.path, file); status != STATUS_OK) return status;
+  platform::OpenedFile opened;
+  if (status = platform::openForReading(found.path, file, opened); status != STATUS_OK) {
+    return status;
+  }
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
   s->bufferStart = 0;
   s->name = name;
+  s->inputPath = std::move(found.path);
+  s->opened = opened;
+  s->bytesRead = 0;
   return STATUS_OK;
+}
+
+bool LineFiles::readsThroughLinkTo(int slot, const TextValue& name) {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return false;
+  std::optional<platform::FileIdentity> own = platform::identifyName(s->inputPath, false);
+  if (own == s->opened.identity) return false;
+  platform::FoundName found;
+  if (platform::findName(directory_, name.view(), found) != STATUS_OK || !found.exists) {
+    return false;
+  }
+  return platform::identifyName(found.path, true) == s->opened.identity;
 }
 
 void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
@@ -170,7 +189,7 @@ OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   // A signal between the creation and the registration would leave the file behind.
   platform::holdEndingSignals();
   if (status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
-    releaseEndingSignalsUnlessPlaced();
+    platform::releaseEndingSignals();
     return status;
   }
   s->file = file;
@@ -180,7 +199,7 @@ OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   s->outputPath = std::move(outputPath);
   s->targetPath = std::move(found.path);
   s->pendingEntry = registerPending(s->outputPath);
-  releaseEndingSignalsUnlessPlaced();
+  platform::releaseEndingSignals();
   return STATUS_OK;
 }
 
@@ -203,38 +222,6 @@ OpStatus LineFiles::viewLinePiece(int slot, std::string_view& piece) {
   return takePieceByteByByte(*s, piece);
 }
 
-namespace {
-
-// Where the first CR, LF or NUL lies among the PIECE_MAX bytes at `p` (all of them readable);
-// PIECE_MAX when none is there.
-std::size_t firstLineByte(const char* p) {
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  // Only bytes 0 to 13 can end a piece: one unsigned minimum tells a chunk free of them, and
-  // only a chunk that holds one is searched for CR, LF and NUL.
-  const __m128i thirteen = _mm_set1_epi8(13);
-  static_assert(PIECE_MAX % 16 == 0 && '\r' == 13 && '\n' < 13);
-  for (int i = 0; i < PIECE_MAX; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)) == 0) continue;
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, nul));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return static_cast<std::size_t>(i + std::countr_zero(mask));
-  }
-  return PIECE_MAX;
-#else
-  for (std::size_t i = 0; i < PIECE_MAX; ++i) {
-    if (p[i] == '\r' || p[i] == '\n' || p[i] == 0) return i;
-  }
-  return PIECE_MAX;
-#endif
-}
-
-}  // namespace
-
 bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& status) {
   // The usual piece, found with one search over the buffer: the line feed of the previous
   // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
@@ -247,7 +234,7 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   std::size_t window = PIECE_MAX - skip;
   const char* start = bytes + skip;
   // The empty piece that follows a record filling its 80 columns: its CR found at once.
-  std::size_t end = start[0] == '\r' ? 0 : firstLineByte(start);
+  std::size_t end = start[0] == '\r' ? 0 : fast::firstLineByte<PIECE_MAX>(start);
   if (end < window) {
     if (start[end] == '\n') return false;
     piece = std::string_view(start, end);
@@ -270,15 +257,11 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   OpStatus readFailure = STATUS_OK;
   for (;;) {
     if (s.next == s.end) {
-      std::size_t got = 0;
-      readFailure = platform::readSome(s.file, s.buffer.get(), bufferBytes_, got);
-      if (readFailure != STATUS_OK || got == 0) {
-        status = readFailure != STATUS_OK ? readFailure : STATUS_END_OF_FILE;
+      status = refill(s);
+      if (status != STATUS_OK) {
+        if (status != STATUS_END_OF_FILE) readFailure = status;
         break;
       }
-      s.bufferStart += s.end;
-      s.next = 0;
-      s.end = got;
     }
     // The bytes at hand, taken with local counters; the position is stored back once.
     const char* bytes = s.buffer.get() + s.next;
@@ -308,6 +291,28 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   return status;
 }
 
+OpStatus LineFiles::refill(Slot& s) {
+  std::size_t got = 0;
+  std::size_t count = platform::nextReadCount(s.opened.size, s.bytesRead, bufferBytes_);
+  OpStatus status = platform::readSome(s.file, s.buffer.get(), count, got);
+  // At its size the file must give no more bytes; before it, it must give some.
+  if (status == STATUS_OK && s.bytesRead >= s.opened.size) {
+    status = got == 0 ? STATUS_END_OF_FILE : STATUS_NOT_ITS_SIZE;
+  } else if (status == STATUS_OK && got == 0) {
+    status = STATUS_NOT_ITS_SIZE;
+  }
+  if (status == STATUS_END_OF_FILE) return status;  // the buffer still holds the last bytes
+  s.bufferStart = s.bytesRead;
+  s.next = 0;
+  if (status != STATUS_OK) {
+    s.end = 0;  // whatever the failed read left in the buffer is never read
+    return status;
+  }
+  s.bytesRead += got;
+  s.end = got;
+  return STATUS_OK;
+}
+
 std::uint64_t LineFiles::readOffset(int slot) const {
   const Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) return 0;
@@ -317,15 +322,17 @@ std::uint64_t LineFiles::readOffset(int slot) const {
 OpStatus LineFiles::seekForReading(int slot, std::uint64_t offset) {
   Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) return STATUS_NOT_FOR_READING;
-  // Within the buffered bytes the reading only moves there; elsewhere the file is read anew.
-  if (offset >= s->bufferStart && offset - s->bufferStart <= s->end) {
+  // Forward within the buffered bytes the reading only moves there. Back, or past them, the
+  // file is read anew from there to its size at open, so that a reading again sees a file that
+  // changed since as the read error it is.
+  if (offset >= s->bufferStart + s->next && offset - s->bufferStart <= s->end) {
     s->next = static_cast<std::size_t>(offset - s->bufferStart);
     return STATUS_OK;
   }
   if (OpStatus moved = platform::moveReadPosition(s->file, offset); moved != STATUS_OK) {
     return moved;
   }
-  s->bufferStart = offset;
+  s->bufferStart = s->bytesRead = offset;
   s->next = s->end = 0;
   return STATUS_OK;
 }
@@ -400,9 +407,10 @@ OpStatus LineFiles::closeSlot(int slot) {
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
   folderFlush_ = STATUS_OK;
   // Once kept, a signal handler could no longer remove the file on Windows; once renamed the
-  // run has written its output, and a signal from then on must not end it as one that wrote
-  // nothing. So the signals are held from here, and stay held once the output is in place.
-  // The file stays open, and held against other runs' clean-up, until it is in place.
+  // run has written its output, and a signal must not end it as one that wrote nothing. So the
+  // signals are held from here to the end of the commit (the folder flushed); one that came
+  // meanwhile then ends the run, as one that wrote its output. The file stays open, and held
+  // against other runs' clean-up, until it is in place.
   platform::holdEndingSignals();
   if (status == STATUS_OK) status = platform::keepOnClose(s->file);
   if (status == STATUS_OK) {
@@ -411,14 +419,25 @@ OpStatus LineFiles::closeSlot(int slot) {
   platform::closeFile(s->file);  // after the fsync a close has nothing left to report
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
   releasePending(s->pendingEntry);
-  if (status == STATUS_OK) outputInPlace.store(true);
-  releaseEndingSignalsUnlessPlaced();
+  if (status == STATUS_OK) {
+    outputPlaced_ = true;
+    outputInPlace.store(true);
+  }
   s->reset();
+  platform::releaseEndingSignals();
   return status;
 }
 
 OpStatus LineFiles::folderFlushFailure() const {
   return folderFlush_;
+}
+
+bool LineFiles::outputPlaced() const {
+  return outputPlaced_;
+}
+
+bool LineFiles::anOutputInPlace() {
+  return outputInPlace.load();
 }
 
 namespace {
@@ -450,18 +469,14 @@ struct LineEndScan {
 
 }  // namespace
 
-bool LineFiles::lineEndsAreCrLf(int slot) {
-  return mode(slot) == SlotMode::reading && firstBareLineFeedLine(slot) == 0;
-}
-
-long LineFiles::firstBareLineFeedLine(int slot) {
+LineEnds LineFiles::scanLineEnds(int slot) {
   const Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::reading) return 0;
+  if (s == nullptr || s->mode != SlotMode::reading) return {STATUS_NOT_FOR_READING, 0};
   LineEndScan scan;
-  OpStatus status =
-      platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_, LineEndScan::visit, &scan);
-  if (status != STATUS_OK) reportReadFailure(*s, status);
-  return scan.crLf ? 0 : scan.lineFeeds + 1;
+  OpStatus status = platform::visitFileBytes(s->file, s->opened.size, scanBuffer_.get(),
+                                             bufferBytes_, LineEndScan::visit, &scan);
+  if (status != STATUS_OK) return {status, 0};
+  return {STATUS_OK, scan.crLf ? 0 : scan.lineFeeds + 1};
 }
 
 namespace {
@@ -486,8 +501,8 @@ LineCount LineFiles::countLines(int slot) {
   const Slot* s = slotAt(slot);
   if (s == nullptr || s->mode != SlotMode::reading) return {0, STATUS_NOT_FOR_READING};
   LineCounter counter;
-  OpStatus status = platform::visitFileBytes(s->file, scanBuffer_.get(), bufferBytes_,
-                                             LineCounter::visit, &counter);
+  OpStatus status = platform::visitFileBytes(s->file, s->opened.size, scanBuffer_.get(),
+                                             bufferBytes_, LineCounter::visit, &counter);
   return {counter.lineFeeds + (counter.openLine ? 1 : 0), status};
 }
 

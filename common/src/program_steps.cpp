@@ -44,16 +44,17 @@ OwnError fittingAdvice(const OwnError& error, OpStatus status) {
 }
 
 // An input that opened but could not be read to its end: named as one that cannot be opened.
-void stopOnReadFailure(void* context, const TextValue& name, OpStatus status) {
-  constexpr OwnError NOT_READ = {CANNOT_OPEN.what,
-                                 "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED"};
+constexpr OwnError NOT_READ = {CANNOT_OPEN.what,
+                               "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED"};
+
+void stopOnFailedRead(void* context, const TextValue& name, OpStatus status) {
   stopWithError(*static_cast<Runtime*>(context), name.view(), NOT_READ, status);
 }
 
 // Opens input `name` on `slot`, a failed read of it stopping the run from then on; the status
 // of the open is left in opStatus, which the opening steps decide from.
 void openInput(Runtime& runtime, int slot, std::string_view name) {
-  runtime.files.onReadFailure(stopOnReadFailure, &runtime);
+  runtime.files.onReadFailure(stopOnFailedRead, &runtime);
   runtime.opStatus = runtime.files.openForReading(slot, TextValue(name));
 }
 
@@ -74,7 +75,18 @@ bool openCountsAsMissing(const Runtime& runtime) {
 }
 
 void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName) {
-  if (!runtime.files.lineEndsAreCrLf(slot)) stopWithError(runtime, fileName, BARE_LINE_FEEDS);
+  LineEnds ends = runtime.files.scanLineEnds(slot);
+  if (ends.status != STATUS_OK) stopWithError(runtime, fileName, NOT_READ, ends.status);
+  if (ends.firstBareLineFeedLine != 0) stopWithError(runtime, fileName, BARE_LINE_FEEDS);
+}
+
+void refuseMasterThatIsTheOutput(Runtime& runtime) {
+  constexpr OwnError SAME_FILE = {
+      CANNOT_OPEN.what,
+      "*** IT IS THE SAME FILE AS DRIVERS2.TXT; MAKE DRIVERS3.TXT A COPY OF ITS OWN"};
+  if (runtime.files.readsThroughLinkTo(SLOT_ROSTER, TextValue(OUTPUT_ROSTER_NAME))) {
+    stopWithError(runtime, MASTER_ROSTER_NAME, SAME_FILE);
+  }
 }
 
 namespace {
@@ -104,8 +116,10 @@ void openMasterRosterOrSendToPitprep2(Runtime& runtime) {
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {
   openInput(runtime, SLOT_SETTINGS, fileName);
   if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, {missingLine});
-  if (runtime.opStatus == STATUS_NOT_A_PLAIN_FILE) stopWithError(runtime, fileName, CANNOT_OPEN);
-  if (runtime.opStatus == STATUS_OK) refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
+  if (runtime.opStatus != STATUS_OK) {
+    stopWithError(runtime, fileName, CANNOT_OPEN, runtime.opStatus);
+  }
+  refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
 }
 
 void createOutput(Runtime& runtime, std::string_view fileName) {
@@ -136,6 +150,10 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {
 
 void stopOnOpenFailure(Runtime& runtime, std::string_view fileName) {
   stopWithError(runtime, fileName, CANNOT_OPEN);
+}
+
+void stopOnReadFailure(Runtime& runtime, std::string_view fileName, OpStatus status) {
+  stopWithError(runtime, fileName, NOT_READ, status);
 }
 
 void stopOnWriteFailure(Runtime& runtime, std::string_view fileName, OpStatus status) {

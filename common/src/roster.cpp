@@ -4,35 +4,29 @@
 #include <cassert>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace rosterprep {
 
 namespace {
 
-// The three columns of each usual value 0 to 999: its digits right-aligned, blanks in front.
-constexpr auto USUAL_FIELD_TEXTS = [] {
-  std::array<std::array<char, VALUE_FIELD_WIDTH>, 1000> texts{};
+// The columns of each usual value 0 to 999: its digits right-aligned, blanks in front, and the
+// blank after the field.
+constexpr auto USUAL_VALUE_COLUMNS = [] {
+  std::array<ValueColumns, 1000> columns{};
   for (int n = 0; n < 1000; ++n) {
-    texts[n] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
-                n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
-                static_cast<char>('0' + n % 10)};
+    columns[n] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                  n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                  static_cast<char>('0' + n % 10), ' '};
   }
-  return texts;
+  return columns;
 }();
 
 }  // namespace
 
-void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]) {
-  if (n >= 0 && n <= 999) {
-    std::memcpy(out, USUAL_FIELD_TEXTS[static_cast<std::size_t>(n)].data(), VALUE_FIELD_WIDTH);
-    return;
-  }
+ValueColumns valueColumnsOf(Integer n) {
+  if (n >= 0 && n <= 999) return USUAL_VALUE_COLUMNS[static_cast<std::size_t>(n)];
   char digits[6];
   writeIntegerText(n, digits);
-  std::memcpy(out, digits + 3, VALUE_FIELD_WIDTH);
+  return {digits[3], digits[4], digits[5], ' '};
 }
 
 std::optional<int> valueFieldForReport(std::string_view bytes) {
@@ -49,9 +43,7 @@ std::optional<int> valueFieldForReport(std::string_view bytes) {
 }
 
 TextValue formatFieldNumber(Integer n) {
-  char field[VALUE_FIELD_WIDTH];
-  writeFieldNumber(n, field);
-  return TextValue::copyOfExactly<VALUE_FIELD_WIDTH>(field);
+  return TextValue::copyOfExactly<VALUE_FIELD_WIDTH>(valueColumnsOf(n).data());
 }
 
 namespace {
@@ -71,39 +63,6 @@ void blankSeparators(std::array<char, TEXT_MAX>& bytes) {
   for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = ' ';
 }
 
-// The separators lie in the first 48 bytes: 0xFF over each in SEPARATOR_MASK, a blank in
-// SEPARATOR_BLANKS, and 0 elsewhere in both.
-constexpr std::size_t SEPARATOR_SPAN = 48;
-static_assert(SEPARATOR_COLUMNS.back() <= static_cast<int>(SEPARATOR_SPAN));
-constexpr auto separatorBytes(char over) {
-  std::array<char, SEPARATOR_SPAN> bytes{};
-  for (int column : SEPARATOR_COLUMNS) bytes[static_cast<std::size_t>(column - 1)] = over;
-  return bytes;
-}
-alignas(16) constexpr auto SEPARATOR_MASK = separatorBytes(static_cast<char>(0xFF));
-alignas(16) constexpr auto SEPARATOR_BLANKS = separatorBytes(' ');
-
-// The copy of TEXT_MAX bytes and blankSeparators in one: the bytes that hold separators are
-// blended 16 at a time on their way.
-void copyBlankingSeparators(const char* from, std::array<char, TEXT_MAX>& bytes) {
-#if defined(__SSE2__) || defined(_M_X64)
-  static_assert(TEXT_MAX == 80);
-  for (std::size_t at = 0; at < TEXT_MAX; at += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    if (at < SEPARATOR_SPAN) {
-      __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(SEPARATOR_MASK.data() + at));
-      __m128i blanks =
-          _mm_load_si128(reinterpret_cast<const __m128i*>(SEPARATOR_BLANKS.data() + at));
-      v = _mm_or_si128(_mm_andnot_si128(mask, v), blanks);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes.data() + at), v);
-  }
-#else
-  std::memcpy(bytes.data(), from, TEXT_MAX);
-  blankSeparators(bytes);
-#endif
-}
-
 }  // namespace
 
 RosterRecord::RosterRecord(std::string_view piece)
@@ -116,13 +75,15 @@ RosterRecord::RosterRecord(std::string_view piece)
 RosterRecord::RosterRecord(const TextValue& piece)
     : pieceLength_(static_cast<std::uint8_t>(piece.length())) {
   // The text's cell holds 80 readable bytes whatever its length: one copy of fixed size.
-  copyBlankingSeparators(piece.data(), bytes_);
+  std::memcpy(bytes_.data(), piece.data(), TEXT_MAX);
+  blankSeparators(bytes_);
 }
 
 RosterRecord::RosterRecord(const RosterPiece& piece)
     : pieceLength_(static_cast<std::uint8_t>(piece.bytes.size())) {
   static_assert(PIECE_MAX == TEXT_MAX);
-  copyBlankingSeparators(piece.bytes.data(), bytes_);
+  std::memcpy(bytes_.data(), piece.bytes.data(), TEXT_MAX);
+  blankSeparators(bytes_);
 }
 
 std::string_view RosterRecord::field(RosterField f) const {
@@ -137,10 +98,10 @@ std::string_view RosterRecord::field(RosterField f) const {
   return std::string_view(bytes_.data() + (c.first - 1), static_cast<std::size_t>(length));
 }
 
-void RosterRecord::setValueNumber(int k, Integer n) {
-  assert(k >= 1 && k <= VALUE_FIELD_COUNT);
-  writeFieldNumber(n, bytes_.data() + (columnOf(valueField(k)).first - 1));
-  writtenValues_ = static_cast<std::uint16_t>(writtenValues_ | 1u << (k - 1));
+ValueNumbers RosterRecord::eachValueNumber(int count) const {
+  ValueNumbers values{};
+  for (int k = 1; k <= count; ++k) values[k - 1] = parseFieldNumber(field(valueField(k)));
+  return values;
 }
 
 std::string_view RosterRecord::inColumns() const {

@@ -114,8 +114,14 @@ class ChangesReport {
     bool working = openReportInput(files_, SLOT_WORKING, OUTPUT_ROSTER_NAME,
                                    "run adjuster or evener first", err_);
     if (!master || !working) return EXIT_FINDINGS;
-    master_.bareLine = files_.firstBareLineFeedLine(SLOT_MASTER);
-    working_.bareLine = files_.firstBareLineFeedLine(SLOT_WORKING);
+    LineEnds masterEnds = files_.scanLineEnds(SLOT_MASTER);
+    LineEnds workingEnds = files_.scanLineEnds(SLOT_WORKING);
+    if (masterEnds.status != STATUS_OK || workingEnds.status != STATUS_OK) {
+      err_ += cannotBeRead(masterEnds.status != STATUS_OK ? master_.name : working_.name);
+      return EXIT_FINDINGS;
+    }
+    master_.bareLine = masterEnds.firstBareLineFeedLine;
+    working_.bareLine = workingEnds.firstBareLineFeedLine;
     if (form_ == ChangesForm::csv) out_ += csvHeader();
     reportBareLineFeed(master_);
     reportBareLineFeed(working_);

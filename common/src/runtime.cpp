@@ -1,6 +1,8 @@
 #include "common/runtime.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -12,17 +14,18 @@ namespace rosterprep {
 
 namespace {
 
-// Finishes the driver once however the program's body is left.
-class FinishOnExit {
- public:
-  explicit FinishOnExit(Console& console) : console_(console) {}
-  ~FinishOnExit() { console_.driver().finish(console_.screen()); }
-  FinishOnExit(const FinishOnExit&) = delete;
-  FinishOnExit& operator=(const FinishOnExit&) = delete;
-
- private:
-  Console& console_;
-};
+// The line on standard error for a failure that came after the output was in place: the run
+// has written its output and still ends with EXIT_OUTPUT_WRITTEN.
+void reportFailureAfterOutput(const std::exception_ptr& failure) {
+  const char* what = "THE PROGRAM FAILED.";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& known) {
+    what = known.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "*** THE NEW FILE IS IN PLACE, BUT THE RUN FAILED AFTER IT: %s\n", what);
+}
 
 int runWith(ConsoleDriver& driver, ProgramBody program) {
   SystemClock clock;
@@ -38,6 +41,21 @@ void endProgram() {
 
 void endProgramUnwritten() {
   throw ProgramEnded{EXIT_NOTHING_WRITTEN};
+}
+
+int writeReport(std::string_view program, std::string_view standardOutput,
+                std::string_view standardError, int exitCode) {
+  errno = 0;
+  bool written = std::fwrite(standardOutput.data(), 1, standardOutput.size(), stdout) ==
+                     standardOutput.size() &&
+                 std::fflush(stdout) == 0;
+  int error = errno;
+  std::fwrite(standardError.data(), 1, standardError.size(), stderr);
+  if (written) return exitCode;
+  std::fprintf(stderr, "%.*s: the report could not be written to standard output: %s\n",
+               static_cast<int>(program.size()), program.data(),
+               error != 0 ? std::strerror(error) : "write error");
+  return EXIT_NOTHING_WRITTEN;
 }
 
 bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exitCode,
@@ -56,21 +74,33 @@ bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exit
     if (reply.body != nullptr) program = reply.body;
     return false;
   }
-  std::fputs(reply.standardOutput.c_str(), stdout);
-  std::fputs(reply.standardError.c_str(), stderr);
-  std::fflush(stdout);
-  exitCode = reply.exitCode;
+  exitCode = writeReport(usage.name, reply.standardOutput, reply.standardError, reply.exitCode);
   return true;
 }
 
 int runProgram(Runtime& runtime, ProgramBody program) {
-  FinishOnExit finish(runtime.console);
+  int exitCode = EXIT_OUTPUT_WRITTEN;
+  std::exception_ptr failure;
   try {
     program(runtime);
   } catch (const ProgramEnded& ended) {
-    return ended.exitCode;
+    exitCode = ended.exitCode;
+  } catch (...) {
+    failure = std::current_exception();
   }
-  return EXIT_OUTPUT_WRITTEN;
+  // The driver is finished once, however the body was left.
+  try {
+    runtime.console.driver().finish(runtime.console.screen());
+  } catch (...) {
+    if (failure == nullptr) failure = std::current_exception();
+  }
+  // Once the output is in place the run has written it: nothing after that changes exit code 0.
+  if (runtime.files.outputPlaced()) {
+    if (failure != nullptr) reportFailureAfterOutput(failure);
+    return EXIT_OUTPUT_WRITTEN;
+  }
+  if (failure != nullptr) std::rethrow_exception(failure);
+  return exitCode;
 }
 
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log,

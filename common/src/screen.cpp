@@ -4,10 +4,6 @@
 
 #include "common/console.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace rosterprep {
 
 namespace {
@@ -22,59 +18,9 @@ constexpr ScreenRow blankCellRow() {
 }
 constexpr ScreenRow BLANK_CELL_ROW = blankCellRow();
 
-// The cells of `count` characters with attribute 7; sixteen at a time where the machine can,
-// each character beside its attribute byte. A run shorter than a block is stored as two
-// blocks that overlap in its middle, reading only the run's own characters.
-inline void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
-#if defined(__SSE2__) || defined(_M_X64)
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
-                offsetof(Cell, attribute) == 1);
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(TEXT_ATTRIBUTE));
-  auto* out = reinterpret_cast<char*>(cells);
-  auto storeSixteen = [&](std::size_t at) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at),
-                     _mm_unpacklo_epi8(bytes, attributes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at + 16),
-                     _mm_unpackhi_epi8(bytes, attributes));
-  };
-  auto storeEight = [&](std::size_t at) {
-    __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(characters + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at),
-                     _mm_unpacklo_epi8(bytes, attributes));
-  };
-  auto storeFour = [&](std::size_t at) {
-    std::int32_t four;
-    std::memcpy(&four, characters + at, sizeof four);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * at),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attributes));
-  };
-  if (count >= 16) {
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) storeSixteen(i);
-    // The last sixteen once more, overlapping cells already stored with the same values.
-    if (i < count) storeSixteen(count - 16);
-    return;
-  }
-  if (count >= 8) {
-    storeEight(0);
-    storeEight(count - 8);
-    return;
-  }
-  if (count >= 4) {
-    storeFour(0);
-    storeFour(count - 4);
-    return;
-  }
-  // One to three cells: the first, the middle and the last cover them all.
-  if (count > 0) {
-    cells[0] = Cell{characters[0], TEXT_ATTRIBUTE};
-    cells[count / 2] = Cell{characters[count / 2], TEXT_ATTRIBUTE};
-    cells[count - 1] = Cell{characters[count - 1], TEXT_ATTRIBUTE};
-  }
-#else
+// The cells of `count` characters with attribute 7.
+void storeCells(const unsigned char* characters, std::size_t count, Cell* cells) {
   for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{characters[i], TEXT_ATTRIBUTE};
-#endif
 }
 
 }  // namespace
@@ -130,6 +76,7 @@ void Screen::clear() {
   std::memset(written_.data() + top_, 0, SCREEN_ROWS);
   blankRows_ = SCREEN_ROWS;
   cursor_ = ConsoleCursor{};
+  lastRowReached_ = false;
 }
 
 void Screen::eraseBack() {
@@ -147,6 +94,7 @@ void Screen::eraseBack() {
 void Screen::setCursor(ConsoleCursor cursor) {
   cursor_.row = std::clamp(cursor.row, 0, SCREEN_ROWS - 1);
   cursor_.column = std::clamp(cursor.column, 0, SCREEN_COLUMNS - 1);
+  if (cursor_.row == SCREEN_ROWS - 1) lastRowReached_ = true;
 }
 
 bool Screen::rowIsBlank(int row) const {
@@ -159,7 +107,7 @@ void Screen::moveToNextRow() {
   if (observer_ != nullptr) observer_->rowLeft(rowAt(cursor_.row), writtenColumns(cursor_.row));
   cursor_.column = 0;
   if (cursor_.row < SCREEN_ROWS - 1) {
-    ++cursor_.row;
+    if (++cursor_.row == SCREEN_ROWS - 1) lastRowReached_ = true;
     return;
   }
   if (static_cast<std::size_t>(top_ + SCREEN_ROWS) == rows_.size()) {

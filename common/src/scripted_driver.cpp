@@ -1,5 +1,7 @@
 #include "common/scripted_driver.h"
 
+#include <cstring>
+
 #include "platform/platform_file.h"
 #include "platform/stream_bytes.h"
 
@@ -41,14 +43,22 @@ inline bool ScriptedDriver::readLine() {
   lineLength_ = 0;
   bool carriageReturnHeld = false;
   bool readAny = false;
+  long lineBytes = 0;
   auto keep = [this](unsigned char byte) {
     if (byte != 0 && lineLength_ < INPUT_MAX) line_[lineLength_++] = byte;
   };
   for (;;) {
     int c = platform::nextByteUnlocked(input_);
-    if (c == EOF) break;
+    if (c == EOF) {
+      if (inputEnded()) break;
+      continue;
+    }
     readAny = true;
     if (c == '\n') return true;
+    if (++lineBytes > ANSWER_LINE_READ_MAX) {
+      static_assert(ANSWER_LINE_READ_MAX == 65536);
+      stopOnUnreadableAnswers("AN ANSWER LINE RAN PAST 65536 BYTES WITHOUT ITS END");
+    }
     // A CR counts as a character unless the line ends right after it.
     if (carriageReturnHeld) keep('\r');
     carriageReturnHeld = c == '\r';
@@ -56,6 +66,27 @@ inline bool ScriptedDriver::readLine() {
   }
   if (carriageReturnHeld) keep('\r');
   return readAny;
+}
+
+[[gnu::noinline]] bool ScriptedDriver::inputEnded() {
+  int error = 0;
+  switch (platform::whyStreamStopped(input_, error)) {
+    case platform::StreamStop::ended:
+      return true;
+    case platform::StreamStop::again:
+      return false;
+    case platform::StreamStop::failed:
+      break;
+  }
+  stopOnUnreadableAnswers(std::strerror(error));
+}
+
+void ScriptedDriver::stopOnUnreadableAnswers(const char* why) {
+  std::fprintf(stderr,
+               "***ERROR: THE ANSWERS COULD NOT BE READ FROM STANDARD INPUT (%s); NOTHING WAS "
+               "CHANGED\n",
+               why);
+  throw ProgramEnded{EXIT_NOTHING_WRITTEN};
 }
 
 void ScriptedDriver::finish(const Screen& screen) {

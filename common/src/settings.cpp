@@ -5,11 +5,21 @@
 namespace rosterprep {
 
 OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& record) {
-  // The line made in the slot's buffer: the same bytes as one write of a text.
-  constexpr std::string_view tag = "CARNO ";
-  // Two views of at most a text each, and 20 bytes of tag, numbers and line end.
-  static_assert(6 + 12 + 2 + 2 * TEXT_MAX <= OUTPUT_ROOM_MAX);
-  std::size_t length = tag.size() + record.carNumber.size() + 12 + record.direction.size() + 2;
+  // The tag and the blank up to the car number; each number as its six-character text in its
+  // written columns, the percentage right behind the chance.
+  constexpr auto tagColumns = static_cast<std::size_t>(SETTINGS_CAR_NUMBER.first - 1);
+  constexpr auto chanceWidth = static_cast<std::size_t>(SETTINGS_CHANCE_WRITTEN.width);
+  constexpr auto percentWidth = static_cast<std::size_t>(SETTINGS_PERCENT_WRITTEN.width);
+  static_assert(SETTINGS_TAG_TEXT.size() == SETTINGS_TAG.width && SETTINGS_TAG.first == 1 &&
+                tagColumns == SETTINGS_TAG_TEXT.size() + 1);
+  static_assert(chanceWidth == 6 && percentWidth == 6 &&
+                SETTINGS_PERCENT_WRITTEN.first ==
+                    SETTINGS_CHANCE_WRITTEN.first + SETTINGS_CHANCE_WRITTEN.width);
+  // The line made in the slot's buffer: the same bytes as one write of a text. Two views of
+  // at most a text each, and the tag, the numbers and the line end.
+  static_assert(tagColumns + chanceWidth + percentWidth + 2 + 2 * TEXT_MAX <= OUTPUT_ROOM_MAX);
+  std::size_t length = tagColumns + record.carNumber.size() + chanceWidth + percentWidth +
+                       record.direction.size() + 2;
   OpStatus status = STATUS_OK;
   char* line = files.outputRoom(slot, length, status);
   if (line == nullptr) return status;
@@ -18,11 +28,12 @@ OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& rec
     std::memcpy(line + used, bytes.data(), bytes.size());
     used += bytes.size();
   };
-  add(tag);
+  add(SETTINGS_TAG_TEXT);
+  add(" ");
   add(record.carNumber);
   writeIntegerText(record.chance, line + used);
-  writeIntegerText(record.changePercent, line + used + 6);
-  used += 12;
+  writeIntegerText(record.changePercent, line + used + chanceWidth);
+  used += chanceWidth + percentWidth;
   add(record.direction);
   add("\r\n");
   files.commitOutput(slot, used);

@@ -4,10 +4,6 @@ namespace rosterprep {
 
 namespace {
 
-// What TUNEPICK writes before the car number.
-constexpr std::string_view LINE_START = "CARNO ";
-static_assert(LINE_START.size() == SETTINGS_CAR_NUMBER.first - 1);
-
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -34,9 +30,16 @@ bool writtenAsAnswer(std::string_view columns, Integer highest) {
   return value <= highest && textEquals(integerText(value), columns);
 }
 
+bool tagAsTunepickWrites(std::string_view start) {
+  static_assert(SETTINGS_TAG.first == 1 && SETTINGS_CAR_NUMBER.first == SETTINGS_TAG.width + 2);
+  return start.size() == SETTINGS_TAG_TEXT.size() + 1 && start.starts_with(SETTINGS_TAG_TEXT) &&
+         start.back() == ' ';
+}
+
 bool writtenAsTunepickWrites(std::string_view line) {
   std::string_view direction = settingsColumns(line, SETTINGS_DIRECTION);
-  return line.size() == SETTINGS_UNREAD_FIRST - 1 && line.starts_with(LINE_START) &&
+  return line.size() == SETTINGS_UNREAD_FIRST - 1 &&
+         tagAsTunepickWrites(line.substr(0, SETTINGS_CAR_NUMBER.first - 1)) &&
          writtenAsAnswer(settingsColumns(line, SETTINGS_CHANCE_WRITTEN), CHANCE_MAX) &&
          writtenAsAnswer(settingsColumns(line, SETTINGS_PERCENT_WRITTEN), CHANGE_PERCENT_MAX) &&
          (direction == "B" || direction == "W" || direction == "E");

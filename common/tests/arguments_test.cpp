@@ -18,7 +18,10 @@ TEST(Arguments, NoArgumentsRunTheProgram) {
 }
 
 TEST(Arguments, HelpAndVersionAnswerOnStandardOutputWithoutRunning) {
-  const std::string version = std::string("evener (rosterprep) ") + PROJECT_VERSION + "\n";
+  std::string version = std::string("evener (rosterprep) ") + PROJECT_VERSION + "\n";
+#ifdef ROSTERPREP_PLAIN
+  version += "built on the plain code paths\n";  // a build on the plain twins says so
+#endif
   struct Case {
     std::vector<std::string_view> arguments;
     std::string output;

@@ -196,5 +196,33 @@ TEST_F(DrawnConsole, NothingIsDrawnUnderTheSizeNoticeAndEverySetCellAfterIt) {
   EXPECT_EQ(draw(screen, shown).blocks, Blocks{});
 }
 
+// A window of 24 rows: the blocks hold only the screen's rows in view, and the step from rows
+// 0-23 to rows 1-24 is one row more to scroll.
+TEST(ConsoleRender, AWindowOf24RowsShowsRows0To23ThenRows1To24) {
+  Screen screen;
+  ShownFrame shown;
+  shown.resized(24, screen);
+  screen.setCursor({23, 0});
+  print(screen, "ROW 23");
+  screen.setCursor({24, 0});  // row 24 set, not yet in view...
+  screen.setCursor({23, 6});
+  ConsoleDrawing drawing = draw(screen, shown);
+  EXPECT_EQ(drawing.scrolledRows, 1);  // ...but the cursor has reached it: the step
+  EXPECT_EQ(shown.top, 1);
+  EXPECT_EQ(drawing.blocks, (Blocks{{23, 0, 23, 5}}));
+  screen.clear();
+  drawing = draw(screen, shown);
+  EXPECT_EQ(drawing.scrolledRows, 0);
+  EXPECT_EQ(shown.top, 0);
+  EXPECT_EQ(drawing.blocks, (Blocks{{0, 0, 23, 79}}));
+  // Printed past row 23: the step and a scroll of the screen, then rows 1 to 24 in view.
+  screen.setCursor({23, 0});
+  print(screen, std::string(2 * SCREEN_COLUMNS, 'X'));
+  drawing = draw(screen, shown);
+  EXPECT_EQ(drawing.scrolledRows, 2);
+  EXPECT_EQ(drawing.blocks, (Blocks{{22, 0, 24, 79}}));
+  EXPECT_EQ(drawing.cursor, (ConsoleCursor{24, 0}));
+}
+
 }  // namespace
 }  // namespace rosterprep

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,7 @@
 #include "common/random.h"
 #include "common/runtime.h"
 #include "common/screen_log.h"
+#include "common/testing/program_run.h"
 #include "common/testing/test_console.h"
 
 namespace rosterprep {
@@ -318,6 +321,56 @@ TEST(RunProgram, ExitCodesAndOneFinishOnEveryPath) {
   EXPECT_THROW(runProgram(runtime, [](Runtime&) { throw std::runtime_error("broken"); }),
                std::runtime_error);
   EXPECT_EQ(driver.finishes(), 1);
+}
+
+// Writes OUT.TXT and puts it in place: from then on the run has written its output.
+void placeOutput(Runtime& runtime) {
+  runtime.files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
+  runtime.files.writeText(SLOT_OUTPUT, "new\r\n");
+  if (runtime.files.closeSlot(SLOT_OUTPUT) != STATUS_OK) std::abort();
+}
+
+// Whatever ends a run after its output is in place (a failure, the end of the answers, an
+// interrupt) leaves exit code 0 and the new file; before that each keeps its own end.
+TEST(RunProgram, NothingAfterTheOutputIsInPlaceChangesExitCode0) {
+  struct Case {
+    const char* what;
+    void (*body)(Runtime&);
+    int before;  // the exit code of the same end before the output is in place, -1: thrown
+  };
+  const Case cases[] = {
+      {"a failure", [](Runtime&) { throw std::bad_alloc(); }, -1},
+      {"the end of the answers",
+       [](Runtime& r) {
+         TextValue t;
+         r.console.inputText(t);
+       },
+       EXIT_NOTHING_WRITTEN},
+      {"an interrupt", [](Runtime&) { throw ProgramEnded{EXIT_INTERRUPTED}; }, EXIT_INTERRUPTED},
+      {"an error message", [](Runtime&) { endProgramUnwritten(); }, EXIT_NOTHING_WRITTEN},
+  };
+  static void (*end)(Runtime&) = nullptr;
+  for (const Case& c : cases) {
+    end = c.body;
+    testing::ProgramRun placed;
+    placed.writeFile("OUT.TXT", "old\r\n");
+    EXPECT_EQ(placed.run(
+                  [](Runtime& r) {
+                    placeOutput(r);
+                    end(r);
+                  },
+                  {}),
+              EXIT_OUTPUT_WRITTEN)
+        << c.what;
+    EXPECT_EQ(placed.readFile("OUT.TXT"), "new\r\n") << c.what;
+
+    testing::ProgramRun unplaced;
+    if (c.before < 0) {
+      EXPECT_ANY_THROW(unplaced.run(end, {})) << c.what;
+    } else {
+      EXPECT_EQ(unplaced.run(end, {}), c.before) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ teardown() { tmux_stop; }
 repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
 numbered_rows() { for i in $(seq "$1" 22); do printf 'ROW %02d\n' "$i"; done; }
 
-# The fixed words of the notice that a terminal below 80 x 25 shows.
-SIZE_WORDS="AT LEAST 80 X 25"
+# The fixed words of the notice that a terminal below 80 x 24 shows.
+SIZE_WORDS="AT LEAST 80 X 24"
 
 @test "the whole dialogue, then a run ended by Ctrl-C" {
   cat >"$work/run.sh" <<SCRIPT
@@ -145,12 +145,12 @@ SCREEN
       "at start: '$(cat "$work/stty.before")'"
 }
 
-# A terminal smaller than 80 x 25 at start: the notice alone, keys typed meanwhile ignored;
+# A terminal smaller than 80 x 24 at start: the notice alone, keys typed meanwhile ignored;
 # once it is 80 x 25 the dialogue starts at the top left.
 @test "a terminal of 70 x 20 at start: the notice until it is 80 x 25, then the dialogue" {
   new_session small 70 20 "sh -c '\"$demo\" short; echo \"EXIT \$?\"; exec sleep 600'"
   wait_for small "MAKE THE WINDOW"
-  { echo "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)"; blank_rows 19; } |
+  { echo "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)"; blank_rows 19; } |
     expect_screen small "the notice at start"
   type_text small "IGNORED"
   send small Enter
@@ -165,14 +165,14 @@ SCREEN
   wait_for small "EXIT 130"
 }
 
-# One column or one row short is too small as well: the notice, and nothing asked.
-@test "terminals of 79 x 25 and 80 x 24 get the size notice" {
+# One column or one row short of 80 x 24 is too small as well: the notice, and nothing asked.
+@test "terminals of 79 x 24 and 80 x 23 get the size notice" {
   local size
-  for size in 79x25 80x24; do
+  for size in 79x24 80x23; do
     new_session "small-$size" "${size%x*}" "${size#*x}" \
       "sh -c '\"$demo\" short; echo \"EXIT \$?\"; exec sleep 600'"
   done
-  for size in 79x25 80x24; do
+  for size in 79x24 80x23; do
     wait_for_joined "small-$size" "$SIZE_WORDS"
     ! screen "small-$size" | grep -qF "INTERRUPT ME" || fail "$size: the dialogue started"
   done
@@ -276,7 +276,7 @@ SCRIPT
   # below it cleared with the notice.
   tm resize-window -t below -x 60 -y 30
   wait_for below "(NOW 60 X 30)"
-  { echo "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 60 X 30)"; blank_rows 29; } |
+  { echo "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 60 X 30)"; blank_rows 29; } |
     expect_screen below "the notice while the program runs"
   type_text below "LOST"
   tm resize-window -t below -x 80 -y 30
@@ -291,4 +291,29 @@ SCRIPT
   wait_cursor below "17 24"
   send below C-c
   wait_for below "EXIT 130"
+}
+
+# A program that ends while the terminal is too small leaves its rows in place of the notice,
+# at a signal too, with the terminal's settings back.
+@test "a termination signal while the notice shows: the screen's rows in its place" {
+  cat >"$work/notice.sh" <<SCRIPT
+echo "SHELL LINE"
+stty -g >"$work/stty.notice-before"
+sh -c 'echo \$\$ >"$work/notice.pid"; exec "$demo" short'; echo "EXIT \$?"
+stty -g >"$work/stty.notice-after"
+exec sleep 600
+SCRIPT
+  new_session notice 80 25 "sh $work/notice.sh"
+  wait_for notice "INTERRUPT ME?"
+  type_text notice "ABC"
+  wait_cursor notice "16 1"
+  tm resize-window -t notice -x 60 -y 20
+  wait_for notice "(NOW 60 X 20)"
+  kill -TERM "$(cat "$work/notice.pid")"
+  wait_for notice "EXIT 143"
+  { echo "INTERRUPT ME?ABC"; echo "EXIT 143"; blank_rows 18; } |
+    expect_screen notice "the rows after the signal"
+  wait_file "$work/stty.notice-after"
+  cmp -s "$work/stty.notice-before" "$work/stty.notice-after" ||
+    fail "terminal settings after the signal differ from those at start"
 }

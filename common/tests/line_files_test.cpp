@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -653,8 +654,9 @@ class HeldFile {
 };
 
 // Before an output is made, the hidden outputs for the same target that no run holds are
-// removed; everything else stays as it was: a name a person might give, the naming of an
-// earlier version (a process id), a file a run holds, a folder, a link, another user's file.
+// removed, whatever their mode (and, for root, their owner); everything else stays as it was: a
+// name a person might give, a name with a process id in it, a file a run
+// holds, a folder, a link, a second name of another file.
 TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   const std::string dead = endedProcessId();
   const std::set<std::string> removed = {
@@ -663,7 +665,7 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   };
   const std::string held = ".OUT.TXT.rosterprep-HELD00";
   const std::set<std::string> kept = {
-      ".OUT.TXT." + dead + ".abcdef",    // the earlier naming
+      ".OUT.TXT." + dead + ".abcdef",    // an ended run's process id
       ".OUT.TXT.20240101.backup",        // a person's
       ".OTHER.TXT.rosterprep-abcdef",    // another target's
       ".OUT.TXT.rosterprep-abcde",       // five characters
@@ -690,12 +692,20 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   const std::string linkNamed = ".OUT.TXT.rosterprep-linked";
   std::filesystem::create_symlink("OUT.TXT", folder.file(linkNamed));
   expected.insert(linkNamed);
-  // Nor another user's file, which root could remove.
-  const std::string othersNamed = ".OUT.TXT.rosterprep-others";
+  // Nor a second name of a file, which would leave that file without its first one.
+  const std::string hardLinked = ".OUT.TXT.rosterprep-second";
+  folder.put("KEPT.TXT", "kept");
+  std::filesystem::create_hard_link(folder.file("KEPT.TXT"), folder.file(hardLinked));
+  expected.insert({"KEPT.TXT", hardLinked});
+  // A leftover that only its writer may write (from a write-only target) goes all the same.
+  const std::string writeOnly = ".OUT.TXT.rosterprep-wronly";
+  folder.put(writeOnly, "left by a killed run");
+  ASSERT_EQ(::chmod(folder.file(writeOnly).c_str(), 0200), 0);
+  // And for root so does another user's, which a run of root over that user's file leaves.
   if (::geteuid() == 0) {
-    folder.put(othersNamed, "kept " + othersNamed);
+    const std::string othersNamed = ".OUT.TXT.rosterprep-others";
+    folder.put(othersNamed, "left by a killed run");
     ASSERT_EQ(::chown(folder.file(othersNamed).c_str(), 65534, 65534), 0);
-    expected.insert(othersNamed);
   }
 #endif
 
@@ -709,6 +719,9 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   EXPECT_EQ(folder.names(), expected);
   for (const std::string& name : kept) EXPECT_EQ(folder.get(name), "kept " + name);
   EXPECT_EQ(folder.get("OUT.TXT"), "new\r\n");
+#ifndef _WIN32
+  EXPECT_EQ(folder.get(hardLinked), "kept");
+#endif
 }
 
 // Two outputs for one target at the same time, as two runs in one folder make them: neither
@@ -835,7 +848,10 @@ TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
     for (std::size_t size : BUFFER_SIZES) {
       LineFiles files(folder.path(), size);
       EXPECT_EQ(files.openForReading(1, "IN.TXT"), 0);
-      EXPECT_EQ(files.lineEndsAreCrLf(1), c.crLf) << testing::PrintToString(c.bytes) << " " << size;
+      LineEnds ends = files.scanLineEnds(1);
+      EXPECT_EQ(ends.status, 0);
+      EXPECT_EQ(ends.firstBareLineFeedLine == 0, c.crLf)
+          << testing::PrintToString(c.bytes) << " " << size;
     }
   }
 }
@@ -872,7 +888,7 @@ TEST(LineEndsAreCrLf, FirstBareLineFeedLineAsCountedByteByByte) {
     for (std::size_t size : {1, 15, 16, 17, 33, 4096}) {
       LineFiles files(folder.path(), size);
       ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
-      EXPECT_EQ(files.firstBareLineFeedLine(1), expected)
+      EXPECT_EQ(files.scanLineEnds(1).firstBareLineFeedLine, expected)
           << testing::PrintToString(file) << " buffer " << size;
     }
   }
@@ -892,8 +908,8 @@ TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
     LineFiles files(folder.path());
     EXPECT_EQ(files.openForReading(1, "CRLF.TXT"), 0);
     EXPECT_EQ(files.openForReading(3, "BARE.TXT"), 0);
-    EXPECT_TRUE(files.lineEndsAreCrLf(1)) << border;
-    EXPECT_FALSE(files.lineEndsAreCrLf(3)) << border;
+    EXPECT_EQ(files.scanLineEnds(1).firstBareLineFeedLine, 0) << border;
+    EXPECT_EQ(files.scanLineEnds(3).firstBareLineFeedLine, 1) << border;
   }
 }
 
@@ -913,12 +929,167 @@ TEST(LineEndsAreCrLf, LooksAtTheWholeFileAndLeavesTheReadPosition) {
   files.readLinePiece(1, piece);
   files.readLinePiece(1, piece);
   files.readLinePiece(1, piece);
-  EXPECT_TRUE(files.lineEndsAreCrLf(1));
-  EXPECT_FALSE(files.lineEndsAreCrLf(3));
+  EXPECT_EQ(files.scanLineEnds(1).firstBareLineFeedLine, 0);
+  EXPECT_EQ(files.scanLineEnds(3).firstBareLineFeedLine,
+            std::count(bare.begin(), bare.begin() + static_cast<long>(at), '\n') + 1);
   EXPECT_EQ(files.readLinePiece(1, piece), 0);
   EXPECT_EQ(piece.view(), letters(3));
-  EXPECT_FALSE(files.lineEndsAreCrLf(2));  // not open
+  EXPECT_EQ(files.scanLineEnds(2).status, STATUS_NOT_FOR_READING);  // not open
 }
+
+// Lines of 38 bytes and their CR LF, past several buffers of the smallest sizes.
+std::string numberedLines(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    std::string number = std::to_string(i);
+    bytes += "LINE " + std::string(33 - number.size(), '.') + number + "\r\n";
+  }
+  return bytes;
+}
+
+// A file changed after it was opened is read only as it was then: cut short, it fails once its
+// bytes run out; grown, once the size at open is reached and more comes. The pieces before
+// are those of the file as it was. The line-end scan keeps to the same rule.
+TEST(SizeAtOpen, AFileCutShortOrGrownAfterTheOpenIsAReadError) {
+  const std::string bytes = numberedLines(40);  // 1600 bytes
+  struct Case {
+    const char* what;
+    std::size_t keep;   // bytes left in the file after the open
+    std::string added;  // then added at its end
+  };
+  const Case cases[] = {
+      {"emptied", 0, ""},
+      {"cut short in a line", 1000, ""},
+      {"cut short after a line end", 800, ""},
+      {"grown by a line", bytes.size(), "ADDED\r\n"},
+      {"grown by one byte", bytes.size(), "X"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t size : {std::size_t{7}, std::size_t{160}, FILE_BUFFER_BYTES}) {
+      SCOPED_TRACE(std::string(c.what) + ", buffer " + std::to_string(size));
+      TempFolder folder;
+      folder.put("IN.TXT", bytes);
+      LineFiles files(folder.path(), size);
+      ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+      folder.put("IN.TXT", bytes.substr(0, c.keep) + c.added);  // the same file, rewritten
+      EXPECT_EQ(files.scanLineEnds(1).status, STATUS_NOT_ITS_SIZE);
+      std::vector<Piece> pieces = readAllPieces(files, 1);
+      EXPECT_EQ(pieces.back().status, STATUS_NOT_ITS_SIZE);
+      std::string read;
+      for (const Piece& piece : pieces) read += piece.text;
+      std::string expected = bytes.substr(0, c.keep);
+      std::erase(expected, '\r');
+      std::erase(expected, '\n');
+      EXPECT_EQ(read, expected);
+    }
+  }
+}
+
+// Unchanged, a file read to its size ends with 99 as always, also when the size is a whole
+// number of buffers.
+TEST(SizeAtOpen, AFileAsItWasReadsToItsEnd) {
+  for (std::size_t size : {std::size_t{8}, std::size_t{40}, std::size_t{1600}}) {
+    TempFolder folder;
+    folder.put("IN.TXT", numberedLines(40));
+    LineFiles files(folder.path(), size);
+    ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+    EXPECT_EQ(files.scanLineEnds(1).status, 0);
+    std::vector<Piece> pieces = readAllPieces(files, 1);
+    EXPECT_EQ(pieces.size(), 41u) << size;
+    EXPECT_EQ(pieces.back(), (Piece{"", STATUS_END_OF_FILE})) << size;
+  }
+}
+
+#ifdef __linux__
+// A file whose size says 0 and that gives bytes for ever: refused at its first read.
+TEST(SizeAtOpen, AFileUnderProcThatGivesMoreThanItsSize) {
+  LineFiles files("/proc/self");
+  ASSERT_EQ(files.openForReading(1, "pagemap"), 0);
+  EXPECT_EQ(files.scanLineEnds(1).status, STATUS_NOT_ITS_SIZE);
+  TextValue piece;
+  EXPECT_EQ(files.readLinePiece(1, piece), STATUS_NOT_ITS_SIZE);
+}
+#endif
+
+// A reading begun again reads the file the slot opened, from its start and to its size then.
+TEST(SeekForReading, FromTheStartReadsTheSameFileAgain) {
+  const std::string bytes = numberedLines(40);
+  for (std::size_t size : {std::size_t{7}, FILE_BUFFER_BYTES}) {
+    TempFolder folder;
+    folder.put("IN.TXT", bytes);
+    LineFiles files(folder.path(), size);
+    ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+    const std::vector<Piece> first = readAllPieces(files, 1);
+    ASSERT_EQ(files.seekForReading(1, 0), 0);
+    EXPECT_EQ(readAllPieces(files, 1), first) << size;
+    TextValue piece;
+    files.readLinePiece(1, piece);
+    ASSERT_EQ(files.seekForReading(1, 0), 0);  // part way through
+    EXPECT_EQ(readAllPieces(files, 1), first) << size;
+#ifndef _WIN32  // a name replaced while the file is open: POSIX only
+    folder.put("NEW.TXT", "ANOTHER FILE\r\n");
+    std::filesystem::rename(folder.file("NEW.TXT"), folder.file("IN.TXT"));
+    ASSERT_EQ(files.seekForReading(1, 0), 0);
+    EXPECT_EQ(readAllPieces(files, 1), first) << "the name replaced, buffer " << size;
+#endif
+  }
+  TempFolder folder;
+  folder.put("IN.TXT", bytes);
+  LineFiles files(folder.path());
+  ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+  readAllPieces(files, 1);
+  std::filesystem::resize_file(folder.file("IN.TXT"), 100);
+  ASSERT_EQ(files.seekForReading(1, 0), 0);
+  EXPECT_EQ(readAllPieces(files, 1).back().status, STATUS_NOT_ITS_SIZE);
+  EXPECT_EQ(files.seekForReading(2, 0), STATUS_NOT_FOR_READING);
+}
+
+#ifndef _WIN32  // symbolic links: POSIX only
+// Which names of the master lead through a link to the file that the output's name leads to.
+TEST(ReadsThroughLinkTo, OnlyALinkToTheFileOfTheOtherName) {
+  struct Case {
+    const char* what;
+    void (*make)(const TempFolder&);
+    bool through;
+  };
+  const Case cases[] = {
+      {"two files", [](const TempFolder& f) { f.put("OUT.TXT", "B"); }, false},
+      {"no output", [](const TempFolder&) {}, false},
+      {"the input a link to the output",
+       [](const TempFolder& f) {
+         std::filesystem::rename(f.file("IN.TXT"), f.file("OUT.TXT"));
+         std::filesystem::create_symlink("OUT.TXT", f.file("IN.TXT"));
+       },
+       true},
+      {"the input a link to a link that is the output",
+       [](const TempFolder& f) {
+         std::filesystem::rename(f.file("IN.TXT"), f.file("REAL.TXT"));
+         std::filesystem::create_symlink("REAL.TXT", f.file("OUT.TXT"));
+         std::filesystem::create_symlink("OUT.TXT", f.file("IN.TXT"));
+       },
+       true},
+      {"the output a link to the input",
+       [](const TempFolder& f) { std::filesystem::create_symlink("IN.TXT", f.file("OUT.TXT")); },
+       false},
+      {"the output a second name of the input",
+       [](const TempFolder& f) {
+         std::filesystem::create_hard_link(f.file("IN.TXT"), f.file("OUT.TXT"));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    folder.put("IN.TXT", "A");
+    c.make(folder);
+    LineFiles files(folder.path());
+    ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0) << c.what;
+    EXPECT_EQ(files.readsThroughLinkTo(1, "OUT.TXT"), c.through) << c.what;
+    EXPECT_EQ(files.readsThroughLinkTo(1, "out.txt"), c.through) << c.what << ", in any case";
+  }
+  LineFiles files(".");
+  EXPECT_FALSE(files.readsThroughLinkTo(1, "OUT.TXT"));  // not open
+}
+#endif
 
 }  // namespace
 }  // namespace rosterprep

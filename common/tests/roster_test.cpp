@@ -50,7 +50,7 @@ TEST(RosterRecord, EachFieldIsTheViewOfItsColumns) {
   EXPECT_EQ(valueField(7), RosterField::aggressionLow);
   for (int k = 1; k <= 8; ++k) {
     EXPECT_EQ(r.field(valueField(k)), PIPED_VALUES[k - 1]) << k;
-    EXPECT_EQ(r.valueNumber(k), 101 * k) << k;
+    EXPECT_EQ(r.valueNumbers()[k - 1], 101 * k) << k;
   }
   // The same from the piece as read, and the record as written: blanks in the separators.
   RosterRecord fromText{TextValue(line)};
@@ -135,10 +135,7 @@ TEST(RosterRecord, FieldNumbers) {
                           {"000", 0},   {" 0", 0},         {"-5", -5},    {"", 0},     {" -5", -5},
                           {"998", 998}, {" 12345", 12345}, {" 32768", 0}, {"-05", -5}, {"  -", 0},
                           {" 9x", 0},   {"x99", 0},        {"999", 999}};
-  for (const Parse& p : parses) {
-    EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
-    EXPECT_EQ(parseValueField(p.text), p.value) << p.text;
-  }
+  for (const Parse& p : parses) EXPECT_EQ(parseFieldNumber(p.text), p.value) << p.text;
 
   struct Format {
     Integer value;
@@ -147,6 +144,46 @@ TEST(RosterRecord, FieldNumbers) {
   const Format formats[] = {{7, "  7"}, {42, " 42"},   {998, "998"},
                             {0, "  0"}, {1234, "234"}, {-5, " -5"}};
   for (const Format& f : formats) EXPECT_EQ(formatFieldNumber(f.value).view(), f.text) << f.value;
+}
+
+// The one reading of the value fields against the number-field rule of each field's columns:
+// records of every length with digits, blanks and other bytes anywhere in the value columns,
+// made from a text and from a read piece, before and after fields are written.
+TEST(RosterRecord, ValueNumbersAreEachFieldReadByTheNumberFieldRule) {
+  std::mt19937 draw(7);
+  const std::string others = std::string(" -a/:") + '\0' + '\x80' + '\xff';
+  std::string line = driverLine("12", PIPED_VALUES, nameOf(32), PIPED);
+  auto expectTheRule = [](const RosterRecord& r, std::size_t length) {
+    for (int count = 1; count <= VALUE_FIELD_COUNT; ++count) {
+      ValueNumbers values = r.valueNumbers(count);
+      for (int k = 1; k <= count; ++k) {
+        ASSERT_EQ(values[k - 1], parseFieldNumber(r.field(valueField(k))))
+            << "length " << length << ", count " << count << ", field " << k << " ["
+            << r.field(valueField(k)) << "]";
+      }
+    }
+  };
+  for (int round = 0; round < 20000; ++round) {
+    for (std::size_t i = 16; i < 48; ++i) {
+      // Mostly digits, so that many records are read at once.
+      unsigned pick = draw() % 64;
+      line[i] = pick < 56 ? static_cast<char>('0' + pick % 10) : others[pick % others.size()];
+    }
+    const std::size_t length = round < 81 ? round : draw() % 81;
+    RosterRecord viewed(std::string_view(line).substr(0, length));
+    RosterPiece piece;
+    piece.bytes = std::string_view(line.data(), length);  // 80 bytes readable from its start
+    RosterRecord read(piece);
+    expectTheRule(viewed, length);
+    expectTheRule(read, length);
+    if (HasFatalFailure()) return;
+    // A field written is read back as written, also past a short piece's end.
+    int k = 1 + static_cast<int>(draw() % VALUE_FIELD_COUNT);
+    auto n = static_cast<Integer>(static_cast<int>(draw() % 1200) - 100);
+    read.setValueNumber(k, n);
+    expectTheRule(read, length);
+    ASSERT_EQ(read.valueNumbers()[k - 1], parseFieldNumber(formatFieldNumber(n).view())) << n;
+  }
 }
 
 // What the reader says of each piece: a long driver line, a short DINFO line (a record for

@@ -194,8 +194,9 @@ TEST(ScreenOutput, RowsAreReportedWhenTheCursorLeavesThem) {
 }
 
 // Random steps on two screens, one given runs of every length at once and one given the same
-// bytes one at a time: the same cells, cursor and reported rows, and every row blank from the
-// column the screen says it was written to.
+// bytes one at a time: the same cells, cursor and reported rows, every row blank from the
+// column the screen says it was written to, and the last row reached exactly when the cursor
+// has stood on it, byte by byte, since the last clear.
 TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
   std::mt19937 random(5);
   Screen runs;
@@ -205,6 +206,8 @@ TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
   runs.setObserver(&runsRows);
   single.setObserver(&singleRows);
   unsigned char bytes[200];
+  bool reached = false;
+  auto follow = [&] { reached = reached || single.cursor().row == SCREEN_ROWS - 1; };
   for (int step = 0; step < 20000; ++step) {
     switch (random() % 8) {
       case 0: {
@@ -212,6 +215,7 @@ TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
                          static_cast<int>(random() % SCREEN_COLUMNS)};
         runs.setCursor(to);
         single.setCursor(to);
+        follow();
         break;
       }
       case 1:
@@ -221,11 +225,13 @@ TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
       case 2:
         runs.newLine();
         single.newLine();
+        follow();
         break;
       case 3:
         if (random() % 8 == 0) {
           runs.clear();
           single.clear();
+          reached = false;
           for (int row = 0; row < SCREEN_ROWS; ++row) {
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
               ASSERT_EQ(runs.cell(row, column), BLANK_CELL) << step << " " << row;
@@ -239,10 +245,15 @@ TEST(ScreenOutput, RunsOfCharactersAreTheirCharactersOneByOne) {
           bytes[i] = random() % 3 == 0 ? ' ' : static_cast<unsigned char>(random());
         }
         runs.putCharacters(bytes, count);
-        for (std::size_t i = 0; i < count; ++i) single.putCharacter(bytes[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+          single.putCharacter(bytes[i]);
+          follow();
+        }
       }
     }
     ASSERT_EQ(runs.cursor(), single.cursor()) << "step " << step;
+    ASSERT_EQ(runs.lastRowReached(), reached) << "step " << step;
+    ASSERT_EQ(single.lastRowReached(), reached) << "step " << step;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
       for (int column = 0; column < SCREEN_COLUMNS; ++column) {
         ASSERT_EQ(runs.cell(row, column), single.cell(row, column)) << step << " " << row;

@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/logged_driver.h"
@@ -90,6 +95,74 @@ TEST_F(ScriptedRun, ACarriageReturnThatEndsTheInputStaysInTheLastAnswer) {
   const std::vector<std::string> expected = {"3", "10", "B\r"};
   EXPECT_EQ(answers, expected);
 }
+
+// Every byte read counts toward an answer line's 64 KiB, the dropped ones too: a line of exactly
+// that many before its LF is an answer, one byte more ends the run as answers that cannot be
+// read, with the line on standard error, before anything after it is taken.
+TEST_F(ScriptedRun, AnAnswerLineMayTake64KiBOfInputAndNoMore) {
+  const std::string fullLine = std::string(ANSWER_LINE_READ_MAX - 4, '\0') + "abc\r";
+  giveInput(fullLine + "\nY\n" + std::string(ANSWER_LINE_READ_MAX + 1, 'x') + "\nnever\n");
+  answers.clear();
+  ScriptedDriver driver(input_, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "***ERROR: THE ANSWERS COULD NOT BE READ FROM STANDARD INPUT (AN ANSWER LINE RAN PAST "
+            "65536 BYTES WITHOUT ITS END); NOTHING WAS CHANGED\n");
+  const std::vector<std::string> expected = {"abc", "Y"};
+  EXPECT_EQ(answers, expected);
+}
+
+#ifndef _WIN32
+// A failed read of the answers (a folder read as a stream fails with EISDIR) is no end of them:
+// the run ends with exit code 1 and a line on standard error that names the failure.
+TEST_F(ScriptedRun, AFailedReadEndsTheRunWithALineOnStandardError) {
+  std::FILE* folder = std::fopen(".", "r");
+  ASSERT_NE(folder, nullptr);
+  answers.clear();
+  ScriptedDriver driver(folder, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "***ERROR: THE ANSWERS COULD NOT BE READ FROM STANDARD INPUT (" +
+                std::string(std::strerror(EISDIR)) + "); NOTHING WAS CHANGED\n");
+  EXPECT_TRUE(answers.empty());
+  std::fclose(folder);
+}
+
+// A pipe left non-blocking, its answers written late: each is waited for, and the end of the
+// pipe is still the end of the answers, with nothing on standard error.
+TEST_F(ScriptedRun, ANonBlockingInputIsWaitedOn) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
+  std::FILE* piped = ::fdopen(ends[0], "r");
+  ASSERT_NE(piped, nullptr);
+  std::thread writer([writeEnd = ends[1]] {
+    for (const char* line : {"Y\n", "2", "5\n"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      EXPECT_EQ(::write(writeEnd, line, std::strlen(line)),
+                static_cast<ssize_t>(std::strlen(line)));
+    }
+    ::close(writeEnd);
+  });
+  answers.clear();
+  ScriptedDriver driver(piped, output_);
+  FixedClock clock;
+  Runtime runtime(driver, clock);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  writer.join();
+  const std::vector<std::string> expected = {"Y", "25"};
+  EXPECT_EQ(answers, expected);
+  std::fclose(piped);
+}
+#endif
 
 TEST_F(ScriptedRun, OutputIsTheScreenLog) {
   giveInput("12\nxy\n");

@@ -130,34 +130,32 @@ TEST_F(DrawnScreen, AfterForgettingEverySetCellIsDrawnAgain) {
 }
 
 TEST(SizeNotice, SaysTheSizeNeededAndTheSizeNow) {
-  EXPECT_EQ(sizeNotice(70, 20), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
-  EXPECT_EQ(sizeNotice(132, 9), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 132 X 9)");
+  EXPECT_EQ(sizeNotice(70, 20), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(sizeNotice(132, 9), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 132 X 9)");
   struct Case {
     int columns;
     int rows;
     bool tooSmall;
+    int shown;  // the screen's rows in view when it is not
   };
   // A size of 0 could not be read: drawn on as if it fitted.
-  const Case cases[] = {{80, 25, false}, {200, 60, false}, {79, 25, true}, {80, 24, true},
-                        {10, 100, true}, {0, 0, false},    {0, 10, false}};
+  const Case cases[] = {{80, 25, false, 25},  {200, 60, false, 25}, {80, 24, false, 24},
+                        {132, 24, false, 24}, {79, 25, true, 25},   {79, 24, true, 24},
+                        {80, 23, true, 25},   {10, 100, true, 25},  {0, 0, false, 25},
+                        {0, 10, false, 25}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     EXPECT_EQ(displayTooSmall(c.columns, c.rows), c.tooSmall);
+    EXPECT_EQ(shownRows(c.rows), c.shown);
   }
 }
 
-TEST_F(DrawnScreen, TheNoticeClearsTheTerminalAndNothingIsDrawnUnderIt) {
+TEST_F(DrawnScreen, TheNoticeClearsTheTerminal) {
   print(screen, "QUESTION?");
   render(screen, shown);
   std::string out;
-  renderSizeNotice(70, 20, shown, out);
-  EXPECT_EQ(out, "\x1b[H\x1b[2JMAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
-  EXPECT_TRUE(shown.tooSmall);
-  EXPECT_EQ(shown.sizeMessage, "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
-  // Another size while still too small: the notice again, over the first.
-  out.clear();
-  renderSizeNotice(60, 30, shown, out);
-  EXPECT_EQ(out, "\x1b[H\x1b[2JMAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 60 X 30)");
+  renderSizeNotice(sizeNotice(70, 20), out);
+  EXPECT_EQ(out, "\x1b[H\x1b[2JMAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
 }
 
 TEST_F(DrawnScreen, AfterTheNoticeTheWholeScreenIsDrawnAsItStands) {
@@ -168,8 +166,7 @@ TEST_F(DrawnScreen, AfterTheNoticeTheWholeScreenIsDrawnAsItStands) {
   screen.setCursor({24, 0});
   print(screen, "LAST");
   render(screen, shown);
-  std::string ignored;
-  renderSizeNotice(70, 20, shown, ignored);
+  shown.noticeShown(sizeNotice(70, 20));
   screen.newLine();
   print(screen, "A B");
   screen.setCursor({10, 79});
@@ -186,6 +183,101 @@ TEST_F(DrawnScreen, AfterTheNoticeTheWholeScreenIsDrawnAsItStands) {
   screen.setCursor({24, 3});
   screen.newLine();
   EXPECT_EQ(render(screen, shown), "\x1b[1;25r\x1b[25;1H\n\x1b[r\x1b[25;1H");
+}
+
+// A terminal of 24 rows, drawn once: the screen's rows 0 to 23 in view.
+struct ShortTerminal : ::testing::Test {
+  ShortTerminal() {
+    shown.resized(24, screen);
+    render(screen, shown);
+  }
+  Screen screen;
+  ShownFrame shown;
+};
+
+TEST_F(ShortTerminal, RowsZeroTo23ThenOneLineFeedStepsToRows1To24) {
+  screen.setCursor({22, 0});
+  print(screen, "ROW 22");
+  screen.newLine();
+  print(screen, "ROW 23");
+  EXPECT_EQ(render(screen, shown), "\x1b[23;1HROW 22\x1b[24;1HROW 23");
+  EXPECT_EQ(shown.top, 0);
+  // The cursor reaches row 24: the terminal's own scroll brings it in below row 23, so that
+  // whatever the terminal showed above moves with the rows.
+  // The row that came in is blank, as the terminal's new row is: the blank is not written.
+  screen.newLine();
+  print(screen, "ROW 24");
+  EXPECT_EQ(render(screen, shown), "\x1b[1;24r\x1b[24;1H\n\x1b[r\x1b[24;1HROW\x1b[24;5H24");
+  EXPECT_EQ(shown.top, 1);
+  // From then on the screen's scroll is the terminal's, row 24 on its last row.
+  screen.newLine();
+  print(screen, "NEXT");
+  EXPECT_EQ(render(screen, shown), "\x1b[1;24r\x1b[24;1H\n\x1b[r\x1b[24;1HNEXT");
+  screen.setCursor({5, 3});
+  print(screen, "X");
+  EXPECT_EQ(render(screen, shown), "\x1b[5;4HX");
+}
+
+TEST_F(ShortTerminal, TheStepAndAScrollInOneDrawing) {
+  // Two rows printed from row 23: the text reaches row 24 and scrolls the screen once.
+  screen.setCursor({23, 0});
+  print(screen, std::string(SCREEN_COLUMNS, 'A') + std::string(SCREEN_COLUMNS, 'B'));
+  ASSERT_EQ(screen.scrolledRows(), 1U);
+  EXPECT_EQ(render(screen, shown), "\x1b[1;24r\x1b[24;1H\n\n\x1b[r\x1b[22;1H" +
+                                       std::string(SCREEN_COLUMNS, 'A') + "\x1b[23;1H" +
+                                       std::string(SCREEN_COLUMNS, 'B') + "\x1b[24;1H");
+}
+
+TEST_F(ShortTerminal, AClearGoesBackToRows0To23WithoutAScroll) {
+  screen.setCursor({24, 0});
+  print(screen, "LAST");
+  render(screen, shown);
+  ASSERT_EQ(shown.top, 1);
+  screen.clear();
+  print(screen, "CAR");
+  std::string out = render(screen, shown);
+  EXPECT_EQ(shown.top, 0);
+  EXPECT_EQ(out.find('\n'), std::string::npos) << "no scroll";
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos) << "no row 25 on a terminal of 24";
+  EXPECT_EQ(out.rfind("\x1b[1;1HCAR", 0), 0U);
+  // The terminal's rows now hold the screen's rows 0 to 23 again: nothing left to draw.
+  EXPECT_EQ(render(screen, shown), "");
+  screen.setCursor({23, 0});
+  print(screen, "ROW-23");
+  EXPECT_EQ(render(screen, shown), "\x1b[24;1HROW-23");
+}
+
+TEST_F(ShortTerminal, AfterTheNoticeTheViewIsTheScreensWithoutAScroll) {
+  shown.noticeShown(sizeNotice(80, 20));
+  print(screen, "ROW 0");  // row 0 is out of view once the cursor has reached row 24
+  screen.setCursor({24, 0});
+  print(screen, "LAST");
+  shown.resized(24, screen);
+  EXPECT_EQ(render(screen, shown), "\x1b[H\x1b[2J\x1b[24;1HLAST");
+  EXPECT_EQ(shown.top, 1);
+}
+
+TEST(EndMove, BelowTheLastRowInViewTheTerminalScrolls) {
+  struct Case {
+    int viewRows;
+    int top;
+    int row;
+    const char* move;
+  };
+  const Case cases[] = {{24, 0, 5, "\x1b[6;1H"},     {24, 0, 23, "\x1b[24;1H"},
+                        {24, 0, 24, "\x1b[24;1H\n"}, {24, 1, 5, "\x1b[5;1H"},
+                        {24, 1, 24, "\x1b[24;1H"},   {24, 1, 25, "\x1b[24;1H\n"},
+                        {25, 0, 24, "\x1b[25;1H"},   {25, 0, 25, "\x1b[25;1H\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.viewRows) + " rows from " + std::to_string(c.top) + ", row " +
+                 std::to_string(c.row));
+    ShownFrame shown;
+    shown.viewRows = c.viewRows;
+    shown.top = c.top;
+    std::string move;
+    appendEndMove(move, c.row, shown);
+    EXPECT_EQ(move, c.move);
+  }
 }
 
 TEST(EndRow, TheCursorsRowWhenBlankElseTheRowBelow) {
@@ -208,7 +300,7 @@ TEST(EndRow, TheCursorsRowWhenBlankElseTheRowBelow) {
     screen.setCursor({c.row, 0});
     EXPECT_EQ(endRow(screen), c.expected);
     std::string move;
-    appendEndMove(move, endRow(screen));
+    appendEndMove(move, endRow(screen), ShownFrame{});
     EXPECT_EQ(move, c.move);
   }
 }

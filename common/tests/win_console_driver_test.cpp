@@ -428,7 +428,7 @@ TEST_F(WinConsole, AWindowMadeTooSmallShowsTheNoticeThenTheScreenAsItStood) {
   std::thread user([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     resize(70, 20);
-    waitForRow(0, "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+    waitForRow(0, "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
     // Typed while the notice shows: not taken.
     type("LOST\r");
     while (pendingKeys() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -458,8 +458,8 @@ TEST_F(WinConsole, AWindowTooSmallAtStartShowsOnlyTheNoticeAndCtrlCStillEnds) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  EXPECT_EQ(driver.notice(), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
-  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(driver.notice(), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
   EXPECT_EQ(row(2), "");  // the window is cleared for the notice
   OpStatus status = 0;
   Console console(driver, status);
@@ -474,9 +474,152 @@ TEST_F(WinConsole, AWindowTooSmallAtStartShowsOnlyTheNoticeAndCtrlCStillEnds) {
   }
   later.join();
   EXPECT_EQ(exitCode, 130);
-  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 25 TO GO ON (NOW 70 X 20)");
+  EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
   driver.finish(console.screen());
   expectConsoleRestored();
+}
+
+// A window of 24 rows shows the screen's rows 0 to 23 until the cursor reaches row 24, then
+// rows 1 to 24: the step moves them down the buffer as a scroll does.
+TEST_F(WinConsole, AWindowOf24RowsShowsRows0To23ThenRows1To24) {
+  struct Case {
+    int bufferRows;
+    int origin;  // the buffer row of the screen's row 1 after 40 lines: 17 down, if there is room
+  };
+  for (const Case& c : {Case{24, 0}, Case{30, 6}, Case{100, 17}}) {
+    SCOPED_TRACE(c.bufferRows);
+    setBuffer(80, 24);
+    ::SetConsoleScreenBufferSize(out_, COORD{80, static_cast<SHORT>(c.bufferRows)});
+    WinConsoleDriver driver(in_, out_);
+    std::string problem;
+    ASSERT_TRUE(driver.start(problem)) << problem;
+    OpStatus status = 0;
+    Console console(driver, status);
+    for (int line = 1; line <= 23; ++line) {
+      console.printText(TextValue("LINE " + std::to_string(line)));
+      console.newLine();
+    }
+    // Rows 0 to 23 in view, the cursor on row 23.
+    EXPECT_EQ(driver.originRow(), 0);
+    EXPECT_EQ(row(0), "LINE 1");
+    EXPECT_EQ(row(22), "LINE 23");
+    EXPECT_EQ(cursor().Y, 23);
+    for (int line = 24; line <= 40; ++line) {
+      console.printText(TextValue("LINE " + std::to_string(line)));
+      console.newLine();
+    }
+    // The screen holds lines 17 to 40 and the cursor's row; rows 1 to 24 are in view.
+    EXPECT_EQ(driver.originRow(), c.origin);
+    EXPECT_EQ(row(c.origin), "LINE 18");
+    EXPECT_EQ(row(c.origin + 22), "LINE 40");
+    EXPECT_EQ(row(c.origin + 23), "");
+    EXPECT_EQ(cursor().Y, c.origin + 23);
+    // Lines that left the rows in view stay in the buffer above them while there is room.
+    if (c.origin > 0) {
+      EXPECT_EQ(row(0), "LINE 1");
+      EXPECT_EQ(row(c.origin - 1), "LINE " + std::to_string(c.origin));
+    }
+    // A clear: rows 0 to 23 again, where the rows in view were.
+    console.clearScreen();
+    console.printText("TOP");
+    EXPECT_EQ(driver.originRow(), c.origin);
+    EXPECT_EQ(row(c.origin), "TOP");
+    EXPECT_EQ(row(c.origin + 1), "");
+    EXPECT_EQ(cursor().Y, c.origin);
+    driver.finish(console.screen());
+    // The end on the row below the last one written.
+    EXPECT_EQ(cursor().Y, c.origin + 1);
+  }
+}
+
+TEST_F(WinConsole, AWindowMade24RowsAndBackShowsTheRowsItCanHold) {
+  WinConsoleDriver driver(in_, out_);
+  std::string problem;
+  ASSERT_TRUE(driver.start(problem)) << problem;
+  OpStatus status = 0;
+  Console console(driver, status);
+  for (int line = 1; line <= 30; ++line) {
+    console.printText(TextValue("LINE " + std::to_string(line)));
+    console.newLine();
+  }
+  std::string shownIn24[3];
+  std::thread user([this, &shownIn24] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The cursor has reached the last row: in 24 rows the screen's rows 1 to 24.
+    resize(80, 24);
+    waitForRow(0, "LINE 8");
+    type("AB");
+    waitForRow(23, "NAME?AB");
+    shownIn24[0] = row(0);
+    shownIn24[1] = row(22);
+    shownIn24[2] = row(23);
+    resize(80, 25);
+    waitForRow(0, "LINE 7");
+    type("C\r");
+  });
+  TextValue name;
+  console.printText("NAME");
+  console.inputText(name);
+  user.join();
+  EXPECT_EQ(name.view(), "ABC");
+  EXPECT_EQ(shownIn24[0], "LINE 8");
+  EXPECT_EQ(shownIn24[1], "LINE 30");
+  EXPECT_EQ(shownIn24[2], "NAME?AB");
+  EXPECT_EQ(row(0), "LINE 8");  // scrolled by the answer's line end
+  EXPECT_EQ(row(22), "LINE 30");
+  EXPECT_EQ(row(23), "NAME?ABC");
+  EXPECT_EQ(cursor().Y, 24);
+  driver.finish(console.screen());
+  expectConsoleRestored();
+}
+
+// A program that ends while the window is too small leaves its rows as plain lines in place of
+// the notice, without waiting.
+TEST_F(WinConsole, TheEndInAWindowTooSmallWritesTheRowsWhereTheNoticeWas) {
+  struct Case {
+    const char* what;
+    bool tooSmallAtStart;
+  };
+  for (const Case& c : {Case{"too small at start", true}, Case{"made small mid-run", false}}) {
+    SCOPED_TRACE(c.what);
+    setBuffer(80, 25);
+    if (c.tooSmallAtStart) resize(70, 20);
+    WinConsoleDriver driver(in_, out_);
+    std::string problem;
+    ASSERT_TRUE(driver.start(problem)) << problem;
+    OpStatus status = 0;
+    Console console(driver, status);
+    console.printText("FIRST LINE");
+    console.newLine();
+    console.printText("\x82\x01 END  ");
+    if (!c.tooSmallAtStart) {
+      // Made small while the program waits for a key, then ended by Ctrl-C.
+      std::thread user([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        resize(70, 20);
+        waitForRow(0, "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
+        type("\003");
+      });
+      TextValue line;
+      EXPECT_THROW(console.inputText(line), ProgramEnded);
+      user.join();
+    }
+    EXPECT_FALSE(driver.notice().empty());
+    driver.finish(console.screen());
+    EXPECT_EQ(row(0), "FIRST LINE");
+    // The glyphs as the screen has them, trailing blanks dropped.
+    CHAR_INFO cells[10];
+    SMALL_RECT region{0, 1, 9, 1};
+    ::ReadConsoleOutputW(out_, cells, COORD{10, 1}, COORD{0, 0}, &region);
+    std::wstring second;
+    for (const CHAR_INFO& cell : cells) second += cell.Char.UnicodeChar;
+    second.erase(second.find_last_not_of(L' ') + 1);
+    EXPECT_TRUE(second == (c.tooSmallAtStart ? L"\u00E9\u263A END" : L"\u00E9\u263A END  ?"));
+    EXPECT_EQ(row(2), "");
+    EXPECT_EQ(cursor().X, 0);
+    EXPECT_EQ(cursor().Y, 2);
+    expectConsoleRestored();
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "evener/value_columns.h"
-
 namespace rosterprep {
 
 namespace {
@@ -24,25 +22,8 @@ Decimal rescaledAggression(Integer value, const EvenerOptions& options) {
   return decimalAdd(decimalFromInteger(options.aggressionFloor), share);
 }
 
-// The eight value fields, each read once; a record that holds every column gives them straight
-// from its columns, all at once where they are digits.
-ValueNumbers readValueNumbers(const RosterRecord& record) {
-  ValueNumbers values{};
-  if (record.holdsEveryColumn()) {
-    std::string_view columns = record.inColumns();
-    if (digitValuesInColumns(columns, VALUE_FIELD_COUNT, values)) return values;
-    for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = valueInColumns(columns, k);
-  } else {
-    for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) values[k - 1] = record.valueNumber(k);
-  }
-  return values;
-}
-
-// Inlined into the record loop: a call for each field of a changing car cost more than its work.
-[[gnu::always_inline]] inline Integer performanceValue(int k, Integer perfValue,
-                                                       const CarChangePlan& plan,
-                                                       const EvenerOptions& options,
-                                                       const FieldAverages& averages) {
+inline Integer performanceValue(int k, Integer perfValue, const CarChangePlan& plan,
+                                const EvenerOptions& options, const FieldAverages& averages) {
   Decimal carValue =
       plan.changes ? scaledPerformanceValue(plan, k, perfValue) : decimalFromInteger(perfValue);
   if (options.evensField) {
@@ -71,7 +52,7 @@ Integer valueOfUnchangedCar(int k, Integer value, const EvenerOptions& options,
 
 void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const EvenerOptions& options,
                      const FieldAverages& averages) {
-  ValueNumbers values = readValueNumbers(record);
+  ValueNumbers values = record.valueNumbers();
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
     record.setValueNumber(k, performanceValue(k, values[k - 1], plan, options, averages));
   }
@@ -82,7 +63,7 @@ void adjustCarValues(RosterRecord& record, const CarChangePlan& plan, const Even
 }
 
 void CarValueWork::adjust(RosterRecord& record, const CarChangePlan& plan) {
-  ValueNumbers values = readValueNumbers(record);
+  ValueNumbers values = record.valueNumbers();
   // Unrolled, so that each field's columns and limits are constants.
 #pragma GCC unroll 6
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) {
@@ -97,9 +78,8 @@ void CarValueWork::adjust(RosterRecord& record, const CarChangePlan& plan) {
   for (int k : {AGGRESSION_LOW, AGGRESSION_HIGH}) setWithoutChange(record, k, values[k - 1]);
 }
 
-void CarValueWork::makeKept(int k, Integer value, KeptColumns& kept) const {
-  writeFieldNumber(madeWithoutChange(k, value), kept.data());
-  kept[VALUE_FIELD_WIDTH] = ' ';
+void CarValueWork::makeKept(int k, Integer value, ValueColumns& kept) const {
+  kept = valueColumnsOf(madeWithoutChange(k, value));
 }
 
 Integer CarValueWork::madeWithoutChange(int k, Integer value) const {

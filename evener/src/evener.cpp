@@ -14,8 +14,8 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view SETTINGS_NAME = "PITPREP2.TXT";
-constexpr FieldCheckNames EVENER_SETTINGS = {SETTINGS_NAME, "TUNEPICK --update PITPREP2.TXT"};
+constexpr FieldCheckNames EVENER_SETTINGS = {PITPREP_SETTINGS_NAME,
+                                             "TUNEPICK --update PITPREP2.TXT"};
 
 // One driver record: its settings line and draws, then, unless the car is left alone, its
 // values, the car-number check and the announcement. The pass has read it and writes it afterwards.
@@ -31,7 +31,7 @@ class EvenDriverRecord : public DriverRecordWork {
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
     values_.adjust(record, plan);
-    checkCarNumbers(runtime_.console, plan, carNumber, SETTINGS_NAME, "PITPREP.EXE");
+    checkCarNumbers(runtime_.console, plan, carNumber, PITPREP_SETTINGS_NAME, "PITPREP.EXE");
     announceCarChange(runtime_.console, plan, carNumber);
   }
 
@@ -40,12 +40,11 @@ class EvenDriverRecord : public DriverRecordWork {
   CarValueWork values_;
 };
 
-// Opens the three files, rewrites the roster line for line and ends the program; `averages`
-// is read only when the field is evened.
+// With the master roster open, opens the settings and the output, rewrites the roster line
+// for line and ends the program; `averages` is read only when the field is evened.
 [[noreturn]] void rewriteRoster(Runtime& runtime, const EvenerOptions& options,
                                 const FieldAverages& averages) {
-  openMasterRosterOrSendToPitprep2(runtime);
-  openSettingsFile(runtime, SETTINGS_NAME,
+  openSettingsFile(runtime, PITPREP_SETTINGS_NAME,
                    "***ERROR - PITPREP2.TXT FILE DOES NOT EXIST - RUN PITPREP2.EXE");
   createOutput(runtime, OUTPUT_ROSTER_NAME);
   EvenDriverRecord work(runtime, options, averages);
@@ -68,6 +67,9 @@ const ProgramUsage EVENER_USAGE = {
 
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
+  // Opened once for both readings, so that the second reads the same file as the first.
+  openMasterRosterOrSendToPitprep2(runtime);
+  refuseMasterThatIsTheOutput(runtime);
   FieldAverages averages;
   if (options.evensField) averages = computeFieldAverages(runtime);
   rewriteRoster(runtime, options, averages);

@@ -5,7 +5,6 @@
 #include "common/decimal.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
-#include "evener/value_columns.h"
 
 namespace rosterprep {
 
@@ -15,13 +14,13 @@ namespace {
 struct FieldSums {
   std::int64_t driverCount = 0;
   std::array<std::int64_t, PERFORMANCE_FIELD_COUNT> fieldSum{};
+  OpStatus ended = STATUS_END_OF_FILE;  // the status of the read that ended the roster
 };
 
 // A piece too short for a field gives it shorter or empty, and so it adds 0.
-void addDriverRecord(std::string_view rosterPiece, FieldSums& sums) {
+void addDriverRecord(const RosterPiece& piece, FieldSums& sums) {
   ++sums.driverCount;
-  ValueNumbers values;  // fields 1 to 6 all set by the reading
-  readValueFields(rosterPiece, PERFORMANCE_FIELD_COUNT, values);
+  ValueNumbers values = RosterRecord(piece).valueNumbers(PERFORMANCE_FIELD_COUNT);
   for (int k = 1; k <= PERFORMANCE_FIELD_COUNT; ++k) sums.fieldSum[k - 1] += values[k - 1];
 }
 
@@ -31,8 +30,11 @@ FieldSums sumDriverFields(LineFiles& files) {
   RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
-    if (piece.endsRoster) return sums;
-    if (beginsWithDriverTag(piece)) addDriverRecord(piece.bytes, sums);
+    if (piece.endsRoster) {
+      sums.ended = piece.status;
+      return sums;
+    }
+    if (beginsWithDriverTag(piece)) addDriverRecord(piece, sums);
   }
 }
 
@@ -52,11 +54,11 @@ FieldAverages averagesOf(const FieldSums& sums) {
 }  // namespace
 
 FieldAverages computeFieldAverages(Runtime& runtime) {
-  openMasterRosterOrSendToPitprep2(runtime);
   FieldSums sums = sumDriverFields(runtime.files);
-  FieldAverages averages = averagesOf(sums);
-  runtime.files.closeSlot(SLOT_ROSTER);
-  return averages;
+  OpStatus ended = sums.ended;
+  if (ended == STATUS_END_OF_FILE) ended = runtime.files.seekForReading(SLOT_ROSTER, 0);
+  if (ended != STATUS_OK) stopOnReadFailure(runtime, MASTER_ROSTER_NAME, ended);
+  return averagesOf(sums);
 }
 
 }  // namespace rosterprep

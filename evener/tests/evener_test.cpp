@@ -408,15 +408,16 @@ TEST(Evener, OutputThatCannotBeWritten) {
 
 // A settings file that is there but cannot be opened is read as empty: every record reports a
 // mismatch and is still rewritten.
+// A settings file that is there but cannot be opened is an error, as the master roster's is.
 TEST(Evener, SettingsThatCannotBeOpened) {
   EvenerRun run;
   run.roster({HEADER, driverLine("12", sameValues("045"))});
   std::filesystem::create_directory(run.folder() / "PITPREP2.TXT");
-  run.runChecked(runEvener, {"N", ""});
-  EXPECT_EQ(run.log(), NO_EVENING_LOG + mismatch("", "12"));
-  EXPECT_EQ(run.readFile("DRIVERS2.TXT"),
-            crlfFile({HEADER,
-                      driverLine("12", {" 45", " 45", " 45", " 45", " 45", " 45", "045", "045"})}));
+  run.runStopped(runEvener, {"N", ""});
+  EXPECT_EQ(run.log(), NO_EVENING_LOG +
+                           "***ERROR - PITPREP2.TXT FILE CANNOT BE OPENED\n"
+                           "*** CHECK THAT IT IS A FILE AND THAT YOU MAY READ IT\n");
+  EXPECT_FALSE(run.exists("DRIVERS2.TXT"));
 }
 
 TEST(Evener, RosterWithoutDriverRecordsIsCopied) {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
-#include "evener/value_columns.h"
+#include "common/program_steps.h"
 #include "evener_fixture.h"
 
 namespace rosterprep {
@@ -20,6 +19,7 @@ using evener_testing::Values;
 
 FieldAverages averaged;
 void averageOnly(Runtime& runtime) {
+  openMasterRosterOrSendToPitprep2(runtime);
   averaged = computeFieldAverages(runtime);
 }
 
@@ -94,63 +94,6 @@ TEST(FieldAverages, FullFieldsBeyondSixteenBits) {
                                     999,
                                     999};
     EXPECT_EQ(averagesOf(lines), expected);
-  }
-}
-
-// digitValuesInColumns against valueInColumns: true exactly when fields 1 to count are three
-// digits each, and then the same values.
-void expectAllAtOnceAsEachField(const std::string& piece) {
-  for (int count : {PERFORMANCE_FIELD_COUNT, VALUE_FIELD_COUNT}) {
-    bool digits = true;
-    for (int k = 1; k <= count; ++k) {
-      std::string_view field = fieldOf(piece, valueField(k));
-      for (char c : field) digits = digits && c >= '0' && c <= '9';
-    }
-    ValueNumbers values{};
-    ASSERT_EQ(digitValuesInColumns(piece, count, values), digits) << count << " [" << piece << "]";
-    for (int k = 1; digits && k <= count; ++k) {
-      ASSERT_EQ(values[k - 1], valueInColumns(piece, k)) << k << " [" << piece << "]";
-    }
-  }
-}
-
-// Whole records of digits, blanks and other bytes anywhere in the value columns and their
-// separators, read all at once and field by field.
-TEST(ValueInColumns, AllAtOnceAsEachField) {
-  std::mt19937 draw(7);
-  const std::string bytes = std::string("0123456789 -a") + '\x80' + '\xff' + '/' + ':';
-  std::string piece = driverLine("12", sameValues("000"));
-  ASSERT_GE(piece.size(), VALUE_COLUMNS_READ);
-  for (int round = 0; round < 200000; ++round) {
-    for (std::size_t i = 16; i < VALUE_COLUMNS_READ; ++i) {
-      // Mostly digits, so that many records are read at once.
-      unsigned pick = draw() % 64;
-      piece[i] = pick < 60 ? static_cast<char>('0' + pick % 10) : bytes[pick % bytes.size()];
-    }
-    expectAllAtOnceAsEachField(piece);
-  }
-}
-
-// The reading straight from the columns against parseValueField of the field's columns, for
-// every three bytes drawn from digits and the bytes around them.
-TEST(ValueInColumns, ReadsAsTheFieldRule) {
-  const std::string bytes = std::string("0123456789 -/:a") + '\x80' + '\xff';
-  std::string piece = driverLine("12", sameValues("000"));
-  for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) {
-    std::size_t at = columnOf(valueField(k)).first - 1;
-    for (char first : bytes) {
-      for (char second : bytes) {
-        for (char third : bytes) {
-          piece[at] = first;
-          piece[at + 1] = second;
-          piece[at + 2] = third;
-          ASSERT_EQ(valueInColumns(piece, k), parseValueField(fieldOf(piece, valueField(k))))
-              << k << " [" << piece.substr(at, 3) << "]";
-          expectAllAtOnceAsEachField(piece);
-        }
-      }
-    }
-    piece[at] = piece[at + 1] = piece[at + 2] = '0';
   }
 }
 

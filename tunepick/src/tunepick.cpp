@@ -10,8 +10,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view SETTINGS_NAME = "TUNEPICK.TXT";
-
 // The name up to and with its first blank; nothing when it holds no blank.
 std::string_view shownName(std::string_view driverName) {
   std::size_t blank = driverName.find(' ');
@@ -88,13 +86,13 @@ namespace {
 void askAboutCar(Runtime& runtime, std::string_view rosterPiece) {
   OpStatus written =
       writeSettingsLine(runtime.files, SLOT_OUTPUT, askCarSettings(runtime.console, rosterPiece));
-  if (written != STATUS_OK) stopOnWriteFailure(runtime, SETTINGS_NAME, written);
+  if (written != STATUS_OK) stopOnWriteFailure(runtime, TUNEPICK_SETTINGS_NAME, written);
 }
 
 // Closes the roster and the settings file.
 void closeFiles(Runtime& runtime) {
   runtime.files.closeSlot(SLOT_ROSTER);
-  closeOutput(runtime, SETTINGS_NAME);
+  closeOutput(runtime, TUNEPICK_SETTINGS_NAME);
 }
 
 }  // namespace
@@ -103,14 +101,16 @@ const ProgramUsage TUNEPICK_USAGE = {
     "TUNEPICK",
     "Reads the master roster DRIVERS3.TXT in the current folder and asks, for each\n"
     "car, the chance of a change (0 for none, or 1 in 1 to 9), the change in\n"
-    "percent (1 to 99) and its direction (B better, W worse, E either). Writes the\n"
-    "answers to TUNEPICK.TXT, one line a car, for adjuster. The answers may also\n"
-    "come from standard input, one a line.\n",
+    "percent (99 at most; 0 keeps the car's values, and a negative answer is taken\n"
+    "too: -1 to -9 turn the direction round, -10 to -99 work as 10 to 99) and its\n"
+    "direction (B better, W worse, E either). Writes the answers to TUNEPICK.TXT,\n"
+    "one line a car, for adjuster. The answers may also come from standard input,\n"
+    "one a line.\n",
     {&TUNEPICK_UPDATE_OPTION, 1}};
 
 void runTunepick(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
-  createOutput(runtime, SETTINGS_NAME);
+  createOutput(runtime, TUNEPICK_SETTINGS_NAME);
   DriverRecordReader cars(runtime.files);
   while (cars.next()) askAboutCar(runtime, cars.piece());
   closeFiles(runtime);

@@ -17,9 +17,6 @@ namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view TUNEPICK_SETTINGS = "TUNEPICK.TXT";
-constexpr std::string_view PITPREP_SETTINGS = "PITPREP2.TXT";
-
 // How many of a reason's lines or cars the summary names before "AND n MORE".
 constexpr std::size_t NAMED_IN_SUMMARY = 10;
 
@@ -61,9 +58,9 @@ CarNumberTally tallyRoster(Runtime& runtime) {
   CarNumberTally roster;
   DriverRecordReader cars(runtime.files);
   while (cars.next()) roster.addRosterCar(cars.carNumber());
-  if (cars.status() != STATUS_END_OF_FILE ||
-      runtime.files.seekForReading(SLOT_ROSTER, 0) != STATUS_OK) {
-    stopOnOpenFailure(runtime, MASTER_ROSTER_NAME);
+  if (cars.status() != STATUS_END_OF_FILE) stopOnOpenFailure(runtime, MASTER_ROSTER_NAME);
+  if (OpStatus moved = runtime.files.seekForReading(SLOT_ROSTER, 0); moved != STATUS_OK) {
+    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, moved);
   }
   return roster;
 }
@@ -106,8 +103,9 @@ class KeptLines {
     auto found = searches_.find(carNumberKey(carNumber));
     if (found == searches_.end() || found->second.lines == 0) return false;
     Search& search = found->second;
-    if (runtime_.files.seekForReading(SLOT_SETTINGS, search.next) != STATUS_OK) {
-      stopOnOpenFailure(runtime_, settingsName_);
+    if (OpStatus moved = runtime_.files.seekForReading(SLOT_SETTINGS, search.next);
+        moved != STATUS_OK) {
+      stopOnReadFailure(runtime_, settingsName_, moved);
     }
     while (readLine(line)) {
       if (splitSettingsLine(line).carNumber == carNumber && writtenAsTunepickWrites(line.view())) {
@@ -182,8 +180,8 @@ class UpdateSummary {
 
   // Every line of the settings file, read again from its start, by what became of it.
   void sortLines(Runtime& runtime) {
-    if (runtime.files.seekForReading(SLOT_SETTINGS, 0) != STATUS_OK) {
-      stopOnOpenFailure(runtime, settingsName_);
+    if (OpStatus moved = runtime.files.seekForReading(SLOT_SETTINGS, 0); moved != STATUS_OK) {
+      stopOnReadFailure(runtime, settingsName_, moved);
     }
     SettingsLineSorter sorter(roster_);
     TextValue line;
@@ -332,16 +330,16 @@ void writeInRosterOrder(Runtime& runtime, std::string_view settingsName, KeptLin
 }  // namespace
 
 void runTunepickUpdate(Runtime& runtime) {
-  updateSettings(runtime, TUNEPICK_SETTINGS);
+  updateSettings(runtime, TUNEPICK_SETTINGS_NAME);
 }
 
 void runTunepickUpdateOfPitprep(Runtime& runtime) {
-  updateSettings(runtime, PITPREP_SETTINGS);
+  updateSettings(runtime, PITPREP_SETTINGS_NAME);
 }
 
 const ProgramOption TUNEPICK_UPDATE_OPTION = {
     .name = "--update",
-    .operand = PITPREP_SETTINGS,
+    .operand = PITPREP_SETTINGS_NAME,
     .usage =
         "  --update         keep each line of TUNEPICK.TXT that is as TUNEPICK writes it\n"
         "                   for a car of DRIVERS3.TXT, matched by car number, and ask\n"

@@ -59,6 +59,10 @@ struct ArgumentsReply {
   ProgramBody body = nullptr;
 };
 
+// What --version says on a line of its own below the version in a build configured with
+// ROSTERPREP_PLAIN, which runs no fast path but the plain twins.
+inline constexpr std::string_view PLAIN_BUILD_LINE = "built on the plain code paths";
+
 // -h, --help and /? give the usage text, --version the name and version; any other argument
 // is bad usage, named on standard error. A bad argument anywhere wins over a good one. An
 // option of the program's own must come first and alone, or followed by its operand only.

@@ -59,7 +59,7 @@ class ConsoleDriver {
 class ScreenDriver : public ConsoleDriver {
  public:
   // Takes over the screen and keyboard. False with `problem` set, and nothing changed, when
-  // the screen cannot be driven. While the screen is smaller than 80 x 25 the driver shows a
+  // the screen cannot be driven. While the screen is smaller than 80 x 24 the driver shows a
   // notice instead and waits for it to grow before it reads a key.
   virtual bool start(std::string& problem) = 0;
 };
@@ -74,10 +74,9 @@ class Console {
 
   void printText(const TextValue& text);
   // The same for the text of a literal, without making a text of it first: its first 80 bytes.
-  // Always inline, so that a literal's length is known where it is printed and not counted.
-  [[gnu::always_inline]] void printText(const char* literal) { printPart(literal); }
+  void printText(const char* literal) { printPart(literal); }
   // The same for a part of a text or of a read piece, as printText(TextValue::copyOf(part)).
-  [[gnu::always_inline]] void printPart(std::string_view part) {
+  void printPart(std::string_view part) {
     printBytes(part.substr(0, part.size() < TEXT_MAX ? part.size() : TEXT_MAX));
   }
   void newLine();
@@ -97,7 +96,7 @@ class Console {
 
  private:
   // In the header, so that where a literal is printed its length is known to the screen's
-  // store and the store's choice of block sizes is made when the program is built.
+  // store.
   void printBytes(std::string_view bytes) {
     screen_.putCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     show();

@@ -35,7 +35,8 @@ struct CellBlock {
 struct ConsoleDrawing {
   ConsoleDrawing() { blocks.reserve(SCREEN_ROWS); }
 
-  int scrolledRows = 0;  // at most 25; the rows that come in show whatever the console held
+  // At most 26 (ShownFrame::catchUp); the rows that come in show whatever the console held.
+  int scrolledRows = 0;
   // The screen's cells as the console holds them, row by row: what every block is cut from.
   std::array<ConsoleCell, SCREEN_ROWS * SCREEN_COLUMNS> cells{};
   std::vector<CellBlock> blocks;
@@ -44,7 +45,8 @@ struct ConsoleDrawing {
 };
 
 // Fills `drawing` with what makes the console show `screen`: the rows the screen scrolled
-// since, every set cell that differs from `shown` (rows that change whole in one block
+// since (and on a window of 24 rows the step from the screen's rows 0-23 to rows 1-24, as one
+// row more), every set cell in view that differs from `shown` (rows that change whole in one block
 // together, else each row's stretch from its first to its last change, split where a cell the
 // program never set lies between), and the cursor when it stands elsewhere. Cells the program
 // never set are not written: there the console keeps what it showed. While `shown` holds the

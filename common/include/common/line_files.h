@@ -27,6 +27,16 @@ inline constexpr int SLOT_SETTINGS = 3;  // the settings file read beside the ro
 // whose reading could wait or go on for ever: refused before any byte is read.
 inline constexpr OpStatus STATUS_NOT_A_PLAIN_FILE = 26;
 
+// What the line-end scan of a file found (LineFiles::scanLineEnds).
+struct LineEnds {
+  // Of the scan's reading: 0 when the file was read to its end or to the line found, else the
+  // status of the read that failed (the line found is then 0).
+  OpStatus status = STATUS_OK;
+  // The number (from 1) of the line that the first line feed without a carriage return right
+  // before it ends (a line feed as the first byte included); 0 when there is none.
+  long firstBareLineFeedLine = 0;
+};
+
 // Bytes one readLinePiece may take from the file, skipped line feeds included.
 inline constexpr int PIECE_MAX = 80;
 
@@ -48,8 +58,8 @@ struct LineCount {
 class LineFiles {
  public:
   // What a read of the system that fails is handed to (a status other than the end of the
-  // file, from readLinePiece or lineEndsAreCrLf): the name the slot was opened with and the
-  // status, once that is set. A handler may end the program by throwing.
+  // file, from readLinePiece): the name the slot was opened with and the status, once that is
+  // set. A handler may end the program by throwing.
   using ReadFailureHandler = void (*)(void* context, const TextValue& name, OpStatus status);
 
   // File names are taken relative to `directory`; a name that is not there is matched
@@ -60,7 +70,14 @@ class LineFiles {
   LineFiles& operator=(const LineFiles&) = delete;
 
   // Slot numbers outside 1 to 3 give 6 on opening, 98 on reading, 97 on writing, 95 on closing.
+  // A file open for reading is read only as far as the size it had when it was opened: one that
+  // ends before it, or gives more, fails to read with STATUS_NOT_ITS_SIZE.
   OpStatus openForReading(int slot, const TextValue& name);
+  // Whether the file open for reading on `slot` was reached from the name it was opened by
+  // through a symbolic link, and is the file that `name` leads to: putting a new file in place
+  // of `name` would then change what the slot's name reads. A name that is the file itself (a
+  // second name of it made by a hard link too) is not reached through a link.
+  bool readsThroughLinkTo(int slot, const TextValue& name);
   // The output goes to a new file beside the target and replaces it only when closeSlot
   // succeeds, so an interrupted run leaves the target as it was.
   OpStatus createForWriting(int slot, const TextValue& name);
@@ -73,8 +90,10 @@ class LineFiles {
   // For a slot open for reading: the offset from the file's start of the byte its next read
   // begins with (0 for any other slot).
   std::uint64_t readOffset(int slot) const;
-  // Moves the reading of a slot to `offset`, a readOffset it gave before: the pieces from there
-  // are those it read from there then. 0 or the status of the move (98 for a slot not reading).
+  // Moves the reading of a slot to `offset`, a readOffset it gave before (0 to read it again
+  // from its start): the same file, still read only to its size at open, so the pieces from
+  // there are those it read from there then, or a read error if it changed meanwhile. 0 or the
+  // status of the move (98 for a slot not reading).
   OpStatus seekForReading(int slot, std::uint64_t offset);
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
@@ -90,31 +109,31 @@ class LineFiles {
   char* outputRoom(int slot, std::size_t count, OpStatus& status);
   void commitOutput(int slot, std::size_t count);
   // A writing slot puts its output in place of the target; on any failure the target stays as
-  // it was. The slot is closed afterwards whatever the status. Once an output is in place the
-  // signals that end a run stay held to the end of the process: the run has succeeded.
+  // it was. The slot is closed afterwards whatever the status. The signals that end a run are
+  // held from the rename to the flush of the folder; one that came meanwhile ends the run then.
   OpStatus closeSlot(int slot);
   // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
   // that the disk failed (the new name may then not survive a power cut).
   OpStatus folderFlushFailure() const;
+  // Whether a closeSlot of these slots has put an output in place: the run has written it.
+  bool outputPlaced() const;
+  // Whether any output of the process is in place; safe to call from a signal handler.
+  static bool anOutputInPlace();
 
   // From now on a failed read goes to `handler` as well; with none (at first) it is only the
   // status.
   void onReadFailure(ReadFailureHandler handler, void* context);
 
   // For a slot open for reading: whether every line feed in the file directly follows a
-  // carriage return (a line feed as the first byte does not). Leaves the read position where
-  // it was; false for a slot not open for reading. Should the file fail
-  // to read part way, the failure goes to the read-failure handler, and the answer covers the
-  // bytes before it.
-  bool lineEndsAreCrLf(int slot);
-  // The same test, telling where it fails: the number (from 1) of the line that the first line
-  // feed without a carriage return before it ends; 0 when there is none or the slot is not
-  // open for reading.
-  long firstBareLineFeedLine(int slot);
+  // carriage return, and where the first that does not is; the file read to the size it had
+  // when it was opened. Leaves the read position where it was. A slot not open for reading
+  // gives the status 98. The status is only returned: it goes to no read-failure handler.
+  LineEnds scanLineEnds(int slot);
 
   // For a slot open for reading: its lines as an editor counts them, the number of its line
   // feeds and one more when it holds bytes after the last of them (a CR alone ends no line),
-  // and the status of the reading; the read position stays where it was.
+  // and the status of the reading, the file read to its size at open (STATUS_NOT_ITS_SIZE when
+  // it no longer has it); the read position stays where it was.
   LineCount countLines(int slot);
 
   // Removes every output file not yet put in place (their closeSlot then fails); safe to call
@@ -137,14 +156,18 @@ class LineFiles {
   // A piece of any kind, gathered in the slot's piece buffer, reading the file as its buffer
   // runs out.
   OpStatus takePieceByteByByte(Slot& slot, std::string_view& piece);
+  // The slot's buffer filled with the next bytes of its file, never past its size at open: 0,
+  // 99 at that size (where one more read must give nothing), or the status of the failure.
+  OpStatus refill(Slot& slot);
   OpStatus flush(Slot& slot);
   void reportReadFailure(const Slot& slot, OpStatus status);
 
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
-  std::unique_ptr<char[]> scanBuffer_;  // lineEndsAreCrLf reads through it
+  std::unique_ptr<char[]> scanBuffer_;  // scanLineEnds reads through it
   OpStatus folderFlush_ = STATUS_OK;
+  bool outputPlaced_ = false;
   ReadFailureHandler readFailureHandler_ = nullptr;
   void* readFailureContext_ = nullptr;
 };

@@ -12,6 +12,9 @@ namespace rosterprep {
 
 inline constexpr std::string_view MASTER_ROSTER_NAME = "DRIVERS3.TXT";
 inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
+// The settings files: TUNEPICK's, which the adjuster reads, and the evener's.
+inline constexpr std::string_view TUNEPICK_SETTINGS_NAME = "TUNEPICK.TXT";
+inline constexpr std::string_view PITPREP_SETTINGS_NAME = "PITPREP2.TXT";
 
 // Each line printed and ended, a wait for Enter without a prompt, then the end with exit code
 // 1: nothing was written. Output not yet closed is discarded.
@@ -27,8 +30,15 @@ bool openCountsAsMissing(const Runtime& runtime);
 // of that step.
 
 // After a successful open of an input file: a file whose lines do not end with CR LF is
-// refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops.
+// refused ("***ERROR - NAME LINES MUST END WITH CR LF") and the program stops; so is one that
+// cannot be read to its end ("***ERROR - NAME FILE CANNOT BE OPENED").
 void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName);
+
+// After the master roster is open on SLOT_ROSTER, for the programs that write DRIVERS2.TXT:
+// a DRIVERS3.TXT that is a symbolic link to the file DRIVERS2.TXT leads to is refused
+// ("***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED", "*** IT IS THE SAME FILE AS DRIVERS2.TXT;
+// ..."), since the new DRIVERS2.TXT would become the next run's master.
+void refuseMasterThatIsTheOutput(Runtime& runtime);
 
 // The two openings of the master roster on SLOT_ROSTER, named after the message each gives when
 // it is missing: stops with that message, with "***ERROR - DRIVERS3.TXT FILE CANNOT BE OPENED"
@@ -39,8 +49,8 @@ void openMasterRosterOrSendToTunepick(Runtime& runtime);
 void openMasterRosterOrSendToPitprep2(Runtime& runtime);
 
 // Opens the settings file on SLOT_SETTINGS: stops with `missingLine` when it is missing, with
-// "***ERROR - NAME FILE CANNOT BE OPENED" when it is a device or a FIFO, and refuses bare LFs
-// when it opened; any other failure goes on, every read then giving "".
+// "***ERROR - NAME FILE CANNOT BE OPENED" when it is there but cannot be opened (a folder, a
+// device, a FIFO, no read permission), and refuses bare LFs when it opened.
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine);
 
 // Creates the output on SLOT_OUTPUT; stops with "***ERROR - NAME FILE CANNOT BE CREATED"
@@ -58,6 +68,10 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 
 // Stops with "***ERROR - NAME FILE CANNOT BE OPENED": an input there could not be read.
 [[noreturn]] void stopOnOpenFailure(Runtime& runtime, std::string_view fileName);
+
+// Stops with "***ERROR - NAME FILE CANNOT BE OPENED" and the line for a file that could not be
+// read to its end (or for a fault of the disk): a read of an open input failed with `status`.
+[[noreturn]] void stopOnReadFailure(Runtime& runtime, std::string_view fileName, OpStatus status);
 
 // Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed with
 // `status`.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/fast_bytes.h"
 #include "common/line_files.h"
 #include "common/text.h"
 
@@ -110,31 +111,28 @@ inline constexpr Integer HIGH_VALUE_MIN = 2;
 // The tag that begins a driver line.
 inline constexpr std::string_view DRIVER_TAG = "DINFO";
 
-// One leading blank dropped, the rest read with parseInteger: "045" 45, " 45" 45, "  7" 0.
+// The number-field rule, by which the value fields, the settings line's percentage and the car
+// numbers are read: one leading blank dropped, the rest read with parseInteger: "045" 45,
+// " 45" 45, "  7" 0.
 inline Integer parseFieldNumber(std::string_view bytes) {
   if (!bytes.empty() && bytes[0] == ' ') bytes.remove_prefix(1);
   return parseShortIntegerBytes(bytes);
 }
-// The same for a value field of three columns, the usual "045" and " 45" read at once.
-inline Integer parseValueField(std::string_view bytes) {
-  if (bytes.size() == VALUE_FIELD_WIDTH) {
-    unsigned first = static_cast<unsigned char>(bytes[0]) - unsigned{'0'};
-    unsigned tens = static_cast<unsigned char>(bytes[1]) - unsigned{'0'};
-    unsigned ones = static_cast<unsigned char>(bytes[2]) - unsigned{'0'};
-    if (tens < 10 && ones < 10) {
-      if (first < 10) return static_cast<Integer>(first * 100 + tens * 10 + ones);
-      if (bytes[0] == ' ') return static_cast<Integer>(tens * 10 + ones);
-    }
-  }
-  return parseFieldNumber(bytes);
-}
-// The one other reading of a value field, for the report of what a run changed (--changes)
-// alone: the number its columns hold, blanks around it dropped, so "  7" is 7 here where the
-// programs read 0 ("045" 45, " -5" -5); nothing when they hold no number ("  x", "   ").
-std::optional<int> valueFieldForReport(std::string_view bytes);
-// The last three characters of integerText(n): 7 "  7", 998 "998", 1234 "234".
-void writeFieldNumber(Integer n, char out[VALUE_FIELD_WIDTH]);
+
+// The value fields of a record, field k at k - 1.
+using ValueNumbers = std::array<Integer, VALUE_FIELD_COUNT>;
+// A value field's three columns as written, and the blank that follows every value field.
+using ValueColumns = std::array<char, VALUE_FIELD_WIDTH + 1>;
+// The columns a value field is written with: the last three characters of integerText(n),
+// then the blank: 7 "  7 ", 998 "998 ", 1234 "234 ".
+ValueColumns valueColumnsOf(Integer n);
+// The three columns alone, as a text.
 TextValue formatFieldNumber(Integer n);
+// The one other reading of a value field, beside RosterRecord::valueNumbers, and for the
+// report of what a run changed (--changes) alone: the number its columns hold, blanks around it
+// dropped, so "  7" is 7 here where the programs read 0 ("045" 45, " -5" -5); nothing when they
+// hold no number ("  x", "   ").
+std::optional<int> valueFieldForReport(std::string_view bytes);
 
 // A driver record: the bytes of its piece in one buffer at the table's columns, each field a
 // view of them. A value field written takes its three columns even where the piece was short.
@@ -147,16 +145,31 @@ class RosterRecord {
   explicit RosterRecord(const struct RosterPiece& piece);
 
   std::string_view field(RosterField f) const;
-  Integer valueNumber(int k) const { return parseValueField(field(valueField(k))); }
-  void setValueNumber(int k, Integer n);
-  // setValueNumber by the columns it would write: writeFieldNumber's three bytes and then the
-  // blank that follows every value field, copied in one.
-  void setValueColumns(int k, const std::array<char, VALUE_FIELD_WIDTH + 1>& columns) {
+  // The one reading of the value fields for the programs (valueFieldForReport is the report's):
+  // fields 1 to `count`, each by the number-field rule (parseFieldNumber of its columns, as
+  // field() gives them); those past `count` unspecified.
+  // The usual fields, three digits each, are read all at once where the piece holds them.
+  ValueNumbers valueNumbers(int count = VALUE_FIELD_COUNT) const {
+    assert(count >= 1 && count <= VALUE_FIELD_COUNT);
+    constexpr int first = columnOf(valueField(1)).first - 1;
+    static_assert(VALUE_FIELD_WIDTH + 1 == 4 && first + 32 <= TEXT_MAX);
+    ValueNumbers values{};
+    if (pieceLength_ >= first + 4 * count - 1 &&
+        fast::threeDigitFields(bytes_.data() + first, count, values.data())) {
+      return values;
+    }
+    return eachValueNumber(count);
+  }
+  // The one writing of them: value field k's columns, and the blank after them, as
+  // valueColumnsOf made them; the field then takes its three columns even where the piece
+  // was short.
+  void setValueColumns(int k, const ValueColumns& columns) {
     assert(k >= 1 && k <= VALUE_FIELD_COUNT && columns[VALUE_FIELD_WIDTH] == ' ');
     std::memcpy(bytes_.data() + (columnOf(valueField(k)).first - 1), columns.data(),
                 columns.size());
     writtenValues_ = static_cast<std::uint16_t>(writtenValues_ | 1u << (k - 1));
   }
+  void setValueNumber(int k, Integer n) { setValueColumns(k, valueColumnsOf(n)); }
   // Whether the piece reached the name: every other field whole, and the record as written
   // is its buffer with blanks in the separators.
   bool holdsEveryColumn() const { return pieceLength_ >= NAME_FIRST - 2; }
@@ -164,6 +177,9 @@ class RosterRecord {
   std::string_view inColumns() const;
 
  private:
+  // valueNumbers field by field.
+  ValueNumbers eachValueNumber(int count) const;
+
   // Every byte set by each constructor: copied, or 0 past a piece shorter than TEXT_MAX.
   std::array<char, TEXT_MAX> bytes_;
   std::uint8_t pieceLength_ = 0;

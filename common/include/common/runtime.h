@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/arguments.h"
 #include "common/console.h"
@@ -38,7 +39,9 @@ struct Runtime {
 // EXIT_NOTHING_WRITTEN after an error message or at the end of input; EXIT_INTERRUPTED at an
 // interrupt).
 // The driver is finished once on every way out; any other exception goes on after that, and
-// output files not closed by the program are discarded when the Runtime goes.
+// output files not closed by the program are discarded when the Runtime goes. Once the
+// program's output is in place, whatever ends the run gives EXIT_OUTPUT_WRITTEN: an exception
+// from then on is reported on standard error instead of going on.
 int runProgram(Runtime& runtime, ProgramBody program);
 
 // The part of the process's main that every system shares: the program on `screen` when it is
@@ -47,6 +50,13 @@ int runProgram(Runtime& runtime, ProgramBody program);
 // reported on standard error with EXIT_NOTHING_WRITTEN.
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr,
                          LogOutput* scriptedLog = nullptr);
+
+// Writes a report made in place of a run (--help, --version, a program's own report option):
+// `standardOutput` to standard output, `standardError` to standard error. `exitCode`, or
+// EXIT_NOTHING_WRITTEN with a line on standard error (named after `program`) when standard
+// output could not take the report.
+int writeReport(std::string_view program, std::string_view standardOutput,
+                std::string_view standardError, int exitCode);
 
 // The part of the process's main that comes before anything else: when there are arguments,
 // the reply to them (or the report of the program's own option) is written to standard output

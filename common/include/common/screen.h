@@ -56,6 +56,23 @@ class RowObserver {
 
 // 25 rows of 80 cells and the cursor; no I/O. Rows are reported to the observer when the
 // cursor moves down off them (line end, wrap, scroll) and, if not blank, when cleared.
+//
+// What the screen keeps beside its cells, so that scrolls, clears and the log touch only what
+// was written:
+// - The window: the rows are kept twice the screen's height, and the screen is the 25 from
+//   top_ on. A scroll moves top_ one row down and blanks the row that comes in; only when the
+//   rows run out are the 24 kept moved back to the start, with their written_, and top_ set
+//   to 0.
+// - written_ (writtenColumns): for each kept row, a column from which on every cell of the row
+//   holds a blank (printed, cleared or untouched). Every store raises it to the column after
+//   the last cell stored; Backspace and cursor moves leave it, so it may lie past the last
+//   cell that is not a blank. It is reset to 0 for every row of the screen by a clear and for
+//   the row a scroll brings in.
+// - blankRows_: how many rows at the bottom of the screen hold only blank cells of attribute
+//   7, so that a clear leaves them as they are (untouched rows never count: a clear must give
+//   them attribute 7). It starts at 0, is 25 after a clear, grows by one with each scroll (to
+//   at most 25), and shrinks to the rows below the row a store or Backspace reaches.
+// The observer is given a row with its writtenColumns, and reads the row only up to there.
 class Screen {
  public:
   Screen();  // untouched blank cells, cursor at row 0, column 0
@@ -81,21 +98,25 @@ class Screen {
   // Whether every cell of the row holds a blank.
   bool rowIsBlank(int row) const;
   // How far the row has been written since it was last blank: every cell from that column on
-  // holds a blank.
+  // holds a blank (see above).
   int writtenColumns(int row) const { return written_[static_cast<std::size_t>(top_ + row)]; }
   // How many rows have scrolled off the top since the screen was made: drivers compare it
   // with the last value they showed.
   std::uint64_t scrolledRows() const { return scrolledRows_; }
+  // Whether the cursor has stood on the last row since the screen was made or last cleared: a
+  // display one row short shows rows 1 to 24 from then on, rows 0 to 23 before.
+  bool lastRowReached() const { return lastRowReached_; }
   void setObserver(RowObserver* observer) { observer_ = observer; }
 
  private:
   void moveToNextRow();
+  // Kept out of line, so that putCharacters, for a text that ends before its row does, stays
+  // small enough to be inlined where it is printed.
   [[gnu::noinline]] void putCharactersAcrossRows(const unsigned char* characters,
                                                  std::size_t count);
   ScreenRow& rowAt(int row) { return rows_[static_cast<std::size_t>(top_ + row)]; }
   const ScreenRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(top_ + row)]; }
-  // A row about to be written up to column `end`: from then on not counted among the blank
-  // rows at the bottom, and written at least that far.
+  // A row about to be written up to column `end`: blankRows_ and written_ as above.
   ScreenRow& writtenRow(int row, int end) {
     if (SCREEN_ROWS - row <= blankRows_) blankRows_ = SCREEN_ROWS - 1 - row;
     std::uint8_t& written = written_[static_cast<std::size_t>(top_ + row)];
@@ -103,14 +124,13 @@ class Screen {
     return rowAt(row);
   }
 
-  // Twice the screen's rows: the screen is the 25 from top_ on, so a scroll moves top_ one
-  // row down, and only once the rows run out are the 24 kept moved back to the start.
   std::array<ScreenRow, 2 * SCREEN_ROWS> rows_;
-  std::array<std::uint8_t, 2 * SCREEN_ROWS> written_{};  // writtenColumns of each of rows_
+  std::array<std::uint8_t, 2 * SCREEN_ROWS> written_{};
   int top_ = 0;
-  int blankRows_ = 0;  // the bottom rows known to hold blank cells, untouched ones not counted
+  int blankRows_ = 0;
   ConsoleCursor cursor_;
   std::uint64_t scrolledRows_ = 0;
+  bool lastRowReached_ = false;
   RowObserver* observer_ = nullptr;
 };
 

@@ -13,9 +13,10 @@ namespace rosterprep {
 // The most bytes of one logged row: a glyph takes at most three bytes of UTF-8, then LF.
 inline constexpr std::size_t ROW_LINE_MAX = SCREEN_COLUMNS * 3 + 1;
 // The row as one log line in `out`: the glyphs up to its last character that is neither a
-// blank nor 0, then LF; the length. rowLine reads sixteen cells at a time where the machine
-// can, and only as far as column `written`, from which on the row holds blanks;
-// rowLineByRule is the same rule cell by cell over the whole row, which the tests hold it to.
+// blank nor 0, then LF; the length. rowLineByRule is the rule, cell by cell over the whole
+// row; rowLine, the fast path the tests hold to it, reads sixteen cells at a time and only as
+// far as column `written` (Screen::writtenColumns), and leaves a row holding any byte but
+// printable ASCII to the rule.
 std::size_t rowLine(const ScreenRow& row, int written, char* out);
 std::size_t rowLineByRule(const ScreenRow& row, char* out);
 
@@ -35,7 +36,7 @@ class ScreenLog : public RowObserver {
   void clearText() { used_ = 0; }
 
  private:
-  [[gnu::noinline]] void grow();
+  void grow();
 
   // Each line is made in place: the buffer keeps room for the longest line past what is used.
   std::vector<char> buffer_;

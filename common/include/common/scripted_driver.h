@@ -10,6 +10,11 @@
 
 namespace rosterprep {
 
+// The most bytes one answer line may take from the input before its line end (dropped ones
+// counted): more ends the input as unreadable, so that endless bytes without a line end (a
+// device of NUL bytes) cannot keep a run waiting for its answer.
+inline constexpr long ANSWER_LINE_READ_MAX = 64 * 1024;
+
 class ScriptedDriver : public ConsoleDriver {
  public:
   // Reads answers from `input` and writes the log to `output`; both stay open.
@@ -37,11 +42,16 @@ class ScriptedDriver : public ConsoleDriver {
 
  private:
   // The next answer's line, the log written out first where the reading may wait; false at
-  // end of input. Both made in place in each reader: a call costs more than most answers.
-  [[gnu::always_inline]] bool readAnswer();
+  // end of input.
+  bool readAnswer();
   // Reads the next line: LF ends it, a CR before the LF is dropped, so are 0 bytes and
-  // everything past 79 characters. False at end of input with nothing read.
-  [[gnu::always_inline]] bool readLine();
+  // everything past 79 characters. False at end of input with nothing read. A read that
+  // fails, or a line that runs past ANSWER_LINE_READ_MAX bytes, ends the program (exit code 1)
+  // with a line on standard error: what was read is not taken for answers.
+  bool readLine();
+  // Once a byte read gave EOF: true at the end of the input, false when it can be read again.
+  bool inputEnded();
+  [[noreturn]] static void stopOnUnreadableAnswers(const char* why);
 
   std::FILE* input_;
   StreamLogOutput stream_;  // the output when the driver is given a stream

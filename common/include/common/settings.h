@@ -19,6 +19,8 @@ struct SettingsColumns {
 };
 // CARNO xx ccccccpppppp d  (tag 1-5, car 7-8, chance 9-14, percentage 15-20, direction 21)
 inline constexpr SettingsColumns SETTINGS_TAG{1, 5};
+inline constexpr std::string_view SETTINGS_TAG_TEXT =
+    "CARNO";  // as written; a run never compares it
 inline constexpr SettingsColumns SETTINGS_CAR_NUMBER{7, 2};
 inline constexpr SettingsColumns SETTINGS_CHANCE_WRITTEN{9, 6};
 inline constexpr SettingsColumns SETTINGS_CHANCE_READ{14, 1};
@@ -78,7 +80,7 @@ inline bool directionIs(std::string_view direction, char letter) {
 
 // Two columns as a field number (one leading blank dropped, then parseInteger), the usual
 // "12" and " 5" read at once.
-[[gnu::always_inline]] inline Integer parseTwoColumns(std::string_view bytes) {
+inline Integer parseTwoColumns(std::string_view bytes) {
   if (bytes.size() == 2) {
     unsigned tens = static_cast<unsigned char>(bytes[0]) - unsigned{'0'};
     unsigned ones = static_cast<unsigned char>(bytes[1]) - unsigned{'0'};

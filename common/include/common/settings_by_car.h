@@ -24,6 +24,10 @@ std::uint32_t carNumberKey(std::string_view carNumber);
 // integerText of a value of at most `highest`, negative ones included.
 bool writtenAsAnswer(std::string_view columns, Integer highest);
 
+// Whether `start`, the columns of a line before its car number, are as TUNEPICK writes them:
+// its tag, then a blank ("CARNO ").
+bool tagAsTunepickWrites(std::string_view start);
+
 // Whether `line` is a line as TUNEPICK writes one for the car its columns 7-8 name: "CARNO ",
 // those columns, the chance and the percentage as the texts of answers it takes, "B", "W" or
 // "E", and nothing after them.

@@ -29,6 +29,9 @@ inline constexpr OpStatus STATUS_LINE_FULL = 96;         // a piece took 80 byte
 inline constexpr OpStatus STATUS_NOT_FOR_WRITING = 97;
 inline constexpr OpStatus STATUS_NOT_FOR_READING = 98;
 inline constexpr OpStatus STATUS_END_OF_FILE = 99;
+// An input that ended before the size it had when it was opened, or gave more bytes than that:
+// cut short or grown while it was read, or a file whose size tells nothing (one under /proc).
+inline constexpr OpStatus STATUS_NOT_ITS_SIZE = 253;
 inline constexpr OpStatus STATUS_ALREADY_OPEN = 254;
 inline constexpr OpStatus STATUS_SHORT_WRITE = 255;  // fewer bytes written than asked (disk full)
 

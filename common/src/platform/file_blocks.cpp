@@ -4,15 +4,19 @@
 
 namespace rosterprep::platform {
 
-OpStatus visitFileBytes(FileHandle file, char* scratch, std::size_t scratchBytes,
-                        BlockVisitor visit, void* context) {
+OpStatus visitFileBytes(FileHandle file, std::uint64_t size, char* scratch,
+                        std::size_t scratchBytes, BlockVisitor visit, void* context) {
   std::uint64_t offset = 0;
   for (;;) {
     std::size_t got = 0;
-    if (OpStatus status = readAt(file, scratch, scratchBytes, offset, got); status != STATUS_OK) {
+    std::size_t count = nextReadCount(size, offset, scratchBytes);
+    if (OpStatus status = readAt(file, scratch, count, offset, got); status != STATUS_OK) {
       return status;
     }
-    if (got == 0 || !visit(context, scratch, got)) return STATUS_OK;
+    // At its size the file must give no more bytes; before it, it must give some.
+    if (offset >= size) return got == 0 ? STATUS_OK : STATUS_NOT_ITS_SIZE;
+    if (got == 0) return STATUS_NOT_ITS_SIZE;
+    if (!visit(context, scratch, got)) return STATUS_OK;
     offset += got;
   }
 }

@@ -27,24 +27,23 @@ class CarValueWork {
 
  private:
   static constexpr int KEPT_VALUES = 1000;  // 0 to 999, what three columns usually hold
-  // The new value's columns and the blank after them; a 0 in place of the blank: not made yet.
-  using KeptColumns = std::array<char, VALUE_FIELD_WIDTH + 1>;
   void setWithoutChange(RosterRecord& record, int k, Integer value) {
     if (value < 0 || value >= KEPT_VALUES) {
       record.setValueNumber(k, madeWithoutChange(k, value));
       return;
     }
-    KeptColumns& kept = kept_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(value)];
+    ValueColumns& kept = kept_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(value)];
     if (kept[VALUE_FIELD_WIDTH] == 0) makeKept(k, value, kept);
     record.setValueColumns(k, kept);
   }
-  void makeKept(int k, Integer value, KeptColumns& kept) const;
+  void makeKept(int k, Integer value, ValueColumns& kept) const;
   Integer madeWithoutChange(int k, Integer value) const;
 
   const EvenerOptions& options_;
   const FieldAverages& averages_;
-  // Field k's new columns for value v at [k - 1][v].
-  std::array<std::array<KeptColumns, KEPT_VALUES>, VALUE_FIELD_COUNT> kept_{};
+  // Field k's new columns for value v at [k - 1][v] (32,000 bytes); a 0 in place of the blank
+  // after them: not made yet.
+  std::array<std::array<ValueColumns, KEPT_VALUES>, VALUE_FIELD_COUNT> kept_{};
 };
 
 }  // namespace rosterprep

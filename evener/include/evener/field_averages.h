@@ -15,8 +15,9 @@ struct FieldAverages {
   std::array<Integer, PERFORMANCE_FIELD_COUNT> fieldAverage{};
 };
 
-// Averages over every piece that begins a line with "DINFO"; the roster is closed again.
-// Stops the program when the roster cannot be opened.
+// Averages over every piece that begins a line with "DINFO" of the master roster open on
+// SLOT_ROSTER, whose reading then starts again at the start of the same file. Stops the program
+// when the roster cannot be read to its end.
 FieldAverages computeFieldAverages(Runtime& runtime);
 
 }  // namespace rosterprep

@@ -3,6 +3,7 @@
 // file renamed over its target, the folder flushed after it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "platform/platform_file.h"
 
 namespace rosterprep::platform {
@@ -94,10 +96,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string joined(const std::string& folder, std::string_view leaf) {
-  std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += leaf;
-  return path;
+  return joinedPath(POSIX_PATHS, folder, leaf);
 }
 
 // A different suffix on every call, also across processes started in the same instant.
@@ -114,18 +113,46 @@ std::uint64_t nextSuffixBits() {
   return z ^ (z >> 31);
 }
 
-// Removes the leftover `name` in the folder `folderFd` when it is a regular file of this user
-// that no run holds: a writer keeps its output locked until it is in place. Opened without
-// following a link and without waiting, so that nothing else is touched.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The errors of a lock that the file system does not support (NFS without a lock manager, some
+// FUSE file systems): no lock can tell a live run's hidden output from a leftover there.
+bool locksUnsupported(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Whether this run may remove a leftover hidden output: a plain file with no name but this one
+// (a hard link under the pattern keeps another name's file), of this user or, for root, of any.
+bool mayRemove(const struct stat& info) {
+  uid_t user = ::geteuid();
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && (info.st_uid == user || user == 0);
+}
+
+// The leftover `name` in `folderFd` opened for its lock, without following a link and without
+// waiting: for writing where that is allowed, since NFS takes an exclusive lock only on a file
+// open for writing (a leftover may be write-only), else for reading.
+int openForLock(int folderFd, const char* name) {
+  constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = ::openat(folderFd, name, O_WRONLY | how);
+  if (fd < 0 && errno != ENOENT) fd = ::openat(folderFd, name, O_RDONLY | how);
+  return fd;
+}
+
+// Removes the leftover `name` in the folder `folderFd` when this run may and no run holds it:
+// a writer keeps its output locked until it is in place. Only the file that was looked at is
+// removed, and only while the name still leads to it alone.
 void removeIfLeftOver(int folderFd, const char* name) {
-  int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat named;
+  if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !mayRemove(named)) return;
+  int fd = openForLock(folderFd, name);
   if (fd < 0) return;
   struct stat opened;
-  struct stat named;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+  if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && mayRemove(opened) &&
       ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+      ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, opened) &&
+      mayRemove(named)) {
     ::unlinkat(folderFd, name, 0);
   }
   ::close(fd);
@@ -144,8 +171,28 @@ void removeStaleOutputs(const std::string& folder, const std::string& leaf) {
   ::closedir(listing);
 }
 
+// Takes the lock on the new hidden output `fd` at `path`, which `made` describes (or nothing
+// when it could not be read). True when the run holds it, or may write it without a lock where
+// the file system has none. False when the run gives the name up: another run's clean-up has it
+// (its lock, or the name already removed), or the lock or the file's state failed; the file is
+// then removed here unless another run may own the name by now.
+bool holdNewOutput(int fd, const std::string& path, const struct stat* made) {
+  int lockError = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  if (lockError == EWOULDBLOCK) return false;
+  struct stat own;
+  bool known = lockError == 0 || locksUnsupported(lockError) ? ::fstat(fd, &own) == 0 : false;
+  if (known && own.st_nlink > 0) return true;
+  if (known) return false;  // removed by a clean-up before the lock: the name may be another's
+  struct stat named;
+  if (made != nullptr && ::lstat(path.c_str(), &named) == 0 && sameFile(named, *made)) {
+    ::unlink(path.c_str());
+  }
+  return false;
+}
+
 // Creates a new, empty file named by hiddenOutputLeaf in `folder`, readable by its owner alone,
-// and locks it. Returns its descriptor and sets `path`, or -1 and sets `status`.
+// and locks it where the file system has locks. Returns its descriptor and sets `path`, or -1
+// and sets `status`.
 int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
                  OpStatus& status) {
   constexpr int attempts = 100;
@@ -157,12 +204,11 @@ int createHidden(const std::string& folder, const std::string& leaf, std::string
       status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
       return -1;
     }
-    // Another run's clean-up may have found the file before it was locked: then it holds the
-    // lock or has removed the name, and a new file is made.
-    struct stat info;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
-      return fd;
-    }
+    // What the name leads to right after the creation: the file this run may remove should it
+    // give the name up. Another run's clean-up may find the file before it is locked.
+    struct stat made;
+    bool madeKnown = ::lstat(path.c_str(), &made) == 0;
+    if (holdNewOutput(fd, path, madeKnown ? &made : nullptr)) return fd;
     ::close(fd);
   }
   status = statusForError(EEXIST);
@@ -179,20 +225,10 @@ mode_t umaskMode() {
 }  // namespace
 
 OpStatus findName(const std::string& directory, std::string_view name, FoundName& found) {
-  std::size_t slash = name.rfind('/');
-  std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  std::string base = directory.empty() ? std::string(".") : directory;
-  if (slash == std::string_view::npos) {
-    found.folder = base;
-  } else if (name.front() == '/') {
-    found.folder = std::string(name.substr(0, slash == 0 ? 1 : slash));
-  } else {
-    found.folder = joined(base, name.substr(0, slash));
+  if (OpStatus placed = placeName(POSIX_PATHS, directory, name, found); placed != STATUS_OK) {
+    return placed;
   }
-  if (leaf.empty()) return STATUS_FILE_NOT_FOUND;
-  found.leaf = std::string(leaf);
-  found.path = joined(found.folder, found.leaf);
-  found.exists = false;
+  std::string_view leaf = found.leaf;
 
   struct stat info;
   if (::stat(found.path.c_str(), &info) == 0) {
@@ -223,7 +259,15 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
   return STATUS_OK;
 }
 
-OpStatus openForReading(const std::string& path, FileHandle& file) {
+namespace {
+
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+OpStatus openForReading(const std::string& path, FileHandle& file, OpenedFile& opened) {
   // Without blocking: a FIFO would wait here for a writer. Once open, only a regular file is
   // read, as a device could give bytes without end.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -243,7 +287,16 @@ OpStatus openForReading(const std::string& path, FileHandle& file) {
     return status;
   }
   file = fd;
+  opened.identity = identityOf(info);
+  opened.size = static_cast<std::uint64_t>(info.st_size);
   return STATUS_OK;
+}
+
+std::optional<FileIdentity> identifyName(const std::string& path, bool followLinks) {
+  struct stat info;
+  int result = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (result != 0) return std::nullopt;
+  return identityOf(info);
 }
 
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath) {
@@ -352,22 +405,50 @@ OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
   return STATUS_OK;
 }
 
+StreamStop whyStreamStopped(std::FILE* stream, int& error) {
+  error = errno;
+  if (!std::ferror(stream)) return StreamStop::ended;
+  if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return StreamStop::failed;
+  std::clearerr(stream);
+  // A standard input left non-blocking by whoever started the program: its bytes are waited
+  // for as a blocking one would, and its end still reads as the end.
+  if (error != EINTR) {
+    pollfd ready{::fileno(stream), POLLIN, 0};
+    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+  }
+  return StreamStop::again;
+}
+
 bool readingMayWait(std::FILE* stream) {
   int descriptor = ::fileno(stream);
   struct stat info;
   return descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
-namespace {
-
 sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, signalNumber);
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                           SIGVTALRM, SIGPROF, SIGXCPU}) {
+    sigaddset(&set, signalNumber);
+  }
+#ifdef SIGPOLL
+  sigaddset(&set, SIGPOLL);
+#endif
+#ifdef SIGPWR
+  sigaddset(&set, SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  sigaddset(&set, SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    sigaddset(&set, signalNumber);
+  }
+#endif
   return set;
 }
-
-}  // namespace
 
 void holdEndingSignals() {
   sigset_t set = endingSignals();

@@ -20,7 +20,9 @@
 #include <cstdlib>
 
 #include "common/program_end.h"
+#include "common/screen_log.h"
 #include "common/terminal_render.h"
+#include "ending_signals.h"
 
 namespace rosterprep {
 
@@ -41,14 +43,17 @@ volatile std::sig_atomic_t rawModeOn = 0;
 volatile std::sig_atomic_t terminalInput = STDIN_FILENO;
 volatile std::sig_atomic_t terminalOutput = STDOUT_FILENO;
 void (*discardOnSignal)() = nullptr;
-// The bytes that place the cursor where the end of a run puts it, for the signal handler:
-// two copies, so that a signal never sees one half written; -1 while none is ready.
-struct EndMove {
-  char bytes[16];
+bool (*outputInPlaceOnSignal)() = nullptr;
+// What a signal writes to leave the terminal as the end of a run does: the move of the cursor
+// below the screen or, while the notice shows, the terminal cleared and the screen's rows as
+// lines. Two copies, so that a signal never sees one half written; -1 while none is ready.
+constexpr std::size_t END_BYTES_MAX = 8 + SCREEN_ROWS * (ROW_LINE_MAX + 1);
+struct EndBytes {
+  char bytes[END_BYTES_MAX];
   std::size_t size;
 };
-EndMove endMoves[2];
-volatile std::sig_atomic_t readyEndMove = -1;
+EndBytes endBytes[2];
+volatile std::sig_atomic_t readyEnd = -1;
 struct sigaction previousResizeAction;
 // A change of the terminal's size writes a byte here, so that a wait for keys ends at once
 // however the signal falls.
@@ -63,13 +68,15 @@ extern "C" void onResize(int) {
 extern "C" void onEndingSignal(int signalNumber) {
   if (rawModeOn) {
     ::tcsetattr(terminalInput, TCSANOW, &savedSettings);
-    int ready = readyEndMove;
+    int ready = readyEnd;
     [[maybe_unused]] ssize_t ignored =
         ready < 0 ? ::write(terminalOutput, "\r\n", 2)
-                  : ::write(terminalOutput, endMoves[ready].bytes, endMoves[ready].size);
+                  : ::write(terminalOutput, endBytes[ready].bytes, endBytes[ready].size);
   }
   if (discardOnSignal != nullptr) discardOnSignal();
-  ::_exit(EXIT_BY_SIGNAL + signalNumber);
+  // A run whose output is in place has written it, whatever ends it afterwards.
+  bool written = outputInPlaceOnSignal != nullptr && outputInPlaceOnSignal();
+  ::_exit(written ? EXIT_OUTPUT_WRITTEN : EXIT_BY_SIGNAL + signalNumber);
 }
 
 // A program that calls exit() leaves without unwinding: the settings go back here too.
@@ -92,6 +99,15 @@ bool takeResizes() {
   char bytes[16];
   while (::read(resizePipe[0], bytes, sizeof bytes) > 0) resized = true;
   return resized;
+}
+
+// From now on a signal writes `bytes` (at most END_BYTES_MAX of them).
+void prepareEnd(std::string_view bytes) {
+  int next = readyEnd == 0 ? 1 : 0;
+  EndBytes& end = endBytes[next];
+  end.size = std::min(bytes.size(), sizeof end.bytes);
+  std::copy_n(bytes.data(), end.size, end.bytes);
+  readyEnd = next;
 }
 
 void writeAll(int output, const char* bytes, std::size_t size) {
@@ -149,42 +165,40 @@ bool TerminalDriver::start(std::string& problem) {
   ::sigaction(SIGWINCH, &resize, &previousResizeAction);
 
   out_ = "\x1b[0m";
-  int columns = 0;
-  terminalSize(output_, columns, terminalRows_);
-  if (displayTooSmall(columns, terminalRows_)) {
+  if (!window_.start()) {
     // The screen starts at the top left once the terminal is large enough: the notice
     // clears it.
     start_ = ConsoleCursor{0, 0};
-    renderSizeNotice(columns, terminalRows_, shown_, out_);
-    writeOut();
     return true;
   }
+  ShownFrame& shown = window_.shown();
+  const int lastRow = shown.viewRows - 1;  // the screen's last row in view: 24, or 23
   writeAll(output_, "\x1b[6n", 4);
   int row = 0;
   int column = 0;
   if (readCursorReport(row, column)) {
-    // The screen is the top 25 rows: a cursor further down has the terminal scrolled up
-    // until its row is the screen's last; a cursor past column 80 starts on the next row.
+    // The screen is the top rows: a cursor further down has the terminal scrolled up until its
+    // row is the last in view; a cursor past column 80 starts on the next row.
     --row;
     --column;
     if (column >= SCREEN_COLUMNS) {
       column = 0;
       ++row;
     }
-    if (row >= SCREEN_ROWS) {
+    if (row > lastRow) {
       appendCursorMove(out_, std::max(terminalRows_ - 1, row), 0);
-      out_.append(static_cast<std::size_t>(row - (SCREEN_ROWS - 1)), '\n');
-      row = SCREEN_ROWS - 1;
+      out_.append(static_cast<std::size_t>(row - lastRow), '\n');
+      row = lastRow;
     }
     start_ = ConsoleCursor{row, column};
   } else {
     // No answer: a fresh bottom row, so that nothing already shown is written over.
-    appendScreenScroll(out_, 1);
-    start_ = ConsoleCursor{SCREEN_ROWS - 1, 0};
+    appendScreenScroll(out_, 1, shown.viewRows);
+    start_ = ConsoleCursor{lastRow, 0};
   }
   appendCursorMove(out_, start_.row, start_.column);
-  shown_.cursor = start_;
-  shown_.cursorKnown = true;
+  shown.cursor = start_;
+  shown.cursorKnown = true;
   writeOut();
   return true;
 }
@@ -276,30 +290,28 @@ TerminalDriver::Wait TerminalDriver::waitForInput(int timeoutMs) {
     if (result < 0) inputEnded_ = true;
     if (result <= 0) return Wait::timedOut;
     if (takeResizes()) {
-      checkSize();
+      window_.sizeChanged();
       return Wait::resized;
     }
     if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return Wait::keys;
   }
 }
 
-void TerminalDriver::waitUntilLargeEnough() {
-  while (shown_.tooSmall && !interruptPending_ && !inputEnded_) {
-    // The keys typed meanwhile go unseen: only an interrupt counts.
-    drainInput();
-    decoder_.timeOut();
-    if (interruptPending_ || inputEnded_) return;
-    waitForInput(-1);
-  }
+bool TerminalDriver::waitWhileTooSmall() {
+  if (interruptPending_ || inputEnded_) return false;
+  // The keys typed meanwhile go unseen: only an interrupt counts.
+  drainInput();
+  decoder_.timeOut();
+  if (interruptPending_ || inputEnded_) return false;
+  waitForInput(-1);
+  return true;
 }
 
 Key TerminalDriver::readKey() {
   for (;;) {
-    if (takeResizes()) checkSize();
-    if (shown_.tooSmall) waitUntilLargeEnough();
+    window_.waitUntilLargeEnough();
     if (interruptPending_) {
       interruptPending_ = false;
-      programEnding_ = true;
       return Key{KeyKind::interrupt, 0};
     }
     if (inputStart_ < inputEnd_) {
@@ -307,10 +319,7 @@ Key TerminalDriver::readKey() {
       if (decoder_.feed(bytes_[inputStart_++], key)) return key;
       continue;
     }
-    if (inputEnded_) {
-      programEnding_ = true;
-      return Key{KeyKind::endOfInput, 0};
-    }
+    if (inputEnded_) return Key{KeyKind::endOfInput, 0};
     Wait wait = waitForInput(decoder_.pending() ? ESCAPE_WAIT_MS : -1);
     if (wait == Wait::timedOut) decoder_.timeOut();
     if (wait != Wait::keys) continue;
@@ -326,38 +335,38 @@ Key TerminalDriver::readKey() {
 }
 
 void TerminalDriver::bell() {
-  if (!shown_.tooSmall) writeAll(output_, "\a", 1);
+  if (!window_.tooSmall()) writeAll(output_, "\a", 1);
 }
 
-void TerminalDriver::checkSize() {
+WindowSize TerminalDriver::readWindowSize() {
   int columns = 0;
   terminalSize(output_, columns, terminalRows_);
-  out_.clear();
-  if (displayTooSmall(columns, terminalRows_)) {
-    // The notice stays on the screen at a signal: the shell's prompt comes below it.
-    readyEndMove = -1;
-    if (shown_.sizeMessage != sizeNotice(columns, terminalRows_)) {
-      renderSizeNotice(columns, terminalRows_, shown_, out_);
-    }
-  } else {
-    // Large enough again, the notice goes and the screen is drawn whole, as it stood; else
-    // the terminal may have moved or lost what it showed: every cell the program set is drawn
-    // again.
-    if (!shown_.tooSmall) shown_.forget();
-    static const Screen nothingShownYet;
-    const Screen& screen = lastScreen_ != nullptr ? *lastScreen_ : nothingShownYet;
-    renderTerminal(screen, shown_, out_);
-    if (lastScreen_ != nullptr) prepareEndMove(screen);
-  }
+  return WindowSize{columns, terminalRows_};
+}
+
+bool TerminalDriver::takeSizeChange() {
+  return takeResizes();
+}
+
+void TerminalDriver::showNotice(const std::string& notice) {
+  renderSizeNotice(notice, out_);
   writeOut();
+  prepareEndOverNotice(window_.lastScreen());
 }
 
 void TerminalDriver::show(const Screen& screen) {
-  lastScreen_ = &screen;
-  if (takeResizes()) checkSize();
-  if (shown_.tooSmall) return;
-  out_.clear();
-  renderTerminal(screen, shown_, out_);
+  window_.show(screen);
+  if (window_.tooSmall()) prepareEndOverNotice(&screen);
+}
+
+void TerminalDriver::prepareEndOverNotice(const Screen* screen) {
+  endOverNotice_ = "\x1b[H\x1b[2J";
+  if (screen != nullptr) endOverNotice_ += screenAsLines(*screen);
+  prepareEnd(endOverNotice_);
+}
+
+void TerminalDriver::drawScreen(const Screen& screen, ShownFrame& shown) {
+  renderTerminal(screen, shown, out_);
   writeOut();
   prepareEndMove(screen);
 }
@@ -365,12 +374,8 @@ void TerminalDriver::show(const Screen& screen) {
 // A signal from now on leaves the cursor where the end of the run would.
 void TerminalDriver::prepareEndMove(const Screen& screen) {
   std::string move;
-  appendEndMove(move, endRow(screen));
-  int next = readyEndMove == 0 ? 1 : 0;
-  EndMove& end = endMoves[next];
-  end.size = std::min(move.size(), sizeof end.bytes);
-  std::copy_n(move.data(), end.size, end.bytes);
-  readyEndMove = next;
+  appendEndMove(move, endRow(screen), window_.shown());
+  prepareEnd(move);
 }
 
 void TerminalDriver::writeOut() {
@@ -380,46 +385,49 @@ void TerminalDriver::writeOut() {
 
 void TerminalDriver::finish(const Screen& screen) {
   if (!rawModeOn) return;
-  lastScreen_ = &screen;
-  // The last screen is shown before the program leaves, unless it ends at the user's
-  // interrupt or at the end of input.
-  if (!programEnding_) waitUntilLargeEnough();
-  if (shown_.tooSmall) {
-    // The notice stays: the prompt comes below it.
-    writeAll(output_, "\r\n", 2);
-  } else {
-    show(screen);
-    // The shell's prompt comes on a fresh row; below the last one the terminal scrolls.
-    appendEndMove(out_, endRow(screen));
-    writeOut();
-  }
+  window_.finish(screen);
   restoreTerminal();
+}
+
+void TerminalDriver::placeEndCursor(int row, ShownFrame& shown) {
+  appendEndMove(out_, row, shown);
+  writeOut();
+}
+
+void TerminalDriver::writeOverNotice(std::string_view lines) {
+  // The notice goes with the rest of the terminal, which it alone showed.
+  out_ += "\x1b[H\x1b[2J";
+  out_ += lines;
+  writeOut();
 }
 
 void TerminalDriver::restoreTerminal() {
   if (!rawModeOn) return;
   ::tcsetattr(input_, TCSADRAIN, &savedSettings);
   rawModeOn = 0;
-  readyEndMove = -1;
+  readyEnd = -1;
   ::sigaction(SIGWINCH, &previousResizeAction, nullptr);
 }
 
 StreamsMode standardStreamsMode() {
   if (::isatty(STDIN_FILENO) != 1) return StreamsMode::scripted;
-  return ::isatty(STDOUT_FILENO) == 1 ? StreamsMode::terminal : StreamsMode::terminalAndLog;
+  return ::isatty(STDOUT_FILENO) == 1 ? StreamsMode::screen : StreamsMode::screenAndLog;
 }
 
 int openControllingTerminal() {
   return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
-void installEndingSignals(void (*discard)()) {
+void installEndingSignals(void (*discard)(), bool (*outputInPlace)()) {
   discardOnSignal = discard;
+  outputInPlaceOnSignal = outputInPlace;
   struct sigaction ending {};
   ending.sa_handler = onEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    ::sigaction(signalNumber, &ending, nullptr);
+  // A second ending signal waits while the handler runs: it would end the process anyway.
+  ending.sa_mask = platform::endingSignals();
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (sigismember(&ending.sa_mask, signalNumber) == 1)
+      ::sigaction(signalNumber, &ending, nullptr);
   }
 }
 

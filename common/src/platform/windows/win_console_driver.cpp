@@ -16,9 +16,11 @@
 //   WriteConsoleW                a scripted run's log, when it goes to a console, as the
 //                                characters of its UTF-8 text
 //   Beep                         the beep of a refused key, through the console
-// The screen is 25 rows of 80 cells of the buffer, from row `origin_` and column 0. Output
-// past its last row moves it down the buffer, as console output does, and the rows above
-// stay in the buffer's history; only at the buffer's end do the screen's rows scroll.
+// The screen is 25 rows of 80 cells of the buffer, from row `origin_` and column 0 (in a window
+// of 24 rows, the 24 rows in view). Output past its last row moves it down the buffer, as
+// console output does, and the rows above stay in the buffer's history; only at the buffer's
+// end do the screen's rows scroll. The step of a window of 24 rows from the screen's rows 0-23
+// to rows 1-24 is one such move.
 #include "win_console_driver.h"
 
 #include <windows.h>
@@ -58,6 +60,42 @@ std::atomic<bool> consoleChanged{false};
 std::atomic<int> endBufferRow{-1};
 std::atomic<bool> endBelowScreen{false};
 void (*discardOnEnd)() = nullptr;
+bool (*outputInPlaceOnEnd)() = nullptr;
+
+// The end of a run in a window too small: where the notice stands and how long it is, and the
+// screen's rows as the characters of their lines, written in its place.
+constexpr std::size_t END_TEXT_MAX = SCREEN_ROWS * (SCREEN_COLUMNS + 2);
+struct EndOverNotice {
+  COORD notice{};
+  DWORD noticeLength = 0;
+  wchar_t text[END_TEXT_MAX];
+  DWORD length = 0;
+};
+// What an ending event writes while the notice shows: two copies, so that the handler does not
+// read one being made; -1 while none is ready.
+EndOverNotice endsOverNotice[2];
+std::atomic<int> readyEndOverNotice{-1};
+
+void makeEndOverNotice(COORD notice, DWORD noticeLength, std::string_view lines,
+                       EndOverNotice& end) {
+  end.notice = notice;
+  end.noticeLength = noticeLength;
+  int length = lines.empty()
+                   ? 0
+                   : ::MultiByteToWideChar(CP_UTF8, 0, lines.data(), static_cast<int>(lines.size()),
+                                           end.text, static_cast<int>(END_TEXT_MAX));
+  end.length = static_cast<DWORD>(std::max(length, 0));
+}
+
+// The notice's cells blank, the rows written from its row on as console output, which moves on
+// down the buffer.
+void writeRowsOverNotice(HANDLE output, const EndOverNotice& end) {
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterA(output, ' ', end.noticeLength, end.notice, &done);
+  ::FillConsoleOutputAttribute(output, TEXT_ATTRIBUTE, end.noticeLength, end.notice, &done);
+  ::SetConsoleCursorPosition(output, COORD{0, end.notice.Y});
+  if (end.length > 0) ::WriteConsoleW(output, end.text, end.length, &done, nullptr);
+}
 
 void restoreSavedConsole() {
   if (!consoleChanged.exchange(false)) return;
@@ -76,7 +114,10 @@ BOOL WINAPI onEndingEvent(DWORD event) {
   if (wasChanged) {
     DWORD written = 0;
     int row = endBufferRow.load();
-    if (row < 0) {
+    int overNotice = readyEndOverNotice.load();
+    if (row < 0 && overNotice >= 0) {
+      writeRowsOverNotice(saved.output, endsOverNotice[overNotice]);
+    } else if (row < 0) {
       ::WriteConsoleA(saved.output, "\r\n", 2, &written, nullptr);
     } else {
       ::SetConsoleCursorPosition(saved.output, COORD{0, static_cast<SHORT>(row)});
@@ -87,6 +128,8 @@ BOOL WINAPI onEndingEvent(DWORD event) {
   UINT exitCode = EXIT_INTERRUPTED;
   if (event == CTRL_CLOSE_EVENT) exitCode = EXIT_HUNG_UP;
   if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) exitCode = EXIT_TERMINATED;
+  // A run whose output is in place has written it, whatever ends it afterwards.
+  if (outputInPlaceOnEnd != nullptr && outputInPlaceOnEnd()) exitCode = EXIT_OUTPUT_WRITTEN;
   ::TerminateProcess(::GetCurrentProcess(), exitCode);
   return TRUE;
 }
@@ -101,10 +144,6 @@ int windowColumns(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 
 int windowRows(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   return info.srWindow.Bottom - info.srWindow.Top + 1;
-}
-
-bool tooSmall(const CONSOLE_SCREEN_BUFFER_INFO& info) {
-  return displayTooSmall(windowColumns(info), windowRows(info));
 }
 
 // The byte a typed character stands for: itself below 128, else the byte of its glyph. False
@@ -175,25 +214,23 @@ bool WinConsoleDriver::start(std::string& problem) {
   bufferColumns_ = info.dwSize.X;
   bufferRows_ = info.dwSize.Y;
   // The screen starts at the window's top row; a cursor further down puts it lower, so that
-  // the cursor's row is the screen's last. A cursor past column 80 starts on the next row.
+  // the cursor's row is the screen's last in view. A cursor past column 80 starts on the next
+  // row.
+  const int viewRows = shownRows(windowRows(info));
   int row = info.dwCursorPosition.Y;
   int column = info.dwCursorPosition.X;
   if (column >= SCREEN_COLUMNS) {
     column = 0;
     ++row;
   }
-  origin_ = std::clamp<int>(info.srWindow.Top, row - (SCREEN_ROWS - 1), row);
-  origin_ = std::clamp(origin_, 0, bufferRows_ - SCREEN_ROWS);
-  if (row - origin_ >= SCREEN_ROWS) {
-    scrollUp(row - origin_ - (SCREEN_ROWS - 1));
-    row = origin_ + SCREEN_ROWS - 1;
+  origin_ = std::clamp<int>(info.srWindow.Top, row - (viewRows - 1), row);
+  origin_ = std::clamp(origin_, 0, std::max(bufferRows_ - viewRows, 0));
+  if (row - origin_ >= viewRows) {
+    scrollUp(row - origin_ - (viewRows - 1), viewRows);
+    row = origin_ + viewRows - 1;
   }
   start_ = ConsoleCursor{row - origin_, column};
-  if (tooSmall(info)) {
-    showSizeNotice(info);
-  } else {
-    placeCursor(start_);
-  }
+  if (window_.start()) placeCursor(start_);
   return true;
 }
 
@@ -228,28 +265,27 @@ bool WinConsoleDriver::readEvent(Key& key, int& repeats) {
     return false;
   }
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    checkSize();
+    sizeChanged_ = false;
+    window_.sizeChanged();
     return false;
   }
   return record.EventType == KEY_EVENT && keyFrom(record.Event.KeyEvent, key, repeats);
 }
 
-void WinConsoleDriver::waitUntilLargeEnough() {
-  if (sizeChanged_) checkSize();
-  while (shown_.tooSmall && !interruptPending_ && !inputEnded_) {
-    // The keys typed meanwhile go unseen: only an interrupt counts.
-    repeatsLeft_ = 0;
-    Key key;
-    int repeats = 0;
-    if (readEvent(key, repeats) && key.kind == KeyKind::interrupt) interruptPending_ = true;
-  }
+bool WinConsoleDriver::waitWhileTooSmall() {
+  if (interruptPending_ || inputEnded_) return false;
+  // The keys typed meanwhile go unseen: only an interrupt counts.
+  repeatsLeft_ = 0;
+  Key key;
+  int repeats = 0;
+  if (readEvent(key, repeats) && key.kind == KeyKind::interrupt) interruptPending_ = true;
+  return true;
 }
 
 Key WinConsoleDriver::readKey() {
   for (;;) {
-    waitUntilLargeEnough();
+    window_.waitUntilLargeEnough();
     if (interruptPending_ || inputEnded_) {
-      programEnding_ = true;
       bool interrupted = interruptPending_;
       interruptPending_ = false;
       return Key{interrupted ? KeyKind::interrupt : KeyKind::endOfInput, 0};
@@ -259,7 +295,7 @@ Key WinConsoleDriver::readKey() {
       return repeatedKey_;
     }
     int repeats = 0;
-    if (!readEvent(repeatedKey_, repeats) || shown_.tooSmall) continue;
+    if (!readEvent(repeatedKey_, repeats) || window_.tooSmall()) continue;
     if (repeatedKey_.kind == KeyKind::interrupt) {
       interruptPending_ = true;
       continue;
@@ -270,47 +306,30 @@ Key WinConsoleDriver::readKey() {
 }
 
 void WinConsoleDriver::bell() {
-  if (!shown_.tooSmall) ::Beep(BELL_HERTZ, BELL_MILLISECONDS);
+  if (!window_.tooSmall()) ::Beep(BELL_HERTZ, BELL_MILLISECONDS);
 }
 
-void WinConsoleDriver::checkSize() {
-  sizeChanged_ = false;
+WindowSize WinConsoleDriver::readWindowSize() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
-  if (tooSmall(info)) {
-    endBufferRow = -1;
-    if (shown_.sizeMessage != sizeNotice(windowColumns(info), windowRows(info))) {
-      showSizeNotice(info);
-    }
-    return;
-  }
-  if (shown_.tooSmall) {
-    // The notice goes: its cells blank, whatever the screen then draws over them.
-    DWORD done = 0;
-    auto length = static_cast<DWORD>(shown_.sizeMessage.size());
-    COORD at{static_cast<SHORT>(noticeColumn_), static_cast<SHORT>(noticeRow_)};
-    ::FillConsoleOutputCharacterA(output_, ' ', length, at, &done);
-    ::FillConsoleOutputAttribute(output_, TEXT_ATTRIBUTE, length, at, &done);
-    shown_.tooSmall = false;
-    shown_.sizeMessage.clear();
-  }
-  // The console may have moved or rewrapped what it showed: every cell the program set is
-  // drawn again, in the same buffer rows where they still fit.
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) return WindowSize{};
   bufferColumns_ = info.dwSize.X;
   bufferRows_ = info.dwSize.Y;
-  origin_ = std::min(origin_, bufferRows_ - SCREEN_ROWS);
-  shown_.forget();
-  if (lastScreen_ != nullptr) {
-    render(*lastScreen_);
-    prepareEndRow(*lastScreen_);
-  }
+  return WindowSize{windowColumns(info), windowRows(info)};
 }
 
-void WinConsoleDriver::showSizeNotice(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+bool WinConsoleDriver::takeSizeChange() {
+  bool changed = sizeChanged_;
+  sizeChanged_ = false;
+  return changed;
+}
+
+void WinConsoleDriver::showNotice(const std::string& notice) {
   // The window is cleared and the notice written at its top left; nothing else is drawn
   // until the window is large enough again.
-  shown_.tooSmall = true;
-  shown_.sizeMessage = sizeNotice(windowColumns(info), windowRows(info));
+  endBufferRow = -1;
+  readyEndOverNotice = -1;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
   DWORD done = 0;
   for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
     COORD from{info.srWindow.Left, row};
@@ -320,32 +339,55 @@ void WinConsoleDriver::showSizeNotice(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   }
   noticeColumn_ = info.srWindow.Left;
   noticeRow_ = info.srWindow.Top;
-  auto length = static_cast<DWORD>(shown_.sizeMessage.size());
-  ::WriteConsoleOutputCharacterA(output_, shown_.sizeMessage.data(), length,
+  auto length = static_cast<DWORD>(notice.size());
+  ::WriteConsoleOutputCharacterA(output_, notice.data(), length,
                                  COORD{info.srWindow.Left, info.srWindow.Top}, &done);
   // The cursor behind the notice, where the console's writing wraps it.
   DWORD end = static_cast<DWORD>(noticeColumn_) + length;
   ::SetConsoleCursorPosition(
       output_, COORD{static_cast<SHORT>(end % static_cast<DWORD>(info.dwSize.X)),
                      static_cast<SHORT>(noticeRow_ + end / static_cast<DWORD>(info.dwSize.X))});
-  shown_.forget();
+  prepareEndOverNotice(window_.lastScreen());
 }
 
-void WinConsoleDriver::scrollUp(int rows) {
-  scrollBuffer(rows);
+COORD WinConsoleDriver::noticeAt() const {
+  return COORD{static_cast<SHORT>(noticeColumn_), static_cast<SHORT>(noticeRow_)};
+}
+
+void WinConsoleDriver::eraseNotice() {
+  DWORD done = 0;
+  auto length = static_cast<DWORD>(window_.shown().sizeMessage.size());
+  ::FillConsoleOutputCharacterA(output_, ' ', length, noticeAt(), &done);
+  ::FillConsoleOutputAttribute(output_, TEXT_ATTRIBUTE, length, noticeAt(), &done);
+}
+
+void WinConsoleDriver::drawScreen(const Screen& screen, ShownFrame& shown) {
+  if (shown.tooSmall) {
+    // The notice goes: its cells blank, whatever the screen then draws over them.
+    eraseNotice();
+    shown.noticeGone();
+  }
+  // After a change of size the screen keeps its rows in the buffer where they still fit.
+  origin_ = std::clamp(origin_, 0, std::max(bufferRows_ - shown.viewRows, 0));
+  render(screen);
+  prepareEndRow(screen);
+}
+
+void WinConsoleDriver::scrollUp(int rows, int viewRows) {
+  scrollBuffer(rows, viewRows);
   // Rows moved down the buffer show whatever the buffer held there.
-  shown_.scrollUp(rows, UNKNOWN_CELL);
+  window_.shown().scrollUp(rows, UNKNOWN_CELL);
 }
 
-void WinConsoleDriver::scrollBuffer(int rows) {
-  int moved = std::min(rows, bufferRows_ - SCREEN_ROWS - origin_);
+void WinConsoleDriver::scrollBuffer(int rows, int viewRows) {
+  int moved = std::min(rows, std::max(bufferRows_ - viewRows - origin_, 0));
   origin_ += moved;
   if (int left = rows - moved; left > 0) {
     // The buffer's end: the screen's own rows scroll, its top rows are lost.
     SHORT top = static_cast<SHORT>(origin_);
-    SHORT bottom = static_cast<SHORT>(origin_ + SCREEN_ROWS - 1);
+    SHORT bottom = static_cast<SHORT>(origin_ + viewRows - 1);
     SHORT right = static_cast<SHORT>(bufferColumns_ - 1);
-    SMALL_RECT from{0, static_cast<SHORT>(top + std::min(left, SCREEN_ROWS - 1)), right, bottom};
+    SMALL_RECT from{0, static_cast<SHORT>(top + std::min(left, viewRows - 1)), right, bottom};
     SMALL_RECT clip{0, top, right, bottom};
     CHAR_INFO fill{};
     fill.Char.UnicodeChar = L' ';
@@ -354,87 +396,95 @@ void WinConsoleDriver::scrollBuffer(int rows) {
   }
 }
 
-void WinConsoleDriver::show(const Screen& screen) {
-  lastScreen_ = &screen;
-  if (sizeChanged_) checkSize();
-  if (shown_.tooSmall) return;
-  render(screen);
-  prepareEndRow(screen);
-}
-
 // An ending event from now on leaves the cursor where the end of the run would.
 void WinConsoleDriver::prepareEndRow(const Screen& screen) {
-  int row = endRow(screen);
-  endBufferRow = origin_ + std::min(row, SCREEN_ROWS - 1);
-  endBelowScreen = row == SCREEN_ROWS;
+  const ShownFrame& shown = window_.shown();
+  int row = endRow(screen) - shown.top;
+  endBufferRow = origin_ + std::min(row, shown.viewRows - 1);
+  endBelowScreen = row >= shown.viewRows;
 }
 
 void WinConsoleDriver::render(const Screen& screen) {
-  renderConsole(screen, shown_, drawing_);
-  if (drawing_.scrolledRows > 0) scrollBuffer(drawing_.scrolledRows);
+  ShownFrame& shown = window_.shown();
+  renderConsole(screen, shown, drawing_);
+  if (drawing_.scrolledRows > 0) scrollBuffer(drawing_.scrolledRows, shown.viewRows);
   for (const CellBlock& block : drawing_.blocks) writeCells(block);
   if (drawing_.cursorMoves) moveCursor(drawing_.cursor);
 }
 
+int WinConsoleDriver::bufferRow(int row) {
+  return origin_ + std::max(row - window_.shown().top, 0);
+}
+
 void WinConsoleDriver::writeCells(const CellBlock& block) {
-  SMALL_RECT region{static_cast<SHORT>(block.left), static_cast<SHORT>(origin_ + block.top),
-                    static_cast<SHORT>(block.right), static_cast<SHORT>(origin_ + block.bottom)};
+  SMALL_RECT region{static_cast<SHORT>(block.left), static_cast<SHORT>(bufferRow(block.top)),
+                    static_cast<SHORT>(block.right), static_cast<SHORT>(bufferRow(block.bottom))};
   ::WriteConsoleOutputW(
       output_, asCharInfo(drawing_.cells.data()), COORD{SCREEN_COLUMNS, SCREEN_ROWS},
       COORD{static_cast<SHORT>(block.left), static_cast<SHORT>(block.top)}, &region);
 }
 
 void WinConsoleDriver::placeCursor(ConsoleCursor cursor) {
-  if (shown_.cursorKnown && cursor == shown_.cursor) return;
+  ShownFrame& shown = window_.shown();
+  if (shown.cursorKnown && cursor == shown.cursor) return;
   moveCursor(cursor);
-  shown_.cursor = cursor;
-  shown_.cursorKnown = true;
+  shown.cursor = cursor;
+  shown.cursorKnown = true;
 }
 
 void WinConsoleDriver::moveCursor(ConsoleCursor cursor) {
   ::SetConsoleCursorPosition(
-      output_, COORD{static_cast<SHORT>(cursor.column), static_cast<SHORT>(origin_ + cursor.row)});
+      output_, COORD{static_cast<SHORT>(cursor.column), static_cast<SHORT>(bufferRow(cursor.row))});
 }
 
 void WinConsoleDriver::finish(const Screen& screen) {
   if (!started_) return;
-  lastScreen_ = &screen;
-  // The last screen is shown before the program leaves, unless it ends at the user's
-  // interrupt or at the end of input.
-  if (!programEnding_) waitUntilLargeEnough();
-  show(screen);
-  if (!shown_.tooSmall) {
-    // The prompt comes on a fresh row; below the last one the screen's rows scroll.
-    int row = endRow(screen);
-    if (row == SCREEN_ROWS) {
-      scrollUp(1);
-      --row;
-    }
-    shown_.cursorKnown = false;
-    placeCursor(ConsoleCursor{row, 0});
-  } else {
-    // The notice stays: the prompt comes on the row below it.
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (::GetConsoleScreenBufferInfo(output_, &info) && info.dwCursorPosition.Y + 1 < bufferRows_) {
-      ::SetConsoleCursorPosition(output_,
-                                 COORD{0, static_cast<SHORT>(info.dwCursorPosition.Y + 1)});
-    }
-  }
+  window_.finish(screen);
   restoreConsole();
+}
+
+void WinConsoleDriver::placeEndCursor(int row, ShownFrame& shown) {
+  // The prompt comes on a fresh row; below the last one in view the screen's rows scroll.
+  int inView = row - shown.top;
+  if (inView >= shown.viewRows) {
+    scrollUp(1, shown.viewRows);
+    inView = shown.viewRows - 1;
+  }
+  ::SetConsoleCursorPosition(output_, COORD{0, static_cast<SHORT>(origin_ + inView)});
+}
+
+void WinConsoleDriver::writeOverNotice(std::string_view lines) {
+  EndOverNotice end;
+  makeEndOverNotice(noticeAt(), static_cast<DWORD>(window_.shown().sizeMessage.size()), lines, end);
+  writeRowsOverNotice(output_, end);
+}
+
+void WinConsoleDriver::show(const Screen& screen) {
+  window_.show(screen);
+  if (window_.tooSmall()) prepareEndOverNotice(&screen);
+}
+
+void WinConsoleDriver::prepareEndOverNotice(const Screen* screen) {
+  int next = readyEndOverNotice.load() == 0 ? 1 : 0;
+  makeEndOverNotice(noticeAt(), static_cast<DWORD>(window_.shown().sizeMessage.size()),
+                    screen != nullptr ? screenAsLines(*screen) : std::string(),
+                    endsOverNotice[next]);
+  readyEndOverNotice = next;
 }
 
 void WinConsoleDriver::restoreConsole() {
   if (!started_) return;
   restoreSavedConsole();
   endBufferRow = -1;
+  readyEndOverNotice = -1;
   started_ = false;
 }
 
 StreamsMode standardStreamsMode() {
   DWORD mode = 0;
   if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) return StreamsMode::scripted;
-  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ? StreamsMode::console
-                                                                    : StreamsMode::consoleAndLog;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ? StreamsMode::screen
+                                                                    : StreamsMode::screenAndLog;
 }
 
 void ConsoleLogOutput::write(std::string_view text) {
@@ -470,8 +520,9 @@ void* openConsoleOutput() {
   return console == INVALID_HANDLE_VALUE ? nullptr : console;
 }
 
-void installEndingHandler(void (*discard)()) {
+void installEndingHandler(void (*discard)(), bool (*outputInPlace)()) {
   discardOnEnd = discard;
+  outputInPlaceOnEnd = outputInPlace;
   ::SetConsoleCtrlHandler(onEndingEvent, TRUE);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -76,21 +77,8 @@ bool markForDeletion(HANDLE handle, BOOL remove) {
                                       sizeof disposition);
 }
 
-bool isSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
 std::string joined(const std::string& folder, std::string_view leaf) {
-  std::string path = folder;
-  if (path.empty() || (!isSeparator(path.back()) && path.back() != ':')) path += '\\';
-  path += leaf;
-  return path;
-}
-
-// A name that does not hang on the working directory: "\X", "/X", "C:\X", "\\server\X".
-bool isAbsolute(std::string_view name) {
-  if (!name.empty() && isSeparator(name.front())) return true;
-  return name.size() >= 2 && name[1] == ':';
+  return joinedPath(WINDOWS_PATHS, folder, leaf);
 }
 
 // A different suffix on every call, also across processes started in the same instant.
@@ -165,27 +153,17 @@ bool renameOpenFile(HANDLE handle, const std::string& path) {
                                       static_cast<DWORD>(buffer.size()));
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 }  // namespace
 
 OpStatus findName(const std::string& directory, std::string_view name, FoundName& found) {
-  std::size_t separator = name.find_last_of("/\\");
-  // "C:X.TXT" names a file in the working directory of drive C.
-  if (separator == std::string_view::npos && name.size() >= 2 && name[1] == ':') separator = 1;
-  std::string_view leaf = separator == std::string_view::npos ? name : name.substr(separator + 1);
-  std::string base = directory.empty() ? std::string(".") : directory;
-  if (separator == std::string_view::npos) {
-    found.folder = base;
-  } else if (isAbsolute(name)) {
-    // A root ("\", "C:\") or a drive ("C:") keeps its last character.
-    bool root = separator == 0 || (separator <= 2 && name[1] == ':');
-    found.folder = std::string(name.substr(0, root ? separator + 1 : separator));
-  } else {
-    found.folder = joined(base, name.substr(0, separator));
+  if (OpStatus placed = placeName(WINDOWS_PATHS, directory, name, found); placed != STATUS_OK) {
+    return placed;
   }
-  if (leaf.empty()) return STATUS_FILE_NOT_FOUND;
-  found.leaf = std::string(leaf);
-  found.path = joined(found.folder, found.leaf);
-  found.exists = false;
 
   if (::GetFileAttributesA(found.path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     DWORD error = ::GetLastError();
@@ -203,7 +181,7 @@ OpStatus findName(const std::string& directory, std::string_view name, FoundName
   return STATUS_OK;
 }
 
-OpStatus openForReading(const std::string& path, FileHandle& file) {
+OpStatus openForReading(const std::string& path, FileHandle& file, OpenedFile& opened) {
   DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastStatus();
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return STATUS_ACCESS_DENIED;
@@ -217,8 +195,31 @@ OpStatus openForReading(const std::string& path, FileHandle& file) {
     ::CloseHandle(handle);
     return STATUS_NOT_A_PLAIN_FILE;
   }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    OpStatus status = lastStatus();
+    ::CloseHandle(handle);
+    return status;
+  }
   file = reinterpret_cast<FileHandle>(handle);
+  opened.identity = identityOf(info);
+  opened.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   return STATUS_OK;
+}
+
+std::optional<FileIdentity> identifyName(const std::string& path, bool followLinks) {
+  // Opened for its information alone; a folder needs the backup flag, a link not followed the
+  // reparse-point one.
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle =
+      ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = ::GetFileInformationByHandle(handle, &info);
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return identityOf(info);
 }
 
 OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& outputPath) {
@@ -372,9 +373,15 @@ void releaseEndingSignals() {
 }
 
 void waitWhileEndingHeld() {
-  // The ending handler runs on a thread of its own: the program goes on meanwhile, and once
-  // its output is in place it ends the process itself.
+  // The ending handler runs on a thread of its own: the program goes on meanwhile, and the
+  // handler ends the process once the ending events are released again.
   while (endingHeld.load()) ::Sleep(10);
+}
+
+StreamStop whyStreamStopped(std::FILE* stream, int& error) {
+  // A console or pipe read is neither interrupted nor non-blocking here.
+  error = errno;
+  return std::ferror(stream) ? StreamStop::failed : StreamStop::ended;
 }
 
 bool readingMayWait(std::FILE* stream) {

@@ -17,7 +17,7 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
   // Answered in text mode, so that the usage text has the console's line ends.
   int exitCode = EXIT_OUTPUT_WRITTEN;
   if (answerArguments(usage, argc, argv, exitCode, program)) return exitCode;
-  installEndingHandler(&LineFiles::discardPendingOutputs);
+  installEndingHandler(&LineFiles::discardPendingOutputs, &LineFiles::anOutputInPlace);
   // Answers, the screen log and messages byte for byte, as on other systems: no CR LF
   // translation and no end of input at a Ctrl-Z.
   for (std::FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
@@ -29,12 +29,12 @@ int runMain(ProgramBody program, const ProgramUsage& usage, int argc, char** arg
     ConsoleLogOutput log(output);
     return runOnStandardStreams(nullptr, program, nullptr, &log);
   }
-  if (mode == StreamsMode::console) {
+  if (mode == StreamsMode::screen) {
     WinConsoleDriver driver(input, output);
     return runOnStandardStreams(&driver, program);
   }
   // Keys typed on a console whose screen cannot be opened: scripted.
-  HANDLE console = mode == StreamsMode::consoleAndLog ? openConsoleOutput() : nullptr;
+  HANDLE console = mode == StreamsMode::screenAndLog ? openConsoleOutput() : nullptr;
   if (console == nullptr) return runOnStandardStreams(nullptr, program);
   WinConsoleDriver driver(input, console);
   exitCode = runOnStandardStreams(&driver, program, stdout);
