@@ -152,6 +152,29 @@ check_read_fails() {
   expect_not_read adjuster DRIVERS3.TXT
 }
 
+# --changes reads both files twice (to see that they read to their end, then for the report as
+# it is written): the second time it reads the files the first one read. DRIVERS2.TXT replaced
+# in between (at the end of the first reading) changes nothing in the report; cut short in
+# between, it is a file that could not be read to its end, and nothing is written.
+@test "--changes reads the same files twice: replaced in between, the same report; cut short, a read error" {
+  cp "$work/DRIVERS3.TXT" "$work/DRIVERS2.TXT"
+  sed -i '3s/^\(DINFO   4 1 0 0 \)611/\1672/' "$work/DRIVERS2.TXT"
+  (cd "$work" && "$(program_path adjuster)" --changes >"$scratch/report")
+  grep -qxF 'DRIVERS2.TXT:3: car 4, Dusty Carburetti' "$scratch/report" ||
+    fail "no change of car 4: $(head -n 3 "$scratch/report")"
+  cp "$work/DRIVERS2.TXT" "$scratch/working"
+  sed '3s/^\(DINFO   4 1 0 0 \)672/\1700/' "$scratch/working" >"$scratch/replacement"
+  shimmed_report adjuster --changes SHIM_CHANGE=DRIVERS2.TXT:end:replace \
+    SHIM_REPLACEMENT="$scratch/replacement"
+  [ "$check_exit" -eq 0 ] || fail "adjuster --changes ended with $check_exit: $(cat "$scratch/err")"
+  [ ! -s "$scratch/err" ] || fail "standard error: $(cat "$scratch/err")"
+  cmp -s "$scratch/out" "$scratch/report" ||
+    fail "another report: $(diff "$scratch/report" "$scratch/out" | head -5)"
+  cp "$scratch/working" "$work/DRIVERS2.TXT"
+  shimmed_report adjuster --changes SHIM_CHANGE=DRIVERS2.TXT:end:cut
+  expect_not_read adjuster DRIVERS2.TXT
+}
+
 # A "regular file" whose size says 0 and that gives bytes without end, read as an ordinary user.
 @test "--check of /proc/self/pagemap as the roster: a read error, not a reading without end" {
   local runner=() code=0

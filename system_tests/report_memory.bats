@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
-# The memory of TUNEPICK --update and adjuster --check does not grow with the settings file: a
-# million lines of a car that left (--update), a million lines with two findings each (--check)
+# The memory of TUNEPICK --update and adjuster --check does not grow with the settings file,
+# nor that of adjuster --changes with its report: a million lines of a car that left (--update),
+# a million lines with two findings each (--check), a million changed driver lines (--changes)
 # take at most 1 MiB more at their peak than the same program on the example's 43 lines, in the
 # same test. The peak resident size is GNU time's (%M, KiB).
 load helper
@@ -25,6 +26,16 @@ measure() {
   ran_exit=0
   (cd "$folder" && /usr/bin/time -o "$scratch/peak" -f %M "$@" </dev/null >"$scratch/out" \
     2>/dev/null) || ran_exit=$?
+  peak=$(tail -n 1 "$scratch/peak")
+}
+
+# measure, the standard output kept to its last two lines: a report too long to keep.
+measure_to_tail() {
+  local folder=$1
+  shift
+  ran_exit=0
+  (cd "$folder" && set -o pipefail && /usr/bin/time -o "$scratch/peak" -f %M "$@" </dev/null \
+    2>/dev/null | tail -n 2 >"$scratch/out") || ran_exit=$?
   peak=$(tail -n 1 "$scratch/peak")
 }
 
@@ -63,4 +74,26 @@ TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."
   assert_equal "$(sed -n 1001p "$scratch/out")" "and 1999000 more findings"
   assert_equal "$(tail -n 1 "$scratch/out")" \
     "43 driver lines in DRIVERS3.TXT, 1000043 lines in TUNEPICK.TXT, 2000000 findings"
+}
+
+@test "adjuster --changes on a million changed driver lines" {
+  local car example
+  # Car 4's line to its 80 columns, and the same with its first value raised.
+  car=$(sed -n 3p "$repository/examples/DRIVERS3.TXT" | cut -c 1-80)
+  [ "${car:16:3}" = 611 ] || fail "car 4's first value is not 611: $car"
+  sed "3s/^${car:0:16}611/${car:0:16}672/" "$scratch/example/DRIVERS3.TXT" \
+    >"$scratch/example/DRIVERS2.TXT"
+  yes "$car"$'\r' | head -n 1000000 >"$scratch/million/DRIVERS3.TXT"
+  yes "${car:0:16}672${car:19}"$'\r' | head -n 1000000 >"$scratch/million/DRIVERS2.TXT"
+  measure_to_tail "$scratch/example" "$(program_path adjuster)" --changes
+  [ "$ran_exit" -eq 0 ] || fail "the report on the example ended with $ran_exit"
+  assert_equal "$(tail -n 1 "$scratch/out")" \
+    "43 driver lines, 1 changed: 1 better, 0 worse, 0 evened; aggression same"
+  example=$peak
+  measure_to_tail "$scratch/million" "$(program_path adjuster)" --changes
+  [ "$ran_exit" -eq 0 ] || fail "the report on a million lines ended with $ran_exit"
+  within_a_mebibyte "$example" "$peak"
+  assert_equal "$(cat "$scratch/out")" \
+    "1000000 driver lines, 1000000 changed: 1000000 better, 0 worse, 0 evened;
+aggression same"
 }

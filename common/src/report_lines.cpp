@@ -7,6 +7,20 @@
 
 namespace rosterprep {
 
+void addWrappedLines(std::vector<std::string>& lines, const std::vector<std::string>& words,
+                     std::size_t width) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  lines.push_back(line);
+}
+
 std::string quoted(std::string_view bytes) {
   std::string text = "\"";
   for (char byte : bytes) {

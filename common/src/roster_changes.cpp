@@ -3,12 +3,15 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/cp437.h"
 #include "common/program_end.h"
 #include "common/program_steps.h"
 #include "common/report_lines.h"
+#include "common/report_output.h"
 #include "common/roster.h"
 
 namespace rosterprep {
@@ -32,18 +35,6 @@ struct LineStart {
   RosterRecord record;  // a driver record's columns, separators blanked
   TextValue bytes;      // any other first piece as read
   long line = 0;
-};
-
-// One of the two files as the pairing reads it.
-struct Side {
-  Side(LineFiles& files, int slot, std::string_view file) : reader(files, slot), name(file) {}
-
-  RosterReader reader;
-  std::string_view name;
-  long bareLine = 0;  // the first line ended by LF alone, 0 for none
-  long lines = 0;     // lines read so far
-  bool ended = false;
-  RosterPiece last;  // the last piece read
 };
 
 // One value field of a changed driver line, as the report reads it.
@@ -77,76 +68,98 @@ struct FieldChange {
   }
 };
 
-std::string rightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+// `text` added to `to`, blanks before it to fill `width` columns.
+void addRightAligned(std::string& to, std::string_view text, std::size_t width) {
+  if (text.size() < width) to.append(width - text.size(), ' ');
+  to += text;
 }
 
-// A text as one field of a CSV row (RFC 4180): in quotes, its quotes doubled, when it holds a
-// comma, a quote or a line end.
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string field = "\"";
+// A text as one field of a CSV row (RFC 4180), added to `to`: in quotes, its quotes doubled,
+// when it holds a comma, a quote or a line end.
+void addCsvField(std::string& to, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    to += text;
+    return;
+  }
+  to += '"';
   for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
+    if (c == '"') to += '"';
+    to += c;
   }
-  return field + "\"";
+  to += '"';
 }
 
-// The driver's name as the screen shows it: each byte its code page 437 glyph, in UTF-8, the
-// blanks after it dropped.
-std::string shownName(std::string_view name) {
-  std::string shown;
+// The driver's name as the screen shows it, added to `to`: each byte its code page 437 glyph,
+// in UTF-8, the blanks after it dropped.
+void addShownName(std::string& to, std::string_view name) {
   for (char byte : name.substr(0, name.find_last_not_of(' ') + 1)) {
-    shown += glyphUtf8(static_cast<unsigned char>(byte));
+    to += glyphUtf8(static_cast<unsigned char>(byte));
   }
-  return shown;
 }
 
-class ChangesReport {
+// One reading of both files from their start, pairing their lines. Without an output it only
+// sees that both read to their end; with one, it writes the report as it reads.
+class ChangesPass {
  public:
-  ChangesReport(const std::string& directory, ChangesForm form, std::string& out, std::string& err)
-      : files_(directory), form_(form), out_(out), err_(err) {}
+  // `out` and `err` null for the reading that writes nothing.
+  ChangesPass(LineFiles& files, ChangesForm form, const LineEnds& masterEnds,
+              const LineEnds& workingEnds, ReportOutput* out, std::string* err)
+      : form_(form),
+        out_(out),
+        err_(err),
+        master_(files, SLOT_MASTER, MASTER_ROSTER_NAME, masterEnds.firstBareLineFeedLine),
+        working_(files, SLOT_WORKING, OUTPUT_ROSTER_NAME, workingEnds.firstBareLineFeedLine) {}
 
-  int run() {
-    bool master = openReportInput(files_, SLOT_MASTER, MASTER_ROSTER_NAME,
-                                  "copy the simulation's roster to DRIVERS3.TXT here", err_);
-    bool working = openReportInput(files_, SLOT_WORKING, OUTPUT_ROSTER_NAME,
-                                   "run adjuster or evener first", err_);
-    if (!master || !working) return EXIT_FINDINGS;
-    LineEnds masterEnds = files_.scanLineEnds(SLOT_MASTER);
-    LineEnds workingEnds = files_.scanLineEnds(SLOT_WORKING);
-    if (masterEnds.status != STATUS_OK || workingEnds.status != STATUS_OK) {
-      err_ += cannotBeRead(masterEnds.status != STATUS_OK ? master_.name : working_.name);
-      return EXIT_FINDINGS;
-    }
-    master_.bareLine = masterEnds.firstBareLineFeedLine;
-    working_.bareLine = workingEnds.firstBareLineFeedLine;
-    if (form_ == ChangesForm::csv) out_ += csvHeader();
+  // Pairs every line, and ends the report: false after a failed read, which failedFile() names.
+  bool run() {
+    if (writing() && form_ == ChangesForm::csv) addCsvHeader();
     reportBareLineFeed(master_);
     reportBareLineFeed(working_);
-    if (!pairLines()) {
-      out_.clear();
-      err_ += cannotBeRead(failedFile_);
-      return EXIT_FINDINGS;
-    }
+    if (!pairLines()) return false;
     if (findings_ > ReportFindings::FINDINGS_SHOWN) {
-      findingsOut() +=
+      addFindingText(
           "and " +
           counted(findings_ - ReportFindings::FINDINGS_SHOWN, "more finding", "more findings") +
-          "\n";
+          "\n");
     }
-    if (form_ == ChangesForm::text) out_ += summary();
-    return findings_ == 0 ? EXIT_NOTHING_TO_REPORT : EXIT_FINDINGS;
+    if (writing() && form_ == ChangesForm::text) addSummary();
+    return true;
   }
+  std::string_view failedFile() const { return failedFile_; }
+  long findings() const { return findings_; }
 
  private:
-  std::string& findingsOut() { return form_ == ChangesForm::text ? out_ : err_; }
+  // One of the two files as the pairing reads it.
+  struct Side {
+    Side(LineFiles& files, int slot, std::string_view file, long firstBareLine)
+        : reader(files, slot), name(file), bareLine(firstBareLine) {}
+
+    RosterReader reader;
+    std::string_view name;
+    long bareLine = 0;  // the first line ended by LF alone, 0 for none
+    long lines = 0;     // lines read so far
+    bool ended = false;
+    RosterPiece last;  // the last piece read
+  };
+
+  bool writing() const { return out_ != nullptr; }
+
+  // Findings go among the changes in the text form, to standard error beside the CSV.
+  void addFindingText(std::string_view text) {
+    if (!writing()) return;
+    if (form_ == ChangesForm::text) {
+      out_->add(text);
+    } else {
+      err_->append(text);
+    }
+  }
 
   void finding(std::string_view file, long line, const std::string& what) {
-    if (++findings_ > ReportFindings::FINDINGS_SHOWN) return;
-    findingsOut().append(file).append(":").append(std::to_string(line)).append(": ");
-    findingsOut().append(what).append("\n");
+    if (++findings_ > ReportFindings::FINDINGS_SHOWN || !writing()) return;
+    text_.clear();
+    text_.append(file).append(":").append(std::to_string(line)).append(": ");
+    text_.append(what).append("\n");
+    addFindingText(text_);
   }
 
   void reportBareLineFeed(const Side& side) {
@@ -155,9 +168,10 @@ class ChangesReport {
   }
 
   // The n-th line of one file with the n-th line of the other, up to the first line ended by
-  // LF alone in either: false after a failed read.
+  // LF alone in either, or until the output takes no more: false after a failed read.
   bool pairLines() {
     for (;;) {
+      if (writing() && out_->failed()) return true;
       LineStart a;
       LineStart b;
       if (!readLineStart(master_, a) || !readLineStart(working_, b)) return false;
@@ -169,7 +183,6 @@ class ChangesReport {
       pair(a, b, sameRest);
     }
   }
-
   static bool pastBareLineFeed(const Side& side, const LineStart& start) {
     return start.present && side.bareLine != 0 && start.line >= side.bareLine;
   }
@@ -288,24 +301,41 @@ class ChangesReport {
     if (!changed) return;
     ++changedLines_;
     countDirection(fields);
+    if (!writing()) return;
+    // Each line made in one text kept from line to line, then added to the output.
+    text_.clear();
     if (form_ == ChangesForm::csv) {
-      out_ += csvRow(fields, after, line);
-      return;
+      addCsvRow(fields, after, line);
+    } else {
+      addChangeLines(fields, after, line);
     }
-    out_ += "DRIVERS2.TXT:" + std::to_string(line) + ": " +
-            carText(after.field(RosterField::carNumber));
-    std::string name = shownName(after.field(RosterField::driverName));
-    if (!name.empty()) out_ += ", " + name;
-    out_ += "\n";
+    out_->add(text_);
+  }
+
+  void addChangeLines(const std::array<FieldChange, VALUE_FIELD_COUNT>& fields,
+                      const RosterRecord& after, long line) {
+    text_.append("DRIVERS2.TXT:").append(std::to_string(line)).append(": ");
+    text_ += carText(after.field(RosterField::carNumber));
+    std::string_view name = after.field(RosterField::driverName);
+    if (name.find_first_not_of(' ') != std::string_view::npos) {
+      text_ += ", ";
+      addShownName(text_, name);
+    }
+    text_ += '\n';
     for (int k = 1; k <= VALUE_FIELD_COUNT; ++k) {
       const FieldChange& field = fields[k - 1];
       if (!field.changed()) continue;
-      std::string fieldName(FIELD_NAMES[k - 1]);
-      fieldName.resize(FIELD_NAME_WIDTH, ' ');
+      text_ += "  ";
+      text_ += FIELD_NAMES[k - 1];
+      text_.append(FIELD_NAME_WIDTH - FIELD_NAMES[k - 1].size() + 1, ' ');
+      addRightAligned(text_, field.shown(field.oldValue, field.oldText), 4);
+      text_ += " -> ";
+      addRightAligned(text_, field.shown(field.newValue, field.newText), 4);
+      text_ += "  ";
       std::string percent = field.percent();
-      out_ += "  " + fieldName + " " + rightAligned(field.shown(field.oldValue, field.oldText), 4) +
-              " -> " + rightAligned(field.shown(field.newValue, field.newText), 4) + "  " +
-              rightAligned(percent == "-" ? percent : percent + "%", 7) + "\n";
+      if (percent != "-") percent += '%';
+      addRightAligned(text_, percent, 7);
+      text_ += '\n';
     }
   }
 
@@ -329,49 +359,66 @@ class ChangesReport {
     if (fields[6].changed() || fields[7].changed()) ++aggressionChanged_;
   }
 
-  static std::string csvHeader() {
-    std::string header = "line,car number,driver name";
+  void addCsvHeader() {
+    text_ = "line,car number,driver name";
     for (std::string_view name : FIELD_NAMES) {
-      header += "," + std::string(name) + " old," + std::string(name) + " new," +
-                std::string(name) + " change %";
+      for (std::string_view column : {" old", " new", " change %"}) {
+        text_.append(",").append(name).append(column);
+      }
     }
-    return header + "\r\n";
+    text_ += "\r\n";
+    out_->add(text_);
   }
 
-  static std::string csvRow(const std::array<FieldChange, VALUE_FIELD_COUNT>& fields,
-                            const RosterRecord& after, long line) {
-    std::string row = std::to_string(line) + "," +
-                      csvField(withoutBlanks(after.field(RosterField::carNumber))) + "," +
-                      csvField(shownName(after.field(RosterField::driverName)));
+  void addCsvRow(const std::array<FieldChange, VALUE_FIELD_COUNT>& fields,
+                 const RosterRecord& after, long line) {
+    text_.append(std::to_string(line)).append(",");
+    addCsvField(text_, withoutBlanks(after.field(RosterField::carNumber)));
+    text_ += ',';
+    name_.clear();
+    addShownName(name_, after.field(RosterField::driverName));
+    addCsvField(text_, name_);
     for (const FieldChange& field : fields) {
       if (!field.changed()) {
-        row += ",,,";
+        text_ += ",,,";
         continue;
       }
-      auto cell = [](const std::optional<int>& value, std::string_view text) {
-        return value ? std::to_string(*value) : csvField(text);
-      };
+      for (const auto& [value, columns] :
+           {std::pair{field.oldValue, field.oldText}, std::pair{field.newValue, field.newText}}) {
+        text_ += ',';
+        if (value) {
+          text_ += std::to_string(*value);
+        } else {
+          addCsvField(text_, columns);
+        }
+      }
       std::string percent = field.percent();
-      if (percent[0] == '+') percent.erase(0, 1);
-      row += "," + cell(field.oldValue, field.oldText) + "," + cell(field.newValue, field.newText) +
-             "," + percent;
+      text_.append(",").append(percent[0] == '+' ? percent.substr(1) : percent);
     }
-    return row + "\r\n";
+    text_ += "\r\n";
   }
 
-  std::string summary() const {
-    return counted(driverLines_, "driver line", "driver lines") + ", " +
-           std::to_string(changedLines_) + " changed: " + std::to_string(better_) + " better, " +
-           std::to_string(worse_) + " worse, " + std::to_string(evened_) + " evened; " +
-           (aggressionChanged_ > 0 ? "aggression changed" : "aggression same") + "\n";
+  // The last lines: the counts, wrapped where they would pass the report's 79 columns.
+  void addSummary() {
+    std::vector<std::string> lines;
+    addWrappedLines(
+        lines, {counted(driverLines_, "driver line", "driver lines") + ",",
+                std::to_string(changedLines_) + " changed:", std::to_string(better_) + " better,",
+                std::to_string(worse_) + " worse,", std::to_string(evened_) + " evened;",
+                aggressionChanged_ > 0 ? "aggression changed" : "aggression same"});
+    for (const std::string& line : lines) {
+      out_->add(line);
+      out_->add("\n");
+    }
   }
 
-  LineFiles files_;
   ChangesForm form_;
-  std::string& out_;
-  std::string& err_;
-  Side master_{files_, SLOT_MASTER, MASTER_ROSTER_NAME};
-  Side working_{files_, SLOT_WORKING, OUTPUT_ROSTER_NAME};
+  ReportOutput* out_;
+  std::string* err_;
+  Side master_;
+  Side working_;
+  std::string text_;  // the lines being made
+  std::string name_;  // a driver's name as shown
   std::string_view failedFile_;
   long findings_ = 0;
   long driverLines_ = 0;
@@ -382,10 +429,56 @@ class ChangesReport {
   long aggressionChanged_ = 0;
 };
 
+// Both files opened and scanned, read once to see that they read to their end, then read
+// again for the report: a file that cannot be read to its end leaves standard output empty,
+// and the memory taken does not grow with the report.
+class ChangesReport {
+ public:
+  ChangesReport(const std::string& directory, ChangesForm form, ReportOutput& out, std::string& err)
+      : files_(directory), form_(form), out_(out), err_(err) {}
+
+  int run() {
+    bool master = openReportInput(files_, SLOT_MASTER, MASTER_ROSTER_NAME,
+                                  "copy the simulation's roster to DRIVERS3.TXT here", err_);
+    bool working = openReportInput(files_, SLOT_WORKING, OUTPUT_ROSTER_NAME,
+                                   "run adjuster or evener first", err_);
+    if (!master || !working) return EXIT_FINDINGS;
+    LineEnds masterEnds = files_.scanLineEnds(SLOT_MASTER);
+    LineEnds workingEnds = files_.scanLineEnds(SLOT_WORKING);
+    if (masterEnds.status != STATUS_OK) return cannotBeReadAtAll(MASTER_ROSTER_NAME);
+    if (workingEnds.status != STATUS_OK) return cannotBeReadAtAll(OUTPUT_ROSTER_NAME);
+    ChangesPass reading(files_, form_, masterEnds, workingEnds, nullptr, nullptr);
+    if (!reading.run()) return cannotBeReadAtAll(reading.failedFile());
+    if (!readAgain(SLOT_MASTER)) return cannotBeReadAtAll(MASTER_ROSTER_NAME);
+    if (!readAgain(SLOT_WORKING)) return cannotBeReadAtAll(OUTPUT_ROSTER_NAME);
+    // Read again to the sizes they had at open: a file changed in between is a read error.
+    ChangesPass report(files_, form_, masterEnds, workingEnds, &out_, &err_);
+    if (!report.run()) {
+      out_.discardHeld();
+      return cannotBeReadAtAll(report.failedFile());
+    }
+    return report.findings() == 0 ? EXIT_NOTHING_TO_REPORT : EXIT_FINDINGS;
+  }
+
+ private:
+  bool readAgain(int slot) { return files_.seekForReading(slot, 0) == STATUS_OK; }
+
+  // No report stands, only the error.
+  int cannotBeReadAtAll(std::string_view name) {
+    err_ = cannotBeRead(name);
+    return EXIT_FINDINGS;
+  }
+
+  LineFiles files_;
+  ChangesForm form_;
+  ReportOutput& out_;
+  std::string& err_;
+};
+
 }  // namespace
 
-int reportRosterChanges(const std::string& directory, ChangesForm form, std::string& standardOutput,
-                        std::string& standardError) {
+int reportRosterChanges(const std::string& directory, ChangesForm form,
+                        ReportOutput& standardOutput, std::string& standardError) {
   ChangesReport report(directory, form, standardOutput, standardError);
   return report.run();
 }

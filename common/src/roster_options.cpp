@@ -7,16 +7,20 @@ namespace rosterprep {
 
 namespace {
 
-int checkSettings(const ProgramUsage& program, std::string& standardOutput,
+// The check's report is short (its findings written out are bounded): made whole, then added.
+int checkSettings(const ProgramUsage& program, ReportOutput& standardOutput,
                   std::string& standardError) {
-  return checkField(".", *program.settings, standardOutput, standardError);
+  std::string report;
+  int exitCode = checkField(".", *program.settings, report, standardError);
+  standardOutput.add(report);
+  return exitCode;
 }
 
-int reportChanges(const ProgramUsage&, std::string& standardOutput, std::string& standardError) {
+int reportChanges(const ProgramUsage&, ReportOutput& standardOutput, std::string& standardError) {
   return reportRosterChanges(".", ChangesForm::text, standardOutput, standardError);
 }
 
-int reportChangesAsCsv(const ProgramUsage&, std::string& standardOutput,
+int reportChangesAsCsv(const ProgramUsage&, ReportOutput& standardOutput,
                        std::string& standardError) {
   return reportRosterChanges(".", ChangesForm::csv, standardOutput, standardError);
 }

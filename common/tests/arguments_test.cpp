@@ -80,12 +80,12 @@ TEST(Arguments, UsageTextNamesTheProgramItsPurposeAndEveryExitCode) {
 // two, as adjuster has --check and --changes [--csv].
 void plainBody(Runtime&) {}
 void otherBody(Runtime&) {}
-int reportNothing(const ProgramUsage&, std::string& out, std::string&) {
-  out = "reported\n";
+int reportNothing(const ProgramUsage&, ReportOutput& out, std::string&) {
+  out.add("reported\n");
   return 1;
 }
-int reportAsCsv(const ProgramUsage&, std::string& out, std::string&) {
-  out = "as,csv\r\n";
+int reportAsCsv(const ProgramUsage&, ReportOutput& out, std::string&) {
+  out.add("as,csv\r\n");
   return 0;
 }
 const ProgramOption UPDATE = {.name = "--update",

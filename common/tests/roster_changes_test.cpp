@@ -59,6 +59,36 @@ const std::string CAR_4_BETTER_REPORT =
     "  performance 3 low   500 ->  450   -10.0%\n"
     "  performance 3 high  540 ->  486   -10.0%\n";
 
+// `count` cars (a multiple of 3), every one changed: the first third better, the next worse,
+// the last evened (field 1 up, field 2 down), the first car's aggression raised too; and the
+// report of it.
+std::string carsInThirds(int count, bool changed) {
+  std::vector<Car> cars;
+  for (int i = 0; i < count; ++i) {
+    std::string values = BEFORE;
+    if (changed) {
+      values = i < count / 3       ? "770 740 600 640 500 540 400 600"
+               : i < 2 * count / 3 ? "630 740 600 640 500 540 400 600"
+                                   : "770 666 600 640 500 540 400 600";
+      if (i == 0) values = "770 740 600 640 500 540 401 600";
+    }
+    cars.push_back({" 4", values});
+  }
+  return roster(cars);
+}
+std::string carsInThirdsReport(int count) {
+  std::string report;
+  for (int i = 0; i < count; ++i) {
+    bool worse = i >= count / 3 && i < 2 * count / 3;
+    report += "DRIVERS2.TXT:" + std::to_string(i + 2) + ": car 4, Dusty Carburetti\n";
+    report += worse ? "  performance 1 low   700 ->  630   -10.0%\n"
+                    : "  performance 1 low   700 ->  770   +10.0%\n";
+    if (i >= 2 * count / 3) report += "  performance 1 high  740 ->  666   -10.0%\n";
+    if (i == 0) report += "  aggression low      400 ->  401    +0.3%\n";
+  }
+  return report;
+}
+
 struct ChangesCase {
   std::string name;
   std::string master;
@@ -148,6 +178,11 @@ const ChangesCase CASES[] = {
      "DRIVERS2.TXT:1: line ends with LF alone: save it with CR LF line ends\n"
      "0 driver lines, 0 changed: 0 better, 0 worse, 0 evened; aggression same\n",
      "", 1},
+    // One line would pass 79 columns: the summary goes on on a second line.
+    {"three-digit counts: the summary on two lines", carsInThirds(300, false),
+     carsInThirds(300, true),
+     carsInThirdsReport(300) + "300 driver lines, 300 changed: 100 better, 100 worse, 100 evened;\n"
+                               "aggression changed\n"},
     {"no DRIVERS2.TXT", TWO_CARS, MISSING, "",
      "DRIVERS2.TXT: there is no such file in this folder; run adjuster or evener first\n", 1},
     {"no DRIVERS3.TXT", MISSING, TWO_CARS, "",
@@ -197,9 +232,11 @@ TEST(RosterChanges, ReportsEachChangedDriverLineAndLeavesTheFolderAsItWas) {
     run.writeFile("TUNEPICK.TXT", "CARNO  4     1     1B" + CRLF);
     run.writeFile(".DRIVERS2.TXT.rosterprep-AbCdE1", "LEFT BY A KILLED RUN");
     auto before = run.folderState();
-    std::string out;
+    ReportOutput output;
     std::string err;
-    EXPECT_EQ(reportRosterChanges(run.folder().string(), c.form, out, err), c.exitCode) << c.name;
+    EXPECT_EQ(reportRosterChanges(run.folder().string(), c.form, output, err), c.exitCode)
+        << c.name;
+    const std::string& out = output.held();
     EXPECT_EQ(out, c.out) << c.name;
     EXPECT_EQ(err, c.err) << c.name;
     EXPECT_EQ(run.folderState(), before) << c.name;
@@ -209,6 +246,60 @@ TEST(RosterChanges, ReportsEachChangedDriverLineAndLeavesTheFolderAsItWas) {
       EXPECT_LE(end - start, 79u) << c.name << ": " << out.substr(start, end - start);
     }
   }
+}
+
+// What a writer was handed: each block's size, all the bytes, and whether the end was marked.
+struct HandedOn {
+  std::vector<std::size_t> blocks;
+  std::string bytes;
+  bool ended = false;
+  int failWith = 0;  // the error the writer gives, 0 to take everything
+
+  static int take(void* context, std::string_view bytes, bool last) {
+    auto& handed = *static_cast<HandedOn*>(context);
+    handed.blocks.push_back(bytes.size());
+    handed.bytes += bytes;
+    handed.ended = handed.ended || last;
+    return handed.failWith;
+  }
+};
+
+// A report longer than a block goes out a block at a time as it is made, the same bytes as the
+// report made whole; the reading before it writes nothing.
+TEST(RosterChanges, ALongReportGoesOutABlockAtATime) {
+  ProgramRun run;
+  run.writeFile("DRIVERS3.TXT", carsInThirds(1500, false));
+  run.writeFile("DRIVERS2.TXT", carsInThirds(1500, true));
+  ReportOutput whole;
+  std::string err;
+  ASSERT_EQ(reportRosterChanges(run.folder().string(), ChangesForm::text, whole, err), 0);
+  ASSERT_GT(whole.held().size(), 2 * ReportOutput::BLOCK_BYTES);
+  HandedOn handed;
+  ReportOutput output(HandedOn::take, &handed);
+  EXPECT_EQ(reportRosterChanges(run.folder().string(), ChangesForm::text, output, err), 0);
+  EXPECT_TRUE(output.finish());
+  EXPECT_EQ(handed.bytes, whole.held());
+  EXPECT_TRUE(handed.ended);
+  ASSERT_GE(handed.blocks.size(), 3u);
+  for (std::size_t k = 0; k + 1 < handed.blocks.size(); ++k) {
+    EXPECT_GE(handed.blocks[k], ReportOutput::BLOCK_BYTES) << k;
+    EXPECT_LT(handed.blocks[k], ReportOutput::BLOCK_BYTES + 200) << k;
+  }
+}
+
+// A write that fails is the last: nothing more is handed on, and the end says so.
+TEST(ReportOutput, NothingGoesOutAfterAFailedWrite) {
+  HandedOn handed;
+  handed.failWith = 28;
+  ReportOutput output(HandedOn::take, &handed);
+  const std::string block(ReportOutput::BLOCK_BYTES, 'x');
+  output.add(block);
+  output.add(block);
+  EXPECT_TRUE(output.failed());
+  EXPECT_FALSE(output.finish());
+  EXPECT_EQ(output.error(), 28);
+  EXPECT_EQ(handed.blocks, std::vector<std::size_t>{ReportOutput::BLOCK_BYTES});
+  EXPECT_TRUE(output.held().empty());
 }
 
 }  // namespace

@@ -134,19 +134,9 @@ class KeptLines {
   std::unordered_map<std::uint32_t, Search> searches_;  // one entry per car number
 };
 
-// The words one after the other, a blank between them, a new row where the next would not fit.
+// The words as rows of the screen, each within its 79 columns.
 void addWrapped(std::vector<std::string>& rows, const std::vector<std::string>& words) {
-  constexpr std::size_t rowMax = SCREEN_COLUMNS - 1;
-  std::string row;
-  for (const std::string& word : words) {
-    if (!row.empty() && row.size() + 1 + word.size() > rowMax) {
-      rows.push_back(row);
-      row.clear();
-    }
-    if (!row.empty()) row += ' ';
-    row += word;
-  }
-  rows.push_back(row);
+  addWrappedLines(rows, words, SCREEN_COLUMNS - 1);
 }
 
 // `lead`, then the names of a list, then `after`: its first word joined to the last name

@@ -10,6 +10,7 @@
 
 #include "common/field_check.h"
 #include "common/program_end.h"
+#include "common/report_output.h"
 
 namespace rosterprep {
 
@@ -17,9 +18,9 @@ struct Runtime;
 using ProgramBody = void (*)(Runtime&);
 struct ProgramUsage;
 
-// A report made in place of a run of `program`: it fills standard output and error and gives
-// the exit code.
-using ProgramReport = int (*)(const ProgramUsage& program, std::string& standardOutput,
+// A report made in place of a run of `program`: it adds its text to standard output as it
+// makes it, fills standard error and gives the exit code.
+using ProgramReport = int (*)(const ProgramUsage& program, ReportOutput& standardOutput,
                               std::string& standardError);
 
 // An option of a program's own, which runs it another way. Either the reports are set

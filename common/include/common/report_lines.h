@@ -2,12 +2,22 @@
 // cars and counts, how many line findings they write out, and the opening of their inputs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/line_files.h"
 
 namespace rosterprep {
+
+// The most columns a line of a report takes.
+inline constexpr std::size_t REPORT_COLUMNS = 79;
+
+// The words one after the other, a blank between them, a new line where the next would pass
+// `width` columns (a word longer than that stands on a line of its own).
+void addWrappedLines(std::vector<std::string>& lines, const std::vector<std::string>& words,
+                     std::size_t width = REPORT_COLUMNS);
 
 // A text as a report quotes it: printable ASCII as it is, any other byte as \xHH.
 std::string quoted(std::string_view bytes);
