@@ -242,6 +242,30 @@ PITPREP2.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."
   assert_equal "$(cd "$full" && ls -A && cksum TUNEPICK.TXT)" "$before"
 }
 
+# --update reads DRIVERS3.TXT twice (the cars, then the new file in their order) and
+# TUNEPICK.TXT again where it keeps a line: either file cut short (the fault shim, at the end of
+# its first reading) is one that could not be read to its end. Nothing is written: TUNEPICK.TXT
+# is as the cut left it, or as it was, and nothing is left beside it.
+@test "TUNEPICK --update reads each file again as it was: cut short in between, nothing written" {
+  local file code expected
+  cp "$work/DRIVERS3.TXT" "$work/TUNEPICK.TXT" "$scratch/"
+  for file in DRIVERS3.TXT TUNEPICK.TXT; do
+    cp "$scratch/DRIVERS3.TXT" "$scratch/TUNEPICK.TXT" "$work/"
+    expected=$(cksum <"$scratch/TUNEPICK.TXT")
+    [ "$file" = DRIVERS3.TXT ] ||
+      expected=$(head -c $(($(stat -c %s "$scratch/TUNEPICK.TXT") / 2)) "$scratch/TUNEPICK.TXT" | cksum)
+    code=0
+    (cd "$work" && printf '1\n5\nB\n\n' |
+      env "LD_PRELOAD=$(fault_shim_file)${LD_PRELOAD:+:$LD_PRELOAD}" SHIM_CHANGE="$file:end:cut" \
+        "$(program_path TUNEPICK)" --update >"$scratch/log") || code=$?
+    [ "$code" -eq 1 ] || fail "$file cut: TUNEPICK --update ended with $code: $(tail -n 3 "$scratch/log")"
+    assert_equal "$(tail -n 2 "$scratch/log")" "***ERROR - $file FILE CANNOT BE OPENED
+*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED"
+    assert_equal "$(cksum <"$work/TUNEPICK.TXT")" "$expected"
+    assert_equal "$(ls -A "$work" | tr '\n' ' ')" "DRIVERS3.TXT PITPREP2.TXT TUNEPICK.TXT "
+  done
+}
+
 # After a race's run in a folder of the example's files (car 4 named with a quote and a comma,
 # which CSV must quote, and changed on every run): --changes names every changed driver line,
 # and the CSV form holds the same lines and values; neither touches a file.
