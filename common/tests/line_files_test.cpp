@@ -1044,6 +1044,18 @@ TEST(SeekForReading, FromTheStartReadsTheSameFileAgain) {
   EXPECT_EQ(files.seekForReading(2, 0), STATUS_NOT_FOR_READING);
 }
 
+// The count reads the file to the size it had at open: one cut or grown since is a read error.
+TEST(CountLines, AFileThatChangedSizeSinceItWasOpenedIsAReadError) {
+  for (std::uintmax_t newSize : {std::uintmax_t{10}, std::uintmax_t{1000}}) {
+    TempFolder folder;
+    folder.put("IN.TXT", numberedLines(40));
+    LineFiles files(folder.path());
+    ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+    std::filesystem::resize_file(folder.file("IN.TXT"), newSize);
+    EXPECT_EQ(files.countLines(1).status, STATUS_NOT_ITS_SIZE) << newSize;
+  }
+}
+
 #ifndef _WIN32  // symbolic links: POSIX only
 // Which names of the master lead through a link to the file that the output's name leads to.
 TEST(ReadsThroughLinkTo, OnlyALinkToTheFileOfTheOtherName) {
