@@ -103,19 +103,28 @@ check_arguments() {
       --help -x
     check_arguments "$program" 2 err "$program: unknown argument ''; see $program --help" ''
   done
+  for program in adjuster evener; do
+    check_arguments "$program" 2 err \
+      "$program: --changes takes no other argument than --csv; see $program --help" \
+      --changes --CSV
+  done
 }
 
 # A report that cannot be written to standard output (a full disk: /dev/full) is a failure, as
 # the usual tools take it: exit 1 and one line on standard error. A plain run's screen log is
 # not its output: one that cannot be written leaves the run's exit code 0 and its file written.
-@test "--help, --version, --check whose report cannot be written: exit 1, a line on stderr" {
+@test "--help, --version, --check, --changes whose report cannot be written: exit 1, a line on stderr" {
   local program arguments code
   local NOT_WRITTEN='the report could not be written to standard output'
   mkdir "$scratch/run"
   (cd "$scratch/run" && default_files adjuster)
+  # A working roster that pairs with the master, so that --changes would end with 0.
+  cp "$scratch/run/DRIVERS3.TXT" "$scratch/run/DRIVERS2.TXT"
+  (cd "$scratch/run" && "$(program_path adjuster)" --changes >/dev/null) ||
+    fail "adjuster --changes to a file ended with $?"
   for program in TUNEPICK adjuster evener; do
-    for arguments in --help --version --check; do
-      [ "$arguments" != --check ] || [ "$program" != TUNEPICK ] || continue
+    for arguments in --help --version --check --changes '--changes --csv'; do
+      [[ "$arguments" != --ch* ]] || [ "$program" != TUNEPICK ] || continue
       code=0
       (cd "$scratch/run" && "$(program_path "$program")" $arguments >/dev/full \
         2>"$scratch/err") || code=$?

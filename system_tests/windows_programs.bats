@@ -143,13 +143,13 @@ field_changed() {
 
 # Arguments: $1 program, $2 the exit code both must give, then the arguments. The .EXE answers
 # with the line ends of Windows; otherwise its answer is the Linux program's, and neither
-# touches the files of its folder.
+# touches the files of its folder ($case_setup makes them, with_settings when not set).
 arguments_case() {
   local program=$1 want_exit=$2 side stream work=$scratch code
   shift 2
   mkdir -p "$work/linux" "$work/windows"
   for side in linux windows; do
-    (cd "$work/$side" && with_settings)
+    (cd "$work/$side" && "${case_setup:-with_settings}")
   done
   listing "$work/linux" >"$work/before.files"
   code=0
@@ -180,6 +180,11 @@ $(diff -u "$work/linux.$stream" <(tr -d '\r' <"$work/windows.$stream") | head -1
 @test "evener --version" { arguments_case evener 0 --version; }
 @test "adjuster with a bad argument" { arguments_case adjuster 2 DRIVERS2.TXT; }
 @test "evener --check" { arguments_case evener 0 --check; }
+after_a_run() {
+  with_settings
+  cp "$fixtures/examples/evener-even.DRIVERS2.TXT" DRIVERS2.TXT
+}
+@test "evener --changes after a run" { case_setup=after_a_run arguments_case evener 0 --changes; }
 
 # The read-error rows of the fault table on the .EXE files: the reads of an input fail part way
 # (the fault shim, preloaded into wine, knows the file at each read by the path of the

@@ -32,11 +32,13 @@ need_files() {
 }
 
 # What the tests of a Linux build need: the build tools, tmux, bats with its two libraries,
-# libfaketime (preloaded for the frozen clock), strace and, for runs as another user, setpriv.
+# libfaketime (preloaded for the frozen clock), strace, for runs as another user setpriv,
+# Python (reading a CSV report back) and GNU time (a run's peak memory).
 need_test_packages() {
-  need_packages cmake:cmake g++:g++ tmux:tmux bats:bats strace:strace setpriv:util-linux &&
+  need_packages cmake:cmake g++:g++ tmux:tmux bats:bats strace:strace setpriv:util-linux \
+    python3:python3 &&
     need_files /usr/lib/bats/bats-support/load.bash:bats-support \
-      /usr/lib/bats/bats-assert/load.bash:bats-assert \
+      /usr/lib/bats/bats-assert/load.bash:bats-assert /usr/bin/time:time \
       "/usr/lib/$(gcc -dumpmachine)/faketime/libfaketime.so.1:libfaketime"
 }
 

@@ -286,9 +286,11 @@ else
 fi
 
 echo "Checking $(basename "$zip") (the programs under wine) ..."
-windows_contents="ADJUSTER-CHECK.CMD
+windows_contents="ADJUSTER-CHANGES.CMD
+ADJUSTER-CHECK.CMD
 ADJUSTER-RUN.CMD
 ADJUSTER.EXE
+EVENER-CHANGES.CMD
 EVENER-CHECK.CMD
 EVENER-RUN.CMD
 EVENER.EXE
@@ -328,9 +330,11 @@ if unzip -q "$zip" -d "$work/zip"; then
   # folder of its own: ADJUSTER-RUN in an empty one (no roster: 1), the others in a copy of the
   # examples where the settings file the launcher's program reads lacks the last car's line
   # (--check: a finding, 1), or has every line (0 findings, 0); --update asks about that car.
+  # ADJUSTER-CHANGES finds a DRIVERS2.TXT with car 4 changed (0), EVENER-CHANGES none (1).
   launchers=$work/launchers
   mkdir -p "$launchers/ADJUSTER-RUN"
-  for name in ADJUSTER-CHECK EVENER-CHECK TUNEPICK-UPDATE TUNEPICK-UPDATE-PITPREP2; do
+  for name in ADJUSTER-CHECK EVENER-CHECK TUNEPICK-UPDATE TUNEPICK-UPDATE-PITPREP2 \
+    ADJUSTER-CHANGES EVENER-CHANGES; do
     mkdir -p "$launchers/$name"
     cp "$root"/examples/{DRIVERS3,TUNEPICK,PITPREP2}.TXT "$launchers/$name/"
   done
@@ -338,6 +342,8 @@ if unzip -q "$zip" -d "$work/zip"; then
     TUNEPICK-UPDATE-PITPREP2/PITPREP2.TXT; do
     sed -i '$d' "$launchers/$file"
   done
+  sed '3s/^\(DINFO   4 1 0 0 \)611/\1672/' "$root/examples/DRIVERS3.TXT" \
+    >"$launchers/ADJUSTER-CHANGES/DRIVERS2.TXT"
   while IFS='|' read -r name answers code line; do
     (cd "$launchers/$name" && printf '%b' "$answers" |
       "$OLDPWD/tools/wine-run.sh" "$windows_build/wine" cmd /c "$(winepath_of "$root/$name.CMD")" \
@@ -352,6 +358,8 @@ ADJUSTER-CHECK|\n|1|has no line in TUNEPICK.TXT
 EVENER-CHECK|\n|0|43 driver lines in DRIVERS3.TXT, 43 lines in PITPREP2.TXT, 0 findings
 TUNEPICK-UPDATE|1\n5\nB\n\n|0|TUNEPICK.TXT WRITTEN: ONE LINE PER CAR
 TUNEPICK-UPDATE-PITPREP2|1\n5\nB\n\n|0|PITPREP2.TXT WRITTEN: ONE LINE PER CAR
+ADJUSTER-CHANGES|\n|0|43 driver lines, 1 changed: 1 better, 0 worse, 0 evened; aggression same
+EVENER-CHANGES|\n|1|DRIVERS2.TXT: there is no such file in this folder
 EOF
   # Each --update wrote the file its launcher names, and only that one.
   [ "$(grep -c $'\r$' "$launchers/TUNEPICK-UPDATE/TUNEPICK.TXT")" = 43 ] &&

@@ -4,11 +4,14 @@
 #include "common/field_check.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
+#include "common/roster_options.h"
 #include "common/settings.h"
 
 namespace rosterprep {
 
 namespace {
+
+constexpr FieldCheckNames ADJUSTER_SETTINGS = {TUNEPICK_SETTINGS_NAME, "TUNEPICK --update"};
 
 // The work on one driver record: read its settings line, change the car if the draw says so,
 // check the car numbers match and announce the change. The rewrite pass reads the record
@@ -32,23 +35,6 @@ class AdjustDriverRecord : public DriverRecordWork {
   Runtime& runtime_;
 };
 
-int checkAgainstSettings(std::string& standardOutput, std::string& standardError) {
-  return checkField(".", {TUNEPICK_SETTINGS_NAME, "TUNEPICK --update"}, standardOutput,
-                    standardError);
-}
-
-const ProgramOption CHECK_OPTION = {
-    .name = "--check",
-    .operand = "",
-    .usage =
-        "  --check          report where DRIVERS3.TXT and TUNEPICK.TXT are out of step,\n"
-        "                   or where a setting stands in a column that is not read, one\n"
-        "                   line a finding; asks nothing and changes no file. Exit code\n"
-        "                   0 when there is nothing to report, 1 when there is.\n",
-    .report = checkAgainstSettings,
-    .body = nullptr,
-    .bodyWithOperand = nullptr};
-
 }  // namespace
 
 const ProgramUsage ADJUSTER_USAGE = {
@@ -59,7 +45,7 @@ const ProgramUsage ADJUSTER_USAGE = {
     "asks nothing; it waits for Enter after a message. A settings line whose car\n"
     "number differs from the roster's gives a warning that waits for Enter; the run\n"
     "goes on and ends with exit code 0.\n",
-    &CHECK_OPTION};
+    ROSTER_PROGRAM_OPTIONS, &ADJUSTER_SETTINGS};
 
 void runAdjuster(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);

@@ -55,14 +55,21 @@ void refuseUsage(ArgumentsReply& reply, const ProgramUsage& usage, std::string_v
   reply.standardError.append(usage.name).append(" --help\n");
 }
 
-// The program's own option, given somewhere among the arguments: alone, or with its operand.
+// Whether `argument` is the option's operand: an option exactly as written, a file name in
+// any case.
+bool isOperand(const ProgramOption& option, std::string_view argument) {
+  if (option.operand.empty()) return false;
+  if (option.operand.starts_with('-')) return argument == option.operand;
+  return sameNameIgnoringCase(argument, option.operand);
+}
+
+// A program's own option, given somewhere among the arguments: alone, or with its operand.
 ArgumentsReply replyToOption(const ProgramUsage& usage, const ProgramOption& option,
                              const std::vector<std::string_view>& arguments) {
   ArgumentsReply reply;
   bool first = arguments.front() == option.name;
   bool alone = first && arguments.size() == 1;
-  bool withOperand = first && arguments.size() == 2 && !option.operand.empty() &&
-                     sameNameIgnoringCase(arguments[1], option.operand);
+  bool withOperand = first && arguments.size() == 2 && isOperand(option, arguments[1]);
   if (!alone && !withOperand) {
     std::string what(option.name);
     if (option.operand.empty()) {
@@ -75,11 +82,22 @@ ArgumentsReply replyToOption(const ProgramUsage& usage, const ProgramOption& opt
   }
   if (option.report != nullptr) {
     reply.runProgram = false;
-    reply.report = option.report;
+    reply.report = withOperand ? option.reportWithOperand : option.report;
     return reply;
   }
   reply.body = withOperand ? option.bodyWithOperand : option.body;
   return reply;
+}
+
+// An option's lines under "Options:", the program's settings file named in them.
+std::string optionUsage(const ProgramUsage& usage, const ProgramOption& option) {
+  constexpr std::string_view SETTINGS = "{settings}";
+  std::string text(option.usage);
+  if (usage.settings == nullptr) return text;
+  for (std::size_t at = text.find(SETTINGS); at != std::string::npos; at = text.find(SETTINGS)) {
+    text.replace(at, SETTINGS.size(), usage.settings->settingsName);
+  }
+  return text;
 }
 
 }  // namespace
@@ -87,13 +105,13 @@ ArgumentsReply replyToOption(const ProgramUsage& usage, const ProgramOption& opt
 std::string usageText(const ProgramUsage& usage) {
   std::string text = "Usage: ";
   text.append(usage.name).append(" [--help | --version]\n");
-  if (usage.option != nullptr) {
-    text.append("       ").append(usage.name).append(" ").append(usage.option->name);
-    if (!usage.option->operand.empty()) text.append(" [").append(usage.option->operand).append("]");
+  for (const ProgramOption& option : usage.options) {
+    text.append("       ").append(usage.name).append(" ").append(option.name);
+    if (!option.operand.empty()) text.append(" [").append(option.operand).append("]");
     text.append("\n");
   }
   text.append("\n").append(usage.purpose).append(COMMON_OPTIONS);
-  if (usage.option != nullptr) text.append(usage.option->usage);
+  for (const ProgramOption& option : usage.options) text.append(optionUsage(usage, option));
   text.append(COMMON_USAGE);
   return text;
 }
@@ -102,9 +120,9 @@ ArgumentsReply replyToArguments(const ProgramUsage& usage,
                                 const std::vector<std::string_view>& arguments) {
   ArgumentsReply reply;
   if (arguments.empty()) return reply;
-  if (const ProgramOption* option = usage.option; option != nullptr) {
-    for (std::string_view argument : arguments) {
-      if (argument == option->name) return replyToOption(usage, *option, arguments);
+  for (std::string_view argument : arguments) {
+    for (const ProgramOption& option : usage.options) {
+      if (argument == option.name) return replyToOption(usage, option, arguments);
     }
   }
   reply.runProgram = false;

@@ -1,110 +1,20 @@
 #include "common/field_check.h"
 
 #include <array>
-#include <cstdio>
 
 #include "common/arguments.h"
 #include "common/line_files.h"
 #include "common/program_steps.h"
+#include "common/report_lines.h"
 #include "common/roster.h"
 #include "common/settings.h"
+#include "common/settings_by_car.h"
 
 namespace rosterprep {
 
 namespace {
 
-constexpr std::string_view CANNOT_READ =
-    ": cannot be read; check that it is a file and that you may read it\n";
-
-// A text as a finding quotes it: printable ASCII as it is, any other byte as \xHH.
-std::string quoted(std::string_view bytes) {
-  std::string text = "\"";
-  for (char byte : bytes) {
-    auto code = static_cast<unsigned char>(byte);
-    if (code >= 32 && code < 127 && byte != '"' && byte != '\\') {
-      text += byte;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-      text += escaped;
-    }
-  }
-  return text + "\"";
-}
-
-std::string_view withoutBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Two digits, or a blank and a digit: a car number as a roster holds it.
-bool rightAlignedCarNumber(std::string_view carNumber) {
-  return carNumber.size() == 2 && (carNumber[0] == ' ' || isDigit(carNumber[0])) &&
-         isDigit(carNumber[1]);
-}
-
-// "car 36"; "car "9 "" for one that stands elsewhere in its columns; "no car number".
-std::string carText(std::string_view carNumber) {
-  std::string_view number = withoutBlanks(carNumber);
-  if (number.empty()) return "no car number";
-  if (rightAlignedCarNumber(carNumber)) return "car " + std::string(number);
-  return "car " + quoted(carNumber);
-}
-
-std::string counted(long count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-// How many cars of each number a file holds, numbers read as the car-number check reads them.
-class CarNumberTally {
- public:
-  // Counts the car; how many of its number came before it.
-  int add(std::string_view carNumber) { return counts_[index(carNumber)]++; }
-  int count(std::string_view carNumber) const { return counts_[index(carNumber)]; }
-
- private:
-  static std::size_t index(std::string_view carNumber) {
-    return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
-  }
-  std::array<int, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> counts_{};
-};
-
-// The driver records of the roster on SLOT_ROSTER as the programs find them, each with the
-// number of the line it begins.
-class DriverRecords {
- public:
-  explicit DriverRecords(LineFiles& files) : reader_(files) {}
-
-  // On to the next driver record; false at the end of the roster or after a failed read.
-  bool next() {
-    while (!ended_) {
-      RosterPiece piece = reader_.next();
-      if (piece.beginsLine) ++line_;
-      if (piece.isDriverRecord) {
-        carNumber_ = TextValue::copyOf(fieldOf(piece.bytes, RosterField::carNumber));
-        return true;
-      }
-      ended_ = piece.endsRoster;
-      failed_ = ended_ && piece.status != STATUS_END_OF_FILE;
-    }
-    return false;
-  }
-  long line() const { return line_; }
-  std::string_view carNumber() const { return carNumber_.view(); }
-  bool failed() const { return failed_; }
-
- private:
-  RosterReader reader_;
-  TextValue carNumber_;
-  long line_ = 0;
-  bool ended_ = false;
-  bool failed_ = false;
-};
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // The lines of the settings file on SLOT_SETTINGS as the programs read them, numbered from 1.
 class SettingsLines {
@@ -144,15 +54,6 @@ std::string columnsText(SettingsColumns columns) {
   return columnsText(columns.first, columns.width);
 }
 
-// Whether six columns hold a number as TUNEPICK writes an answer it takes there: the
-// integerText of a value of at most `highest`, negative ones included.
-bool writtenAsAnswer(std::string_view columns, Integer highest) {
-  std::string_view digits = withoutBlanks(columns);
-  if (digits.empty()) return false;
-  Integer value = parseIntegerBytes(digits);
-  return value <= highest && textEquals(integerText(value), columns);
-}
-
 std::string chanceReading(Integer chance) {
   std::string reads = "reads " + std::to_string(chance);
   if (chance == 0) return reads + ": this car never changes";
@@ -165,6 +66,12 @@ std::string changePercentReading(Integer changePercent) {
   if (changePercent == 0) return reads + ": a car drawn for a change keeps its values";
   if (changePercent < 0) return reads + ": the change is turned round";
   return reads;
+}
+
+// A car number as a fact by car number shows it: "9", or quoted when it is not right-aligned.
+std::string carNumberShown(std::string_view carNumber) {
+  if (rightAlignedCarNumber(carNumber)) return std::string(withoutBlanks(carNumber));
+  return quoted(carNumber);
 }
 
 class FieldCheck {
@@ -185,48 +92,38 @@ class FieldCheck {
     reportBareLineFeed(MASTER_ROSTER_NAME, rosterBareLine_);
     reportBareLineFeed(names_.settingsName, settingsBareLine_);
     if (!walkLineByLine()) return EXIT_FINDINGS;
+    out_ += findings_.text();
     bool bothRead = rosterBareLine_ == 0 && settingsBareLine_ == 0;
-    if (bothRead && pairingFindings_ > 0 && !reportByCarNumber()) return EXIT_FINDINGS;
-    out_ += counted(driverLines_, "driver line", "driver lines") + " in " +
-            std::string(MASTER_ROSTER_NAME) + ", " + counted(settingsLines_, "line", "lines") +
-            " in " + std::string(names_.settingsName) + ", " +
-            counted(findings_, "finding", "findings") + "\n";
-    return findings_ == 0 ? EXIT_NOTHING_TO_REPORT : EXIT_FINDINGS;
+    if (bothRead && !reportByCarNumber()) return EXIT_FINDINGS;
+    return reportCounts();
   }
 
  private:
   bool openBoth() {
-    bool roster =
-        open(SLOT_ROSTER, MASTER_ROSTER_NAME, "copy the simulation's roster to DRIVERS3.TXT here");
     std::string update = "run " + std::string(names_.updateCommand);
-    bool settings = open(SLOT_SETTINGS, names_.settingsName, update);
+    bool roster = openReportInput(files_, SLOT_ROSTER, MASTER_ROSTER_NAME,
+                                  "copy the simulation's roster to DRIVERS3.TXT here", err_);
+    bool settings = openReportInput(files_, SLOT_SETTINGS, names_.settingsName, update, err_);
     return roster && settings;
-  }
-
-  bool open(int slot, std::string_view name, std::string_view whatToDo) {
-    OpStatus opened = files_.openForReading(slot, TextValue(name));
-    if (opened == STATUS_OK) return true;
-    err_.append(name);
-    if (opened == STATUS_FILE_NOT_FOUND) {
-      err_.append(": there is no such file in this folder; ").append(whatToDo).append("\n");
-    } else {
-      err_.append(CANNOT_READ);
-    }
-    return false;
   }
 
   // A file that failed to read part way: no findings stand, only the error.
   bool readFailed(bool rosterFailed, bool settingsFailed) {
     if (!rosterFailed && !settingsFailed) return false;
     out_.clear();
-    err_.append(rosterFailed ? MASTER_ROSTER_NAME : names_.settingsName).append(CANNOT_READ);
+    err_.append(cannotBeRead(rosterFailed ? MASTER_ROSTER_NAME : names_.settingsName));
     return true;
   }
 
+  // Moves the reading of `slot` back to the file's start: false, the error reported, when
+  // that fails.
+  bool readAgain(int slot) {
+    if (files_.seekForReading(slot, 0) == STATUS_OK) return true;
+    return !readFailed(slot == SLOT_ROSTER, slot == SLOT_SETTINGS);
+  }
+
   void finding(std::string_view file, long line, const std::string& what) {
-    out_.append(file).append(":").append(std::to_string(line)).append(": ");
-    out_.append(what).append("\n");
-    ++findings_;
+    findings_.add(file, line, what);
   }
 
   void reportBareLineFeed(std::string_view file, long line) {
@@ -236,11 +133,37 @@ class FieldCheck {
             "ends");
   }
 
+  // The car numbers of every driver record, for the findings that compare a settings line's
+  // car number with the roster's cars and for the facts by car number.
+  bool tallyRoster() {
+    DriverRecordReader cars(files_);
+    while (cars.next()) rosterCars_.addRosterCar(cars.carNumber());
+    if (readFailed(cars.status() != STATUS_END_OF_FILE, false)) return false;
+    return readAgain(SLOT_ROSTER);
+  }
+
+  // A file saved with a byte-order mark: its first line reads three columns to the right.
+  bool reportByteOrderMark(int slot, std::string_view file) {
+    std::string_view piece;
+    files_.viewLinePiece(slot, piece);
+    if (piece.starts_with(UTF8_BYTE_ORDER_MARK)) {
+      finding(file, 1,
+              "begins with a UTF-8 byte-order mark: the first line reads shifted by 3 columns; "
+              "save it without BOM (ANSI)");
+    }
+    return readAgain(slot);
+  }
+
   // Both files in step, the n-th driver record with the n-th settings line, as the programs
-  // pair them; the columns of every settings line. From a line ended by LF alone on, where
-  // the lines as read run together, that file is paired no more (nor are its columns read).
+  // pair them; the columns of every settings line, and what --update does with it. From a
+  // line ended by LF alone on, where the lines as read run together, that file is paired no
+  // more (nor are its columns read).
   bool walkLineByLine() {
-    DriverRecords cars(files_);
+    if (!tallyRoster() || !reportByteOrderMark(SLOT_ROSTER, MASTER_ROSTER_NAME) ||
+        !reportByteOrderMark(SLOT_SETTINGS, names_.settingsName)) {
+      return false;
+    }
+    DriverRecordReader cars(files_);
     SettingsLines lines(files_);
     bool pairing = true;
     bool columns = true;
@@ -250,26 +173,19 @@ class FieldCheck {
       if (!car && !line) break;
       if (rosterBareLine_ != 0 && cars.line() >= rosterBareLine_) pairing = false;
       if (settingsBareLine_ != 0 && lines.line() >= settingsBareLine_) pairing = columns = false;
-      if (car) {
-        ++driverLines_;
-        rosterCars_.add(cars.carNumber());
-      }
-      if (line) {
-        ++settingsLines_;
-        settingsCars_.add(lines.fields().carNumber);
-      }
+      if (car) ++driverLines_;
       if (pairing) checkPair(car ? &cars : nullptr, line ? &lines : nullptr);
       if (line && columns) {
-        std::string_view rosterCarNumber = cars.carNumber();
-        checkColumns(lines, car && pairing ? &rosterCarNumber : nullptr);
+        checkColumns(lines);
+        sortLine(lines);
       }
     }
-    return !readFailed(cars.failed(), lines.failed());
+    if (readFailed(cars.status() != STATUS_END_OF_FILE, lines.failed())) return false;
+    return readAgain(SLOT_ROSTER);
   }
 
-  void checkPair(const DriverRecords* car, const SettingsLines* line) {
+  void checkPair(const DriverRecordReader* car, const SettingsLines* line) {
     std::string settingsName(names_.settingsName);
-    std::string what;
     if (car != nullptr && line != nullptr) {
       if (carNumbersMatch(line->fields().carNumber, car->carNumber())) return;
       finding(settingsName, line->line(),
@@ -288,8 +204,8 @@ class FieldCheck {
   }
 
   // Each value that stands where the programs do not read it, or that TUNEPICK would not
-  // have written. The car number TUNEPICK copied from its driver record is no finding.
-  void checkColumns(const SettingsLines& line, const std::string_view* rosterCarNumber) {
+  // have written. The car number as a driver record holds it is no finding.
+  void checkColumns(const SettingsLines& line) {
     std::string_view file = names_.settingsName;
     const TextValue& text = line.text();
     const SettingsFields& fields = line.fields();
@@ -298,14 +214,14 @@ class FieldCheck {
       finding(file, number, "empty line: reads as car 0 with chance 0: this car never changes");
       return;
     }
-    std::string_view carColumns = fields.carNumber;
-    if (!rightAlignedCarNumber(carColumns) &&
-        (rosterCarNumber == nullptr || *rosterCarNumber != carColumns)) {
+    std::string notKept = ": " + std::string(names_.updateCommand) + " does not keep this line";
+    std::string_view start = settingsColumns(text.view(), {1, SETTINGS_CAR_NUMBER.first - 1});
+    if (!tagAsTunepickWrites(start)) {
       finding(file, number,
-              "car number " + quoted(carColumns) + " is not right-aligned in " +
-                  columnsText(SETTINGS_CAR_NUMBER) + ": reads " +
-                  std::to_string(carNumberValue(fields.carNumber)));
+              columnsText(1, SETTINGS_CAR_NUMBER.first - 1) + " hold " + quoted(start) + ", not " +
+                  quoted(std::string(SETTINGS_TAG_TEXT) + " ") + notKept);
     }
+    checkCarNumber(file, number, fields.carNumber, notKept);
     std::string_view chanceColumns = settingsColumns(text.view(), SETTINGS_CHANCE_WRITTEN);
     if (!writtenAsAnswer(chanceColumns, CHANCE_MAX)) {
       finding(file, number,
@@ -322,13 +238,35 @@ class FieldCheck {
                   " alone: " + changePercentReading(readChangePercent(fields)));
     }
     checkDirection(file, number, fields.direction);
-    std::string_view rest = subView(text.view(), SETTINGS_UNREAD_FIRST, TEXT_MAX);
-    rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
+    std::string_view after = subView(text.view(), SETTINGS_UNREAD_FIRST, TEXT_MAX);
+    std::string_view rest = after.substr(0, after.find_last_not_of(' ') + 1);
     if (!rest.empty()) {
       finding(file, number,
               quoted(rest) + " in " +
                   columnsText(SETTINGS_UNREAD_FIRST, static_cast<int>(rest.size())) +
                   " is not read");
+    } else if (!after.empty()) {
+      finding(file, number,
+              "blanks after " + columnsText(SETTINGS_DIRECTION) + " are not read" + notKept);
+    }
+  }
+
+  // A car number that no driver record holds as it stands: one not right-aligned, and one
+  // written otherwise than the roster writes that car ("07" for " 7").
+  void checkCarNumber(std::string_view file, long number, std::string_view carColumns,
+                      const std::string& notKept) {
+    if (rosterCars_.rosterCars(carColumns) > 0) return;
+    Integer value = carNumberValue(carColumns);
+    std::string where = " in " + columnsText(SETTINGS_CAR_NUMBER);
+    if (!rightAlignedCarNumber(carColumns)) {
+      finding(file, number,
+              "car number " + quoted(carColumns) + " is not right-aligned" + where + ": reads " +
+                  std::to_string(value));
+    } else if (rosterCars_.holdsNumber(value)) {
+      finding(file, number,
+              "car number " + quoted(carColumns) + where + " is not as DRIVERS3.TXT writes " +
+                  carText(rosterCars_.firstColumnsOf(value)) + " (" +
+                  quoted(rosterCars_.firstColumnsOf(value)) + ")" + notKept);
     }
   }
 
@@ -345,41 +283,76 @@ class FieldCheck {
     }
   }
 
-  // The cars of either file without a line in the other, matched by car number in their
-  // order: what an update would drop and what it would ask about. Both files are read again
-  // from their start, the same files as the first time.
-  bool reportByCarNumber() {
-    bool rosterRewound = files_.rewind(SLOT_ROSTER) == STATUS_OK;
-    bool settingsRewound = files_.rewind(SLOT_SETTINGS) == STATUS_OK;
-    if (readFailed(!rosterRewound, !settingsRewound)) return false;
-    std::string settingsName(names_.settingsName);
-    std::string facts;
-    SettingsLines lines(files_);
-    CarNumberTally seen;
-    while (lines.next()) {
-      std::string_view carNumber = lines.fields().carNumber;
-      if (seen.add(carNumber) < rosterCars_.count(carNumber)) continue;
-      facts += settingsName + ":" + std::to_string(lines.line()) + ": " + carText(carNumber) +
-               " is no longer in DRIVERS3.TXT\n";
+  // What --update does with the line, by car number: the lines it drops for a car that left or
+  // for one line too many of a car are facts of their own, in the file's order.
+  void sortLine(const SettingsLines& line) {
+    std::string_view carNumber = line.fields().carNumber;
+    SortedLine sorted = sorter_.sort(line.text().view());
+    std::string where = std::string(names_.settingsName) + ":" + std::to_string(line.line());
+    if (sorted.fate == LineFate::carLeft) {
+      fact(where + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
+    } else if (sorted.fate == LineFate::extraLine) {
+      std::string car = carNumberShown(carNumber);
+      fact(where + ": " + std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
+           " line for car " + car + " (DRIVERS3.TXT has " +
+           counted(sorted.rosterCars, "car", "cars") + " " + car + ")");
+    } else if (sorted.fate == LineFate::notAsWritten) {
+      ++linesNotKept_;
+      if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[numberIndex(carNumber)];
     }
-    DriverRecords cars(files_);
-    CarNumberTally seenCars;
+  }
+
+  static std::size_t numberIndex(std::string_view carNumber) {
+    return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
+  }
+
+  void fact(const std::string& line) {
+    if (++facts_ <= ReportFindings::FINDINGS_SHOWN) factLines_ += line + "\n";
+  }
+
+  // The cars of either file without a line in the other, matched by car number in their
+  // order: what an update would drop and what it would ask about. The roster is read again
+  // from its start (the walk moved its reading back there), the same file as the first time.
+  bool reportByCarNumber() {
+    std::string settingsName(names_.settingsName);
+    DriverRecordReader cars(files_);
+    CarNumberTally seen;
     while (cars.next()) {
       std::string_view carNumber = cars.carNumber();
-      if (seenCars.add(carNumber) < settingsCars_.count(carNumber)) continue;
-      facts += "DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
-               " has no line in " + settingsName + "\n";
+      seen.addRosterCar(carNumber);
+      if (seen.rosterCars(carNumber) <= sorter_.linesAsWritten(carNumber)) continue;
+      bool malformed =
+          rightAlignedCarNumber(carNumber) && notKeptOfNumber_[numberIndex(carNumber)] > 0;
+      fact("DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
+           " has no line in " + settingsName + (malformed ? " as TUNEPICK writes one" : ""));
     }
-    if (readFailed(cars.failed(), lines.failed())) return false;
+    if (readFailed(cars.status() != STATUS_END_OF_FILE, false)) return false;
+    if (facts_ > ReportFindings::FINDINGS_SHOWN) {
+      factLines_ += "and " + std::to_string(facts_ - ReportFindings::FINDINGS_SHOWN) + " more\n";
+    }
     std::string update(names_.updateCommand);
-    if (facts.empty()) {
+    if (facts_ > 0) {
+      out_ += "By car number:\n" + factLines_ + update + " puts " + settingsName +
+              " in step with DRIVERS3.TXT.\n";
+    } else if (linesNotKept_ > 0) {
+      out_ += update + " puts " + settingsName + " in step with DRIVERS3.TXT.\n";
+    } else if (pairingFindings_ > 0) {
       out_ += "The same cars in another order: " + update + " puts " + settingsName +
               " in the order of DRIVERS3.TXT.\n";
-    } else {
-      out_ += "By car number:\n" + facts + update + " puts " + settingsName +
-              " in step with DRIVERS3.TXT.\n";
     }
     return true;
+  }
+
+  // The last line: the driver lines as the programs read them, the settings file's lines as
+  // an editor counts them, and the findings.
+  int reportCounts() {
+    LineCount settingsLines = files_.countLines(SLOT_SETTINGS);
+    if (readFailed(false, settingsLines.status != STATUS_OK)) return EXIT_FINDINGS;
+    out_ += counted(driverLines_, "driver line", "driver lines") + " in " +
+            std::string(MASTER_ROSTER_NAME) + ", " + counted(settingsLines.lines, "line", "lines") +
+            " in " + std::string(names_.settingsName) + ", " +
+            counted(findings_.count(), "finding", "findings") + "\n";
+    return findings_.count() == 0 ? EXIT_NOTHING_TO_REPORT : EXIT_FINDINGS;
   }
 
   LineFiles files_;
@@ -389,11 +362,15 @@ class FieldCheck {
   long rosterBareLine_ = 0;  // the first line ended by LF alone, 0 for none
   long settingsBareLine_ = 0;
   long driverLines_ = 0;
-  long settingsLines_ = 0;
-  long findings_ = 0;
   long pairingFindings_ = 0;
+  ReportFindings findings_;
   CarNumberTally rosterCars_;
-  CarNumberTally settingsCars_;
+  SettingsLineSorter sorter_{rosterCars_};
+  // The facts by car number, the first FINDINGS_SHOWN of them written out.
+  std::string factLines_;
+  long facts_ = 0;
+  long linesNotKept_ = 0;  // lines --update keeps for no car, nor drops as a fact of their own
+  std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> notKeptOfNumber_{};
 };
 
 }  // namespace

@@ -57,9 +57,11 @@ struct LineFiles::Slot {
   platform::FileHandle file = platform::NO_FILE;
   std::unique_ptr<char[]> buffer;  // bufferBytes_, and OUTPUT_ROOM_MAX behind them for outputRoom
   char piece[PIECE_MAX];           // a piece gathered byte by byte
-  // Reading: the unread bytes are buffer[next, end). Writing: buffer[0, end) waits for the file.
+  // Reading: the unread bytes are buffer[next, end), and buffer[0] is the file's byte at
+  // bufferStart. Writing: buffer[0, end) waits for the file.
   std::size_t next = 0;
   std::size_t end = 0;
+  std::uint64_t bufferStart = 0;
   OpStatus writeFailure = STATUS_OK;  // the first failed write of the slot, repeated from then on
   int pendingEntry = -1;
   std::string outputPath;  // the hidden file being written
@@ -74,6 +76,7 @@ struct LineFiles::Slot {
     mode = SlotMode::closed;
     file = platform::NO_FILE;
     next = end = 0;
+    bufferStart = 0;
     writeFailure = STATUS_OK;
     pendingEntry = -1;
     outputPath.clear();
@@ -147,19 +150,12 @@ OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
+  s->bufferStart = 0;
   s->name = name;
   s->inputPath = std::move(found.path);
   s->opened = opened;
   s->bytesRead = 0;
   return STATUS_OK;
-}
-
-OpStatus LineFiles::rewind(int slot) {
-  Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::reading) return STATUS_NOT_FOR_READING;
-  s->next = s->end = 0;
-  s->bytesRead = 0;
-  return platform::rewindFile(s->file);
 }
 
 bool LineFiles::readsThroughLinkTo(int slot, const TextValue& name) {
@@ -298,16 +294,46 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
 OpStatus LineFiles::refill(Slot& s) {
   std::size_t got = 0;
   std::size_t count = platform::nextReadCount(s.opened.size, s.bytesRead, bufferBytes_);
-  if (OpStatus status = platform::readSome(s.file, s.buffer.get(), count, got);
-      status != STATUS_OK) {
+  OpStatus status = platform::readSome(s.file, s.buffer.get(), count, got);
+  // At its size the file must give no more bytes; before it, it must give some.
+  if (status == STATUS_OK && s.bytesRead >= s.opened.size) {
+    status = got == 0 ? STATUS_END_OF_FILE : STATUS_NOT_ITS_SIZE;
+  } else if (status == STATUS_OK && got == 0) {
+    status = STATUS_NOT_ITS_SIZE;
+  }
+  if (status == STATUS_END_OF_FILE) return status;  // the buffer still holds the last bytes
+  s.bufferStart = s.bytesRead;
+  s.next = 0;
+  if (status != STATUS_OK) {
+    s.end = 0;  // whatever the failed read left in the buffer is never read
     return status;
   }
-  // At its size the file must give no more bytes; before it, it must give some.
-  if (s.bytesRead >= s.opened.size) return got == 0 ? STATUS_END_OF_FILE : STATUS_NOT_ITS_SIZE;
-  if (got == 0) return STATUS_NOT_ITS_SIZE;
   s.bytesRead += got;
-  s.next = 0;
   s.end = got;
+  return STATUS_OK;
+}
+
+std::uint64_t LineFiles::readOffset(int slot) const {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return 0;
+  return s->bufferStart + s->next;
+}
+
+OpStatus LineFiles::seekForReading(int slot, std::uint64_t offset) {
+  Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return STATUS_NOT_FOR_READING;
+  // Forward within the buffered bytes the reading only moves there. Back, or past them, the
+  // file is read anew from there to its size at open, so that a reading again sees a file that
+  // changed since as the read error it is.
+  if (offset >= s->bufferStart + s->next && offset - s->bufferStart <= s->end) {
+    s->next = static_cast<std::size_t>(offset - s->bufferStart);
+    return STATUS_OK;
+  }
+  if (OpStatus moved = platform::moveReadPosition(s->file, offset); moved != STATUS_OK) {
+    return moved;
+  }
+  s->bufferStart = s->bytesRead = offset;
+  s->next = s->end = 0;
   return STATUS_OK;
 }
 
@@ -451,6 +477,33 @@ LineEnds LineFiles::scanLineEnds(int slot) {
                                              bufferBytes_, LineEndScan::visit, &scan);
   if (status != STATUS_OK) return {status, 0};
   return {STATUS_OK, scan.crLf ? 0 : scan.lineFeeds + 1};
+}
+
+namespace {
+
+// The lines of a file as an editor counts them, block by block: its line feeds, and whether
+// bytes follow the last of them.
+struct LineCounter {
+  long lineFeeds = 0;
+  bool openLine = false;  // a byte after the last line feed
+
+  static bool visit(void* context, const char* block, std::size_t count) {
+    auto& counter = *static_cast<LineCounter*>(context);
+    counter.lineFeeds += static_cast<long>(std::count(block, block + count, '\n'));
+    counter.openLine = block[count - 1] != '\n';
+    return true;
+  }
+};
+
+}  // namespace
+
+LineCount LineFiles::countLines(int slot) {
+  const Slot* s = slotAt(slot);
+  if (s == nullptr || s->mode != SlotMode::reading) return {0, STATUS_NOT_FOR_READING};
+  LineCounter counter;
+  OpStatus status = platform::visitFileBytes(s->file, s->opened.size, scanBuffer_.get(),
+                                             bufferBytes_, LineCounter::visit, &counter);
+  return {counter.lineFeeds + (counter.openLine ? 1 : 0), status};
 }
 
 void LineFiles::discardPendingOutputs() {

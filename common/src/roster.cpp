@@ -29,6 +29,19 @@ ValueColumns valueColumnsOf(Integer n) {
   return {digits[3], digits[4], digits[5], ' '};
 }
 
+std::optional<int> valueFieldForReport(std::string_view bytes) {
+  std::string_view number = withoutBlanks(bytes);
+  bool negative = !number.empty() && number[0] == '-';
+  std::string_view digits = number.substr(negative ? 1 : 0);
+  if (digits.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
 TextValue formatFieldNumber(Integer n) {
   return TextValue::copyOfExactly<VALUE_FIELD_WIDTH>(valueColumnsOf(n).data());
 }

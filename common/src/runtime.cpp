@@ -43,18 +43,31 @@ void endProgramUnwritten() {
   throw ProgramEnded{EXIT_NOTHING_WRITTEN};
 }
 
-int writeReport(std::string_view program, std::string_view standardOutput,
-                std::string_view standardError, int exitCode) {
+namespace {
+
+int writeToStandardOutput(void*, std::string_view bytes, bool last) {
   errno = 0;
-  bool written = std::fwrite(standardOutput.data(), 1, standardOutput.size(), stdout) ==
-                     standardOutput.size() &&
-                 std::fflush(stdout) == 0;
-  int error = errno;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                 (!last || std::fflush(stdout) == 0);
+  if (written) return 0;
+  return errno != 0 ? errno : -1;
+}
+
+}  // namespace
+
+ReportOutput standardReportOutput() {
+  return ReportOutput(writeToStandardOutput, nullptr);
+}
+
+int writeReport(std::string_view program, ReportOutput& standardOutput,
+                std::string_view standardError, int exitCode) {
+  bool written = standardOutput.finish();
   std::fwrite(standardError.data(), 1, standardError.size(), stderr);
   if (written) return exitCode;
+  int error = standardOutput.error();
   std::fprintf(stderr, "%.*s: the report could not be written to standard output: %s\n",
                static_cast<int>(program.size()), program.data(),
-               error != 0 ? std::strerror(error) : "write error");
+               error > 0 ? std::strerror(error) : "write error");
   return EXIT_NOTHING_WRITTEN;
 }
 
@@ -62,19 +75,22 @@ bool answerArguments(const ProgramUsage& usage, int argc, char** argv, int& exit
                      ProgramBody& program) {
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ArgumentsReply reply = replyToArguments(usage, arguments);
-  if (reply.report != nullptr) {
-    try {
-      reply.exitCode = reply.report(reply.standardOutput, reply.standardError);
-    } catch (const std::exception& failure) {
-      reply.standardOutput.clear();
-      reply.standardError = std::string("***ERROR: ") + failure.what() + "\n";
-      reply.exitCode = EXIT_NOTHING_WRITTEN;
-    }
-  } else if (reply.runProgram) {
+  if (reply.report == nullptr && reply.runProgram) {
     if (reply.body != nullptr) program = reply.body;
     return false;
   }
-  exitCode = writeReport(usage.name, reply.standardOutput, reply.standardError, reply.exitCode);
+  ReportOutput standardOutput = standardReportOutput();
+  standardOutput.add(reply.standardOutput);
+  if (reply.report != nullptr) {
+    try {
+      reply.exitCode = reply.report(usage, standardOutput, reply.standardError);
+    } catch (const std::exception& failure) {
+      standardOutput.discardHeld();
+      reply.standardError = std::string("***ERROR: ") + failure.what() + "\n";
+      reply.exitCode = EXIT_NOTHING_WRITTEN;
+    }
+  }
+  exitCode = writeReport(usage.name, standardOutput, reply.standardError, reply.exitCode);
   return true;
 }
 

@@ -46,6 +46,14 @@ std::vector<std::string> ProgramRun::fileNames() const {
   return names;
 }
 
+std::map<std::string, std::string> ProgramRun::folderState() const {
+  std::map<std::string, std::string> state;
+  for (const std::string& name : fileNames()) {
+    state[name] = std::filesystem::is_directory(folder_ / name) ? "/" : readFile(name);
+  }
+  return state;
+}
+
 int ProgramRun::run(ProgramBody program, const std::vector<std::string>& answers,
                     std::uint32_t ticks) {
   TestConsole driver(answers);

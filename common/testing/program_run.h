@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class ProgramRun {
   bool exists(const std::string& name) const;
   // Names of the files in the folder, sorted.
   std::vector<std::string> fileNames() const;
+  // Every entry of the folder with its bytes ("/" for a folder), hidden ones included.
+  std::map<std::string, std::string> folderState() const;
   const std::filesystem::path& folder() const { return folder_; }
 
   // Runs `program` with these answer lines and tick count; returns the exit code.

@@ -76,13 +76,17 @@ TEST(Arguments, UsageTextNamesTheProgramItsPurposeAndEveryExitCode) {
   }
 }
 
-// A program with an option of its own, as TUNEPICK has --update [PITPREP2.TXT] and adjuster
-// --check.
+// A program with an option of its own, as TUNEPICK has --update [PITPREP2.TXT], and one with
+// two, as adjuster has --check and --changes [--csv].
 void plainBody(Runtime&) {}
 void otherBody(Runtime&) {}
-int reportNothing(std::string& out, std::string&) {
-  out = "reported\n";
+int reportNothing(const ProgramUsage&, ReportOutput& out, std::string&) {
+  out.add("reported\n");
   return 1;
+}
+int reportAsCsv(const ProgramUsage&, ReportOutput& out, std::string&) {
+  out.add("as,csv\r\n");
+  return 0;
 }
 const ProgramOption UPDATE = {.name = "--update",
                               .operand = "PITPREP2.TXT",
@@ -90,14 +94,20 @@ const ProgramOption UPDATE = {.name = "--update",
                               .report = nullptr,
                               .body = plainBody,
                               .bodyWithOperand = otherBody};
-const ProgramOption CHECK = {.name = "--check",
-                             .operand = "",
-                             .usage = "  --check          check the settings\n",
-                             .report = reportNothing,
-                             .body = nullptr,
-                             .bodyWithOperand = nullptr};
-const ProgramUsage UPDATING = {"TUNEPICK", "Asks.\n", &UPDATE};
-const ProgramUsage CHECKING = {"adjuster", "Adjusts.\n", &CHECK};
+const ProgramOption CHECKS[] = {
+    {.name = "--check",
+     .operand = "",
+     .usage = "  --check          check {settings} against the roster\n",
+     .report = reportNothing},
+    {.name = "--changes",
+     .operand = "--csv",
+     .usage = "  --changes        what changed\n",
+     .report = reportNothing,
+     .reportWithOperand = reportAsCsv},
+};
+const FieldCheckNames SETTINGS = {"TUNEPICK.TXT", "TUNEPICK --update"};
+const ProgramUsage UPDATING = {"TUNEPICK", "Asks.\n", {&UPDATE, 1}};
+const ProgramUsage CHECKING = {"adjuster", "Adjusts.\n", CHECKS, &SETTINGS};
 
 TEST(Arguments, TheProgramsOwnOptionRunsItsBodyOrItsReport) {
   ArgumentsReply update = replyToArguments(UPDATING, {"--update"});
@@ -112,6 +122,8 @@ TEST(Arguments, TheProgramsOwnOptionRunsItsBodyOrItsReport) {
   EXPECT_FALSE(check.runProgram);
   EXPECT_EQ(check.report, &reportNothing);
   EXPECT_EQ(check.standardOutput, "");  // the report is made by the caller, not here
+  EXPECT_EQ(replyToArguments(CHECKING, {"--changes"}).report, &reportNothing);
+  EXPECT_EQ(replyToArguments(CHECKING, {"--changes", "--csv"}).report, &reportAsCsv);
   EXPECT_EQ(replyToArguments(CHECKING, {"--help"}).standardOutput, usageText(CHECKING));
 }
 
@@ -135,6 +147,13 @@ TEST(Arguments, TheOptionWithAnyOtherArgumentIsBadUsage) {
        "TUNEPICK: --update takes no other argument than PITPREP2.TXT"},
       {&UPDATING, {"PITPREP2.TXT"}, "TUNEPICK: unknown argument 'PITPREP2.TXT'"},
       {&UPDATING, {"--check"}, "TUNEPICK: unknown argument '--check'"},
+      // An operand that is an option is taken only as written; a second option is no operand.
+      {&CHECKING, {"--changes", "--CSV"}, "adjuster: --changes takes no other argument than --csv"},
+      {&CHECKING,
+       {"--changes", "--check"},
+       "adjuster: --changes takes no other argument than --csv"},
+      {&CHECKING, {"--check", "--changes"}, "adjuster: --check takes no other argument"},
+      {&CHECKING, {"--csv"}, "adjuster: unknown argument '--csv'"},
   };
   for (const Case& c : cases) {
     ArgumentsReply reply = replyToArguments(*c.usage, c.arguments);
@@ -154,6 +173,18 @@ TEST(Arguments, UsageTextListsTheOptionAndItsOperand) {
       << text;
   EXPECT_NE(text.find("  --version        show the program's name and version and exit\n"
                       "  --update         update the settings\n"),
+            std::string::npos)
+      << text;
+  // Each option once, the program's settings file named in their lines.
+  text = usageText(CHECKING);
+  EXPECT_EQ(text.rfind("Usage: adjuster [--help | --version]\n"
+                       "       adjuster --check\n"
+                       "       adjuster --changes [--csv]\n\nAdjusts.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  --check          check TUNEPICK.TXT against the roster\n"
+                      "  --changes        what changed\n"),
             std::string::npos)
       << text;
 }

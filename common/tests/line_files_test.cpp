@@ -110,6 +110,73 @@ TEST(ReadLinePiece, PiecesAndStatusesForEveryBufferSize) {
   }
 }
 
+// Every read offset, taken before each piece of every read case, leads back to that piece and
+// the ones after it, for every buffer size: within the buffered bytes and past them, forward
+// and back.
+TEST(SeekForReading, AReadOffsetGivesThePiecesReadFromThereBefore) {
+  for (const ReadCase& c : readCases()) {
+    TempFolder folder;
+    folder.put("IN.TXT", c.bytes);
+    for (std::size_t size : BUFFER_SIZES) {
+      LineFiles files(folder.path(), size);
+      ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+      std::vector<std::uint64_t> offsets;
+      std::vector<Piece> pieces;
+      TextValue piece;
+      for (;;) {
+        offsets.push_back(files.readOffset(1));
+        OpStatus status = files.readLinePiece(1, piece);
+        pieces.push_back({std::string(piece.view()), status});
+        if (status != STATUS_OK && status != STATUS_LINE_FULL) break;
+      }
+      EXPECT_EQ(pieces, c.pieces) << c.what << ", buffer " << size;
+      for (std::size_t k = offsets.size(); k-- > 0;) {
+        ASSERT_EQ(files.seekForReading(1, offsets[k]), 0);
+        std::vector<Piece> rest = readAllPieces(files, 1);
+        EXPECT_EQ(rest, std::vector<Piece>(pieces.begin() + static_cast<long>(k), pieces.end()))
+            << c.what << ", buffer " << size << ", from piece " << k;
+      }
+    }
+  }
+  LineFiles files(".");
+  EXPECT_EQ(files.seekForReading(1, 0), STATUS_NOT_FOR_READING);
+  EXPECT_EQ(files.readOffset(1), 0u);
+}
+
+TEST(CountLines, LineFeedsAndALastLineWithoutOne) {
+  struct Case {
+    std::string bytes;
+    long lines;
+  };
+  const Case cases[] = {
+      {"", 0},         {"A", 1},       {"A\r\n", 1},   {"A\n", 1},       {"A\r\nB", 2},
+      {"\r\n\r\n", 2}, {"A\rB\rC", 1}, {"\n\n\nA", 4}, {"A\nB\nC\n", 3},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    folder.put("IN.TXT", c.bytes);
+    LineFiles reference(folder.path());
+    ASSERT_EQ(reference.openForReading(1, "IN.TXT"), 0);
+    const std::vector<Piece> pieces = readAllPieces(reference, 1);
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, FILE_BUFFER_BYTES}) {
+      LineFiles files(folder.path(), size);
+      ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+      TextValue piece;
+      OpStatus first = files.readLinePiece(1, piece);
+      LineCount count = files.countLines(1);
+      EXPECT_EQ(count.lines, c.lines) << testing::PrintToString(c.bytes) << " " << size;
+      EXPECT_EQ(count.status, STATUS_OK);
+      // The reading goes on where it was.
+      std::vector<Piece> after = {{std::string(piece.view()), first}};
+      if (first == STATUS_OK || first == STATUS_LINE_FULL) {
+        std::vector<Piece> rest = readAllPieces(files, 1);
+        after.insert(after.end(), rest.begin(), rest.end());
+      }
+      EXPECT_EQ(after, pieces) << testing::PrintToString(c.bytes) << " " << size;
+    }
+  }
+}
+
 // A file well past the buffer, with lines of every length, lone line feeds, lone carriage
 // returns and NULs: every buffer size gives the pieces of one-byte reading, and a piece that
 // straddles the end of the first full buffer comes out whole.
@@ -945,7 +1012,7 @@ TEST(SizeAtOpen, AFileUnderProcThatGivesMoreThanItsSize) {
 #endif
 
 // A reading begun again reads the file the slot opened, from its start and to its size then.
-TEST(Rewind, ReadsTheSameFileAgainFromItsStart) {
+TEST(SeekForReading, FromTheStartReadsTheSameFileAgain) {
   const std::string bytes = numberedLines(40);
   for (std::size_t size : {std::size_t{7}, FILE_BUFFER_BYTES}) {
     TempFolder folder;
@@ -953,16 +1020,16 @@ TEST(Rewind, ReadsTheSameFileAgainFromItsStart) {
     LineFiles files(folder.path(), size);
     ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
     const std::vector<Piece> first = readAllPieces(files, 1);
-    ASSERT_EQ(files.rewind(1), 0);
+    ASSERT_EQ(files.seekForReading(1, 0), 0);
     EXPECT_EQ(readAllPieces(files, 1), first) << size;
     TextValue piece;
     files.readLinePiece(1, piece);
-    ASSERT_EQ(files.rewind(1), 0);  // part way through
+    ASSERT_EQ(files.seekForReading(1, 0), 0);  // part way through
     EXPECT_EQ(readAllPieces(files, 1), first) << size;
 #ifndef _WIN32  // a name replaced while the file is open: POSIX only
     folder.put("NEW.TXT", "ANOTHER FILE\r\n");
     std::filesystem::rename(folder.file("NEW.TXT"), folder.file("IN.TXT"));
-    ASSERT_EQ(files.rewind(1), 0);
+    ASSERT_EQ(files.seekForReading(1, 0), 0);
     EXPECT_EQ(readAllPieces(files, 1), first) << "the name replaced, buffer " << size;
 #endif
   }
@@ -972,9 +1039,21 @@ TEST(Rewind, ReadsTheSameFileAgainFromItsStart) {
   ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
   readAllPieces(files, 1);
   std::filesystem::resize_file(folder.file("IN.TXT"), 100);
-  ASSERT_EQ(files.rewind(1), 0);
+  ASSERT_EQ(files.seekForReading(1, 0), 0);
   EXPECT_EQ(readAllPieces(files, 1).back().status, STATUS_NOT_ITS_SIZE);
-  EXPECT_EQ(files.rewind(2), STATUS_NOT_FOR_READING);
+  EXPECT_EQ(files.seekForReading(2, 0), STATUS_NOT_FOR_READING);
+}
+
+// The count reads the file to the size it had at open: one cut or grown since is a read error.
+TEST(CountLines, AFileThatChangedSizeSinceItWasOpenedIsAReadError) {
+  for (std::uintmax_t newSize : {std::uintmax_t{10}, std::uintmax_t{1000}}) {
+    TempFolder folder;
+    folder.put("IN.TXT", numberedLines(40));
+    LineFiles files(folder.path());
+    ASSERT_EQ(files.openForReading(1, "IN.TXT"), 0);
+    std::filesystem::resize_file(folder.file("IN.TXT"), newSize);
+    EXPECT_EQ(files.countLines(1).status, STATUS_NOT_ITS_SIZE) << newSize;
+  }
 }
 
 #ifndef _WIN32  // symbolic links: POSIX only

@@ -4,6 +4,7 @@
 #include "common/field_check.h"
 #include "common/program_steps.h"
 #include "common/roster.h"
+#include "common/roster_options.h"
 #include "common/settings.h"
 #include "evener/car_values.h"
 #include "evener/evener_dialogue.h"
@@ -12,6 +13,9 @@
 namespace rosterprep {
 
 namespace {
+
+constexpr FieldCheckNames EVENER_SETTINGS = {PITPREP_SETTINGS_NAME,
+                                             "TUNEPICK --update PITPREP2.TXT"};
 
 // One driver record: its settings line and draws, then, unless the car is left alone, its
 // values, the car-number check and the announcement. The pass has read it and writes it afterwards.
@@ -48,23 +52,6 @@ class EvenDriverRecord : public DriverRecordWork {
   endProgram();
 }
 
-int checkAgainstSettings(std::string& standardOutput, std::string& standardError) {
-  return checkField(".", {PITPREP_SETTINGS_NAME, "TUNEPICK --update PITPREP2.TXT"}, standardOutput,
-                    standardError);
-}
-
-const ProgramOption CHECK_OPTION = {
-    .name = "--check",
-    .operand = "",
-    .usage =
-        "  --check          report where DRIVERS3.TXT and PITPREP2.TXT are out of step,\n"
-        "                   or where a setting stands in a column that is not read, one\n"
-        "                   line a finding; asks nothing and changes no file. Exit code\n"
-        "                   0 when there is nothing to report, 1 when there is.\n",
-    .report = checkAgainstSettings,
-    .body = nullptr,
-    .bodyWithOperand = nullptr};
-
 }  // namespace
 
 const ProgramUsage EVENER_USAGE = {
@@ -76,7 +63,7 @@ const ProgramUsage EVENER_USAGE = {
     "DRIVERS2.TXT. It waits for Enter after a message. A settings line whose car\n"
     "number differs from the roster's gives a warning that waits for Enter; the run\n"
     "goes on and ends with exit code 0.\n",
-    &CHECK_OPTION};
+    ROSTER_PROGRAM_OPTIONS, &EVENER_SETTINGS};
 
 void runEvener(Runtime& runtime) {
   EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);

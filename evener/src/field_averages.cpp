@@ -56,7 +56,7 @@ FieldAverages averagesOf(const FieldSums& sums) {
 FieldAverages computeFieldAverages(Runtime& runtime) {
   FieldSums sums = sumDriverFields(runtime.files);
   OpStatus ended = sums.ended;
-  if (ended == STATUS_END_OF_FILE) ended = runtime.files.rewind(SLOT_ROSTER);
+  if (ended == STATUS_END_OF_FILE) ended = runtime.files.seekForReading(SLOT_ROSTER, 0);
   if (ended != STATUS_OK) stopOnReadFailure(runtime, MASTER_ROSTER_NAME, ended);
   return averagesOf(sums);
 }

@@ -8,17 +8,6 @@
 
 namespace rosterprep {
 
-bool readNextDriverRecord(RosterReader& reader, std::string_view& rosterPiece) {
-  for (;;) {
-    RosterPiece piece = reader.next();
-    if (piece.isDriverRecord) {
-      rosterPiece = piece.bytes;
-      return true;
-    }
-    if (piece.endsRoster) return false;
-  }
-}
-
 namespace {
 
 // The name up to and with its first blank; nothing when it holds no blank.
@@ -117,14 +106,13 @@ const ProgramUsage TUNEPICK_USAGE = {
     "direction (B better, W worse, E either). Writes the answers to TUNEPICK.TXT,\n"
     "one line a car, for adjuster. The answers may also come from standard input,\n"
     "one a line.\n",
-    &TUNEPICK_UPDATE_OPTION};
+    {&TUNEPICK_UPDATE_OPTION, 1}};
 
 void runTunepick(Runtime& runtime) {
   openMasterRosterOrSendToTunepick(runtime);
   createOutput(runtime, TUNEPICK_SETTINGS_NAME);
-  RosterReader reader(runtime.files);
-  std::string_view rosterPiece;
-  while (readNextDriverRecord(reader, rosterPiece)) askAboutCar(runtime, rosterPiece);
+  DriverRecordReader cars(runtime.files);
+  while (cars.next()) askAboutCar(runtime, cars.piece());
   closeFiles(runtime);
   endProgram();
 }

@@ -1,153 +1,319 @@
 #include "tunepick/update.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/program_steps.h"
+#include "common/report_lines.h"
 #include "common/roster.h"
 #include "common/settings.h"
+#include "common/settings_by_car.h"
 #include "tunepick/car_questions.h"
 
 namespace rosterprep {
 
 namespace {
 
-// A line of the settings file as read, the car number it is for, and whether a driver record
-// has taken it.
-struct KnownLine {
-  TextValue text;
-  Integer carNumber = 0;
-  bool kept = false;
-};
+// How many of a reason's lines or cars the summary names before "AND n MORE".
+constexpr std::size_t NAMED_IN_SUMMARY = 10;
 
-// Every line of the existing settings file; none when there is no such file. A file that is
-// there but cannot be read, or whose lines end with LF alone, stops the program.
-std::vector<KnownLine> readKnownLines(Runtime& runtime, std::string_view settingsName) {
-  std::vector<KnownLine> lines;
-  OpStatus opened = runtime.files.openForReading(SLOT_SETTINGS, TextValue(settingsName));
-  if (opened == STATUS_FILE_NOT_FOUND) return lines;
-  if (opened != STATUS_OK) stopOnOpenFailure(runtime, settingsName);
-  refuseBareLineFeeds(runtime, SLOT_SETTINGS, settingsName);
-  TextValue line;
-  for (;;) {
-    SettingsRead read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
-    if (read == SettingsRead::end) break;
-    if (read == SettingsRead::failed) stopOnOpenFailure(runtime, settingsName);
-    lines.push_back({line, carNumberValue(splitSettingsLine(line).carNumber), false});
-  }
-  runtime.files.closeSlot(SLOT_SETTINGS);
-  return lines;
-}
-
-// Hands each driver record the first line of its car number not yet taken, as the car-number
-// check compares them: cars that share a number take the lines of that number in their order.
-class LinesByCarNumber {
+// What the summary says of one reason: how many lines or cars, and the first ones by name.
+class NamedList {
  public:
-  explicit LinesByCarNumber(std::vector<KnownLine>& lines) : lines_(lines) {}
-
-  const KnownLine* take(std::string_view carNumber) {
-    Integer value = carNumberValue(carNumber);
-    std::size_t& next = next_[static_cast<std::size_t>(value - CAR_NUMBER_VALUE_MIN)];
-    while (next < lines_.size() && lines_[next].carNumber != value) ++next;
-    if (next == lines_.size()) return nullptr;
-    lines_[next].kept = true;
-    return &lines_[next++];
+  void add(std::string_view name) {
+    if (names_.size() < NAMED_IN_SUMMARY) names_.emplace_back(name);
+    ++count_;
+  }
+  long count() const { return count_; }
+  // The names, then "AND n MORE" for the others.
+  std::vector<std::string> words() const {
+    std::vector<std::string> words = names_;
+    long more = count_ - static_cast<long>(names_.size());
+    if (more > 0) words.insert(words.end(), {"AND", std::to_string(more), "MORE"});
+    return words;
   }
 
  private:
-  std::vector<KnownLine>& lines_;
-  // For each car number, where the search for its next line starts.
-  std::array<std::size_t, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> next_{};
+  std::vector<std::string> names_;  // at most NAMED_IN_SUMMARY
+  long count_ = 0;
 };
 
 // A car number as the summary shows it: without its blanks.
-std::string shownCarNumber(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "BLANK";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+std::string shownCarNumber(std::string_view carNumber) {
+  std::string_view number = withoutBlanks(carNumber);
+  return number.empty() ? "BLANK" : std::string(number);
 }
 
-// The words one after the other, a blank between them, a new row where the next would not fit.
-void printWrapped(Console& console, const std::vector<std::string>& words) {
-  constexpr std::size_t rowMax = SCREEN_COLUMNS - 1;
-  std::size_t column = 0;
-  for (const std::string& word : words) {
-    if (column > 0 && column + 1 + word.size() > rowMax) {
-      console.newLine();
-      column = 0;
+// The index of a car number read as the programs read it, for the tables by number.
+std::size_t numberIndex(std::string_view carNumber) {
+  return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
+}
+using ByNumber = std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1>;
+
+// The car numbers of the roster's driver records; the roster is then read again from its start.
+CarNumberTally tallyRoster(Runtime& runtime) {
+  CarNumberTally roster;
+  DriverRecordReader cars(runtime.files);
+  while (cars.next()) roster.addRosterCar(cars.carNumber());
+  if (cars.status() != STATUS_END_OF_FILE) stopOnOpenFailure(runtime, MASTER_ROSTER_NAME);
+  if (OpStatus moved = runtime.files.seekForReading(SLOT_ROSTER, 0); moved != STATUS_OK) {
+    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, moved);
+  }
+  return roster;
+}
+
+// Opens the existing settings file on SLOT_SETTINGS: false when there is none. A file that
+// is there but cannot be read, or whose lines end with LF alone, stops the program.
+bool openKnownSettings(Runtime& runtime, std::string_view settingsName) {
+  OpStatus opened = runtime.files.openForReading(SLOT_SETTINGS, TextValue(settingsName));
+  if (opened == STATUS_FILE_NOT_FOUND) return false;
+  if (opened != STATUS_OK) stopOnOpenFailure(runtime, settingsName);
+  refuseBareLineFeeds(runtime, SLOT_SETTINGS, settingsName);
+  return true;
+}
+
+// The lines that the settings file holds as TUNEPICK writes them, found again by car number
+// for the driver records in the roster's order: for each car number, where the search for its
+// next line starts. The cars of a number past as many as it has such lines have none.
+class KeptLines {
+ public:
+  KeptLines(Runtime& runtime, std::string_view settingsName)
+      : runtime_(runtime), settingsName_(settingsName) {}
+
+  // Sorts every line of the settings file as --update keeps or drops it, noting where the
+  // first kept line of each car number stands.
+  void find(const CarNumberTally& roster) {
+    SettingsLineSorter sorter(roster);
+    TextValue line;
+    for (;;) {
+      std::uint64_t offset = runtime_.files.readOffset(SLOT_SETTINGS);
+      if (!readLine(line)) break;
+      SortedLine sorted = sorter.sort(line.view());
+      if (sorted.fate != LineFate::kept) continue;
+      Search& search = searches_[carNumberKey(splitSettingsLine(line).carNumber)];
+      if (search.lines++ == 0) search.next = offset;
     }
-    if (column > 0) {
-      console.printText(" ");
-      ++column;
+  }
+
+  // The next kept line of the car number into `line`: false when its cars have no more.
+  bool take(std::string_view carNumber, TextValue& line) {
+    auto found = searches_.find(carNumberKey(carNumber));
+    if (found == searches_.end() || found->second.lines == 0) return false;
+    Search& search = found->second;
+    if (OpStatus moved = runtime_.files.seekForReading(SLOT_SETTINGS, search.next);
+        moved != STATUS_OK) {
+      stopOnReadFailure(runtime_, settingsName_, moved);
     }
-    console.printText(TextValue(word));
-    column += word.size();
+    while (readLine(line)) {
+      if (splitSettingsLine(line).carNumber == carNumber && writtenAsTunepickWrites(line.view())) {
+        search.next = runtime_.files.readOffset(SLOT_SETTINGS);
+        --search.lines;
+        return true;
+      }
+    }
+    return false;  // the file no longer holds the line it held when it was sorted
   }
-  console.newLine();
-}
 
-std::string cars(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " CAR." : " CARS.");
-}
+ private:
+  struct Search {
+    std::uint64_t next = 0;  // the offset of the next line to look at
+    long lines = 0;          // kept lines not yet taken
+  };
 
-// "ASKED ABOUT CAR NUMBERS 44 12." and the like; `none` when the list is empty.
-void printCarList(Console& console, const std::string& what,
-                  const std::vector<std::string>& carNumbers, const std::string& after,
-                  std::string_view none) {
-  if (carNumbers.empty()) {
-    console.printText(TextValue(none));
-    console.newLine();
-    return;
+  bool readLine(TextValue& line) {
+    SettingsRead read = readNextSettingsLine(runtime_.files, SLOT_SETTINGS, line);
+    if (read == SettingsRead::failed) stopOnOpenFailure(runtime_, settingsName_);
+    return read == SettingsRead::line;
   }
-  std::vector<std::string> words = {what, carNumbers.size() == 1 ? "CAR NUMBER" : "CAR NUMBERS"};
-  words.insert(words.end(), carNumbers.begin(), carNumbers.end());
-  words.back() += after;
-  printWrapped(console, words);
+
+  Runtime& runtime_;
+  std::string_view settingsName_;
+  std::unordered_map<std::uint32_t, Search> searches_;  // one entry per car number
+};
+
+// The words as rows of the screen, each within its 79 columns.
+void addWrapped(std::vector<std::string>& rows, const std::vector<std::string>& words) {
+  addWrappedLines(rows, words, SCREEN_COLUMNS - 1);
 }
 
-// What the update did, below the last screen.
-void printSummary(Console& console, std::string_view settingsName, std::size_t kept,
-                  const std::vector<std::string>& asked, const std::vector<KnownLine>& known) {
-  std::vector<std::string> dropped;
-  for (const KnownLine& line : known) {
-    if (!line.kept) dropped.push_back(shownCarNumber(splitSettingsLine(line.text).carNumber));
+// `lead`, then the names of a list, then `after`: its first word joined to the last name
+// ("36:"), each of its other words a word of its own.
+std::vector<std::string> listWords(std::vector<std::string> lead, const NamedList& list,
+                                   std::string_view after) {
+  std::vector<std::string> words = list.words();
+  lead.insert(lead.end(), words.begin(), words.end());
+  std::size_t space = after.find(' ');
+  lead.back() += after.substr(0, space);
+  while (space != std::string_view::npos) {
+    after.remove_prefix(space + 1);
+    space = after.find(' ');
+    lead.emplace_back(after.substr(0, space));
   }
-  printWrapped(console, {"KEPT THE SETTINGS OF", cars(kept)});
-  printCarList(console, "ASKED ABOUT", asked, ".", "NOTHING TO ASK.");
-  printCarList(console, "DROPPED", dropped, ": NO LONGER IN DRIVERS3.TXT.", "DROPPED NO CAR.");
-  printWrapped(console, {std::string(settingsName),
-                         "WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."});
+  return lead;
 }
 
-[[noreturn]] void updateSettings(Runtime& runtime, std::string_view settingsName) {
+// What the update did, made into rows before the new file is put in place: what it kept,
+// asked about and did not keep, each reason with the first of its lines or cars.
+class UpdateSummary {
+ public:
+  UpdateSummary(std::string_view settingsName, const CarNumberTally& roster)
+      : settingsName_(settingsName), roster_(roster) {}
+
+  void kept() { ++kept_; }
+  void asked(std::string_view carNumber) {
+    asked_.add(shownCarNumber(carNumber));
+    ++askedOfNumber_[numberIndex(carNumber)];
+  }
+
+  // Every line of the settings file, read again from its start, by what became of it.
+  void sortLines(Runtime& runtime) {
+    if (OpStatus moved = runtime.files.seekForReading(SLOT_SETTINGS, 0); moved != STATUS_OK) {
+      stopOnReadFailure(runtime, settingsName_, moved);
+    }
+    SettingsLineSorter sorter(roster_);
+    TextValue line;
+    long number = 0;
+    for (;;) {
+      SettingsRead read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
+      if (read == SettingsRead::failed) stopOnOpenFailure(runtime, settingsName_);
+      if (read == SettingsRead::end) break;
+      sortLine(line, sorter.sort(line.view()), ++number);
+    }
+  }
+
+  std::vector<std::string> rows() const {
+    std::vector<std::string> rows;
+    addWrapped(rows,
+               {"KEPT THE SETTINGS OF", std::to_string(kept_) + (kept_ == 1 ? " CAR." : " CARS.")});
+    if (asked_.count() == 0) {
+      rows.emplace_back("NOTHING TO ASK.");
+    } else {
+      addWrapped(rows, listWords({"ASKED ABOUT", carNumbers(asked_)}, asked_, "."));
+    }
+    if (notKeptAsked_.count() > 0) {
+      addWrapped(rows, listWords({"NOT KEPT:"}, notKeptAsked_,
+                                 ", NOT AS TUNEPICK WRITES A LINE (ASKED AGAIN)."));
+    }
+    if (notKeptBeside_.count() > 0) {
+      addWrapped(rows,
+                 listWords({"NOT KEPT:"}, notKeptBeside_, ", NOT AS TUNEPICK WRITES A LINE."));
+    }
+    if (carsLeft_.count() > 0) {
+      addWrapped(rows, listWords({"DROPPED", carNumbers(carsLeft_)}, carsLeft_,
+                                 ": NO LONGER IN DRIVERS3.TXT."));
+    }
+    if (extraLines_.count() == 1) {
+      addWrapped(rows, listWords({"DROPPED"}, extraLines_, ": " + firstExtraLine_ + "."));
+    } else if (extraLines_.count() > 1) {
+      addWrapped(rows, listWords({"DROPPED"}, extraLines_,
+                                 ": MORE LINES OF A CAR NUMBER THAN DRIVERS3.TXT HAS CARS OF IT."));
+    }
+    if (notKeptAsked_.count() + notKeptBeside_.count() + carsLeft_.count() + extraLines_.count() ==
+        0) {
+      rows.emplace_back("DROPPED NO CAR.");
+    }
+    addWrapped(rows, {std::string(settingsName_),
+                      "WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT."});
+    return rows;
+  }
+
+ private:
+  static std::string carNumbers(const NamedList& list) {
+    return list.count() == 1 ? "CAR NUMBER" : "CAR NUMBERS";
+  }
+
+  void sortLine(const TextValue& line, const SortedLine& sorted, long number) {
+    std::string_view carNumber = splitSettingsLine(line).carNumber;
+    std::string where = std::string(settingsName_) + ":" + std::to_string(number);
+    switch (sorted.fate) {
+      case LineFate::kept:
+        break;
+      case LineFate::extraLine:
+        if (extraLines_.count() == 0) firstExtraLine_ = extraLineReason(carNumber, sorted);
+        extraLines_.add(where);
+        break;
+      case LineFate::carLeft:
+        if (carLeftLines_[numberIndex(carNumber)]++ == 0) carsLeft_.add(shownCarNumber(carNumber));
+        break;
+      case LineFate::notAsWritten:
+        // Its car is asked about afresh unless every car of its number kept a line.
+        (askedOfNumber_[numberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_).add(where);
+        break;
+    }
+  }
+
+  // "A SECOND LINE FOR CAR 9 (DRIVERS3.TXT HAS 1 CAR 9)".
+  static std::string extraLineReason(std::string_view carNumber, const SortedLine& sorted) {
+    std::string car = shownCarNumber(carNumber);
+    std::string text = std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
+                       " line for car " + car + " (DRIVERS3.TXT has " +
+                       std::to_string(sorted.rosterCars) +
+                       (sorted.rosterCars == 1 ? " car " : " cars ") + car + ")";
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+  }
+
+  std::string_view settingsName_;
+  const CarNumberTally& roster_;
+  long kept_ = 0;
+  NamedList asked_;
+  NamedList notKeptAsked_;   // lines whose car number's cars were asked about
+  NamedList notKeptBeside_;  // lines beside which every car of their number kept its line
+  NamedList carsLeft_;       // one name per car number
+  NamedList extraLines_;
+  std::string firstExtraLine_;
+  ByNumber askedOfNumber_{};
+  ByNumber carLeftLines_{};
+};
+
+// Writes one settings line per driver record, in the roster's order: the kept line of its car
+// number, else the answers to its questions.
+void writeInRosterOrder(Runtime& runtime, std::string_view settingsName, KeptLines* kept,
+                        UpdateSummary& summary) {
   static const TextValue lineEnd("\r\n");
-  openMasterRosterOrSendToTunepick(runtime);
-  std::vector<KnownLine> known = readKnownLines(runtime, settingsName);
-  createOutput(runtime, settingsName);
-  LinesByCarNumber byCarNumber(known);
-  std::size_t kept = 0;
-  std::vector<std::string> asked;
-  RosterReader reader(runtime.files);
-  std::string_view rosterPiece;
-  while (readNextDriverRecord(reader, rosterPiece)) {
-    std::string_view carNumber = fieldOf(rosterPiece, RosterField::carNumber);
+  DriverRecordReader cars(runtime.files);
+  TextValue line;
+  while (cars.next()) {
     OpStatus written = STATUS_OK;
-    if (const KnownLine* line = byCarNumber.take(carNumber)) {
+    if (kept != nullptr && kept->take(cars.carNumber(), line)) {
       // A failed write repeats its status on every later one: the last write tells.
-      runtime.files.writeText(SLOT_OUTPUT, line->text);
+      runtime.files.writeText(SLOT_OUTPUT, line);
       written = runtime.files.writeText(SLOT_OUTPUT, lineEnd);
-      ++kept;
+      summary.kept();
     } else {
       written = writeSettingsLine(runtime.files, SLOT_OUTPUT,
-                                  askCarSettings(runtime.console, rosterPiece));
-      asked.push_back(shownCarNumber(carNumber));
+                                  askCarSettings(runtime.console, cars.piece()));
+      summary.asked(cars.carNumber());
     }
     if (written != STATUS_OK) stopOnWriteFailure(runtime, settingsName, written);
   }
+  if (cars.status() != STATUS_END_OF_FILE) stopOnOpenFailure(runtime, MASTER_ROSTER_NAME);
+}
+
+[[noreturn]] void updateSettings(Runtime& runtime, std::string_view settingsName) {
+  openMasterRosterOrSendToTunepick(runtime);
+  CarNumberTally roster = tallyRoster(runtime);
+  bool known = openKnownSettings(runtime, settingsName);
+  KeptLines kept(runtime, settingsName);
+  if (known) kept.find(roster);
+  createOutput(runtime, settingsName);
+  UpdateSummary summary(settingsName, roster);
+  writeInRosterOrder(runtime, settingsName, known ? &kept : nullptr, summary);
   runtime.files.closeSlot(SLOT_ROSTER);
+  if (known) summary.sortLines(runtime);
+  runtime.files.closeSlot(SLOT_SETTINGS);
+  // Made before the new file is in place: from then on nothing may fail.
+  std::vector<std::string> rows = summary.rows();
   closeOutput(runtime, settingsName);
-  printSummary(runtime.console, settingsName, kept, asked, known);
+  for (const std::string& row : rows) {
+    runtime.console.printText(TextValue(row));
+    runtime.console.newLine();
+  }
   endProgram();
 }
 
@@ -165,11 +331,11 @@ const ProgramOption TUNEPICK_UPDATE_OPTION = {
     .name = "--update",
     .operand = PITPREP_SETTINGS_NAME,
     .usage =
-        "  --update         keep the settings of the cars that TUNEPICK.TXT holds and\n"
-        "                   ask only about the other cars of DRIVERS3.TXT; the lines of\n"
-        "                   cars no longer there are dropped. Settings lines are matched\n"
-        "                   by car number. With PITPREP2.TXT: the same for evener's\n"
-        "                   settings.\n",
+        "  --update         keep each line of TUNEPICK.TXT that is as TUNEPICK writes it\n"
+        "                   for a car of DRIVERS3.TXT, matched by car number, and ask\n"
+        "                   only about the other cars; every other line is dropped, and\n"
+        "                   the summary says why. With PITPREP2.TXT: the same for\n"
+        "                   evener's settings.\n",
     .report = nullptr,
     .body = runTunepickUpdate,
     .bodyWithOperand = runTunepickUpdateOfPitprep};

@@ -299,11 +299,11 @@ TEST(TunepickUpdate, MatchesByCarNumberWhereverTheLinesStand) {
         {" 4", "Dusty Carburetti"},
         {" 7", "Rusty Lugnut"},
         {" 7", "Lefty Apex"}},
-       linesOf({"CARNO  7     1     5B", "CARNO 07     0     9W", S4}),
+       linesOf({"CARNO  7     1     5B", "CARNO  7     0     9W", S4}),
        {"2", "3", "E"},
        carScreen(" 7", "Lefty", "2", "3", "E") +
            updateSummary("3 CARS.", "ASKED ABOUT CAR NUMBER 7.", "DROPPED NO CAR."),
-       linesOf({"CARNO  7     1     5B", S4, "CARNO 07     0     9W", "CARNO  7     2     3E"})},
+       linesOf({"CARNO  7     1     5B", S4, "CARNO  7     0     9W", "CARNO  7     2     3E"})},
       {"a last line without CR LF is ended, not run into the next",
        {{"12", "Rusty Lugnut"}, {" 4", "Dusty Carburetti"}},
        linesOf({S4}) + S12,
@@ -347,8 +347,93 @@ TEST(TunepickUpdate, PitprepSettingsAreUpdatedAndTunepickSettingsLeftAlone) {
   EXPECT_EQ(checkAfterwards(run, {"PITPREP2.TXT", ""}), 0);
 }
 
-// A list of car numbers fills its rows up to their 79th column and breaks between numbers.
-TEST(TunepickUpdate, ALongListOfCarNumbersIsBrokenBetweenNumbers) {
+// Hand-edited lines never lend their settings to another car: a line is kept only as TUNEPICK
+// writes it for its car; any other line of a roster car's number is not kept, and its car is
+// asked about afresh unless a line as TUNEPICK writes it is there for it. The summary names
+// each line that was not kept and why, and the check of the result finds nothing.
+TEST(TunepickUpdate, KeepsOnlyALineAsTunepickWritesItForItsCar) {
+  const std::string S9 = "CARNO  9     2     6B";
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> cars;
+    std::string settings;
+    std::vector<std::string> answers;
+    std::string log;
+    std::string written;
+  } cases[] = {
+      {"car 90 typed 090 reads as car 9: car 9 keeps its own line, car 90 is asked about",
+       {{" 4", "Dusty Carburetti"}, {"90", "Clutch Pemberthwaite"}, {" 9", "Rusty Lugnut"}},
+       linesOf({S4, "CARNO 090    5     3W", S9}),
+       {"5", "3", "W"},
+       carScreen("90", "Clutch", "5", "3", "W") +
+           "KEPT THE SETTINGS OF 2 CARS.\n"
+           "ASKED ABOUT CAR NUMBER 90.\n"
+           "NOT KEPT: TUNEPICK.TXT:2, NOT AS TUNEPICK WRITES A LINE.\n"
+           "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n",
+       linesOf({S4, "CARNO 90     5     3W", S9})},
+      {"a line copied twice: the first kept, the second dropped as one too many",
+       {{" 4", "Dusty Carburetti"}, {" 9", "Rusty Lugnut"}, {" 7", "Misty Chicane"}},
+       linesOf({S4, S9, S9, S7}),
+       {},
+       "KEPT THE SETTINGS OF 3 CARS.\n"
+       "NOTHING TO ASK.\n"
+       "DROPPED TUNEPICK.TXT:3: A SECOND LINE FOR CAR 9 (DRIVERS3.TXT HAS 1 CAR 9).\n"
+       "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n",
+       linesOf({S4, S9, S7})},
+      {"a third line of a car the roster holds twice, beside a car that left",
+       {{" 9", "Rusty Lugnut"}, {" 9", "Lefty Apex"}},
+       linesOf({S9, "CARNO 36     1     5B", S9, S9}),
+       {},
+       "KEPT THE SETTINGS OF 2 CARS.\n"
+       "NOTHING TO ASK.\n"
+       "DROPPED CAR NUMBER 36: NO LONGER IN DRIVERS3.TXT.\n"
+       "DROPPED TUNEPICK.TXT:4: A THIRD LINE FOR CAR 9 (DRIVERS3.TXT HAS 2 CARS 9).\n"
+       "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n",
+       linesOf({S9, S9})},
+      {"a line with each kind of column finding: its car asked about afresh",
+       {{" 4", "Dusty"},
+        {"12", "Rusty"},
+        {" 7", "Misty"},
+        {"31", "Lefty"},
+        {"88", "Axel"},
+        {" 9", "Clutch"},
+        {"55", "Carbon"},
+        {"66", "Torque"}},
+       linesOf({"CARNO  4    3     12B", "CARNO 12     0    5 E", "CARNO  7     1    13w",
+                "CARNO 31     1    13 W\x1b", "CARNO 88    12    13B", "CARNO 9      1    13B",
+                "CARN0 55     1    13B", "CARNO 66     1    13B  ", "CARNO 07     1    13B", ""}),
+       {"1", "1", "B", "1", "1", "B", "1", "1", "B", "1", "1", "B",
+        "1", "1", "B", "1", "1", "B", "1", "1", "B", "1", "1", "B"},
+       carScreen(" 4", "Dusty", "1", "1", "B") + carScreen("12", "Rusty", "1", "1", "B") +
+           carScreen(" 7", "Misty", "1", "1", "B") + carScreen("31", "Lefty", "1", "1", "B") +
+           carScreen("88", "Axel", "1", "1", "B") + carScreen(" 9", "Clutch", "1", "1", "B") +
+           carScreen("55", "Carbon", "1", "1", "B") + carScreen("66", "Torque", "1", "1", "B") +
+           "KEPT THE SETTINGS OF 0 CARS.\n"
+           "ASKED ABOUT CAR NUMBERS 4 12 7 31 88 9 55 66.\n"
+           "NOT KEPT: TUNEPICK.TXT:1 TUNEPICK.TXT:2 TUNEPICK.TXT:3 TUNEPICK.TXT:4\n"
+           "TUNEPICK.TXT:5 TUNEPICK.TXT:7 TUNEPICK.TXT:8 TUNEPICK.TXT:9, NOT AS TUNEPICK\n"
+           "WRITES A LINE (ASKED AGAIN).\n"
+           "NOT KEPT: TUNEPICK.TXT:6 TUNEPICK.TXT:10, NOT AS TUNEPICK WRITES A LINE.\n"
+           "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n",
+       linesOf({"CARNO  4     1     1B", "CARNO 12     1     1B", "CARNO  7     1     1B",
+                "CARNO 31     1     1B", "CARNO 88     1     1B", "CARNO  9     1     1B",
+                "CARNO 55     1     1B", "CARNO 66     1     1B"})},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.writeFile("DRIVERS3.TXT", rosterOf(c.cars));
+    run.writeFile("TUNEPICK.TXT", c.settings);
+    EXPECT_EQ(run.run(runTunepickUpdate, c.answers), 0) << c.name;
+    EXPECT_EQ(run.linesRead(), static_cast<int>(c.answers.size())) << c.name;
+    EXPECT_EQ(run.log(), c.log) << c.name;
+    EXPECT_EQ(run.readFile("TUNEPICK.TXT"), c.written) << c.name;
+    EXPECT_EQ(checkAfterwards(run), 0) << c.name;
+  }
+}
+
+// Each reason names at most ten lines or cars, then how many more; a list fills its rows up to
+// their 79th column and breaks between words.
+TEST(TunepickUpdate, TheSummaryNamesTenOfEachReasonThenHowManyMore) {
   struct Case {
     std::string name;
     std::vector<std::pair<std::string, std::string>> cars;
@@ -361,28 +446,52 @@ TEST(TunepickUpdate, ALongListOfCarNumbersIsBrokenBetweenNumbers) {
              "<none>",
              {},
              "KEPT THE SETTINGS OF 0 CARS.\n"
-             "ASKED ABOUT CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\n"
-             "28 29 30 31 32 33 34.\n"
+             "ASKED ABOUT CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 AND 15 MORE.\n"
              "DROPPED NO CAR.\n"
              "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
   for (int car = 10; car <= 34; ++car) {
     asked.cars.emplace_back(std::to_string(car), "Dana Testrider");
     asked.answers.insert(asked.answers.end(), {"0", "1", "B"});
   }
-  // Thirty one-digit numbers fill the first row to exactly 79 characters.
-  Case dropped{"forty one-digit cars dropped",
-               {},
+  // Forty lines of nine cars that left: each car named once.
+  Case left{"forty lines of nine cars that left",
+            {},
+            "",
+            {},
+            "KEPT THE SETTINGS OF 0 CARS.\n"
+            "NOTHING TO ASK.\n"
+            "DROPPED CAR NUMBERS 1 2 3 4 5 6 7 8 9: NO LONGER IN DRIVERS3.TXT.\n"
+            "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
+  for (int line = 0; line < 40; ++line) {
+    left.settings += "CARNO  " + std::to_string(line % 9 + 1) + "     0     1B" + CRLF;
+  }
+  Case twelveLeft{"twelve cars that left",
+                  {},
+                  "",
+                  {},
+                  "KEPT THE SETTINGS OF 0 CARS.\n"
+                  "NOTHING TO ASK.\n"
+                  "DROPPED CAR NUMBERS 10 11 12 13 14 15 16 17 18 19 AND 2 MORE: NO LONGER IN\n"
+                  "DRIVERS3.TXT.\n"
+                  "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
+  for (int car = 10; car < 22; ++car) {
+    twelveLeft.settings += "CARNO " + std::to_string(car) + "     0     1B" + CRLF;
+  }
+  // Twelve lines of car 4 with the chance one column early, the thirteenth as TUNEPICK writes
+  // it: car 4 keeps that one, the others are named ten at a time.
+  Case notKept{"twelve lines not kept beside the one that is",
+               {{" 4", "Dana Testrider"}},
                "",
                {},
-               "KEPT THE SETTINGS OF 0 CARS.\n"
+               "KEPT THE SETTINGS OF 1 CAR.\n"
                "NOTHING TO ASK.\n"
-               "DROPPED CAR NUMBERS 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3\n"
-               "4 5 6 7 8 9 1 2 3 4: NO LONGER IN DRIVERS3.TXT.\n"
+               "NOT KEPT: TUNEPICK.TXT:1 TUNEPICK.TXT:2 TUNEPICK.TXT:3 TUNEPICK.TXT:4\n"
+               "TUNEPICK.TXT:5 TUNEPICK.TXT:6 TUNEPICK.TXT:7 TUNEPICK.TXT:8 TUNEPICK.TXT:9\n"
+               "TUNEPICK.TXT:10 AND 2 MORE, NOT AS TUNEPICK WRITES A LINE.\n"
                "TUNEPICK.TXT WRITTEN: ONE LINE PER CAR, IN THE ORDER OF DRIVERS3.TXT.\n"};
-  for (int line = 0; line < 40; ++line) {
-    dropped.settings += "CARNO  " + std::to_string(line % 9 + 1) + "     0     1B" + CRLF;
-  }
-  for (const Case& c : {asked, dropped}) {
+  for (int line = 0; line < 12; ++line) notKept.settings += "CARNO  4    3     12B" + CRLF;
+  notKept.settings += S4 + CRLF;
+  for (const Case& c : {asked, left, twelveLeft, notKept}) {
     ProgramRun run;
     run.writeFile("DRIVERS3.TXT", rosterOf(c.cars));
     if (c.settings != "<none>") run.writeFile("TUNEPICK.TXT", c.settings);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ inline constexpr std::size_t OUTPUT_ROOM_MAX = 2 * TEXT_MAX + 32;
 
 enum class SlotMode { closed = 0, reading = 1, writing = 2 };
 
+// A file's lines as an editor counts them, and the status of the reading that counted them.
+struct LineCount {
+  long lines = 0;
+  OpStatus status = STATUS_OK;
+};
+
 class LineFiles {
  public:
   // What a read of the system that fails is handed to (a status other than the end of the
@@ -66,9 +73,6 @@ class LineFiles {
   // A file open for reading is read only as far as the size it had when it was opened: one that
   // ends before it, or gives more, fails to read with STATUS_NOT_ITS_SIZE.
   OpStatus openForReading(int slot, const TextValue& name);
-  // Starts the reading of a slot open for reading again at the start of its file: the same file,
-  // to the size it had when it was opened. 0, or the status (98 for a slot not reading).
-  OpStatus rewind(int slot);
   // Whether the file open for reading on `slot` was reached from the name it was opened by
   // through a symbolic link, and is the file that `name` leads to: putting a new file in place
   // of `name` would then change what the slot's name reads. A name that is the file itself (a
@@ -83,6 +87,14 @@ class LineFiles {
   // The same piece as a view of the slot's own bytes, valid until the slot's next read or
   // close; PIECE_MAX bytes are readable from its start whatever its length.
   OpStatus viewLinePiece(int slot, std::string_view& piece);
+  // For a slot open for reading: the offset from the file's start of the byte its next read
+  // begins with (0 for any other slot).
+  std::uint64_t readOffset(int slot) const;
+  // Moves the reading of a slot to `offset`, a readOffset it gave before (0 to read it again
+  // from its start): the same file, still read only to its size at open, so the pieces from
+  // there are those it read from there then, or a read error if it changed meanwhile. 0 or the
+  // status of the move (98 for a slot not reading).
+  OpStatus seekForReading(int slot, std::uint64_t offset);
   // Buffered: a failure may show on a later writeText or on closeSlot. After a failure every
   // further write of the slot reports it again, and closeSlot discards the output.
   OpStatus writeText(int slot, const TextValue& text);
@@ -117,6 +129,12 @@ class LineFiles {
   // when it was opened. Leaves the read position where it was. A slot not open for reading
   // gives the status 98. The status is only returned: it goes to no read-failure handler.
   LineEnds scanLineEnds(int slot);
+
+  // For a slot open for reading: its lines as an editor counts them, the number of its line
+  // feeds and one more when it holds bytes after the last of them (a CR alone ends no line),
+  // and the status of the reading, the file read to its size at open (STATUS_NOT_ITS_SIZE when
+  // it no longer has it); the read position stays where it was.
+  LineCount countLines(int slot);
 
   // Removes every output file not yet put in place (their closeSlot then fails); safe to call
   // from a signal handler.

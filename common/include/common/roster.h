@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "common/fast_bytes.h"
@@ -127,6 +128,11 @@ using ValueColumns = std::array<char, VALUE_FIELD_WIDTH + 1>;
 ValueColumns valueColumnsOf(Integer n);
 // The three columns alone, as a text.
 TextValue formatFieldNumber(Integer n);
+// The one other reading of a value field, beside RosterRecord::valueNumbers, and for the
+// report of what a run changed (--changes) alone: the number its columns hold, blanks around it
+// dropped, so "  7" is 7 here where the programs read 0 ("045" 45, " -5" -5); nothing when they
+// hold no number ("  x", "   ").
+std::optional<int> valueFieldForReport(std::string_view bytes);
 
 // A driver record: the bytes of its piece in one buffer at the table's columns, each field a
 // view of them. A value field written takes its three columns even where the piece was short.
@@ -139,8 +145,9 @@ class RosterRecord {
   explicit RosterRecord(const struct RosterPiece& piece);
 
   std::string_view field(RosterField f) const;
-  // The one reading of the value fields: fields 1 to `count`, each by the number-field rule
-  // (parseFieldNumber of its columns, as field() gives them); those past `count` unspecified.
+  // The one reading of the value fields for the programs (valueFieldForReport is the report's):
+  // fields 1 to `count`, each by the number-field rule (parseFieldNumber of its columns, as
+  // field() gives them); those past `count` unspecified.
   // The usual fields, three digits each, are read all at once where the piece holds them.
   ValueNumbers valueNumbers(int count = VALUE_FIELD_COUNT) const {
     assert(count >= 1 && count <= VALUE_FIELD_COUNT);
@@ -218,6 +225,43 @@ class RosterReader {
   LineFiles& files_;
   int slot_;
   bool atLineStart_ = true;
+};
+
+// The driver records of a roster slot one after the other, as TUNEPICK and the reports walk
+// them: every other line, and the rest of a record's line, passed over.
+class DriverRecordReader {
+ public:
+  explicit DriverRecordReader(LineFiles& files, int slot = SLOT_ROSTER) : reader_(files, slot) {}
+
+  // On to the next driver record: false at the end of the roster or after a failed read, which
+  // status() then tells apart.
+  bool next() {
+    for (;;) {
+      RosterPiece piece = reader_.next();
+      if (piece.beginsLine) ++line_;
+      if (piece.isDriverRecord) {
+        piece_ = piece.bytes;
+        return true;
+      }
+      if (piece.endsRoster) {
+        status_ = piece.status;
+        return false;
+      }
+    }
+  }
+  // The record's piece, valid until the slot's next read.
+  std::string_view piece() const { return piece_; }
+  std::string_view carNumber() const { return fieldOf(piece_, RosterField::carNumber); }
+  // The number of the line the record begins, counted from 1 as the reader finds lines.
+  long line() const { return line_; }
+  // Once next() gave false: STATUS_END_OF_FILE at the roster's end, else the failed read's.
+  OpStatus status() const { return status_; }
+
+ private:
+  RosterReader reader_;
+  std::string_view piece_;
+  long line_ = 0;
+  OpStatus status_ = STATUS_OK;
 };
 
 // The per-record work of a program: called for each driver record with its fields, between

@@ -51,11 +51,14 @@ int runProgram(Runtime& runtime, ProgramBody program);
 int runOnStandardStreams(ScreenDriver* screen, ProgramBody program, std::FILE* log = nullptr,
                          LogOutput* scriptedLog = nullptr);
 
-// Writes a report made in place of a run (--help, --version, a program's own report option):
-// `standardOutput` to standard output, `standardError` to standard error. `exitCode`, or
-// EXIT_NOTHING_WRITTEN with a line on standard error (named after `program`) when standard
-// output could not take the report.
-int writeReport(std::string_view program, std::string_view standardOutput,
+// Where a report made in place of a run (--help, --version, a program's own report option)
+// writes its standard output as it makes it: standard output, a block at a time.
+ReportOutput standardReportOutput();
+
+// Ends such a report: the rest of `standardOutput` written to standard output and flushed,
+// then `standardError` to standard error. `exitCode`, or EXIT_NOTHING_WRITTEN with a line on
+// standard error (named after `program`) when standard output could not take the report.
+int writeReport(std::string_view program, ReportOutput& standardOutput,
                 std::string_view standardError, int exitCode);
 
 // The part of the process's main that comes before anything else: when there are arguments,

@@ -115,6 +115,12 @@ constexpr std::string_view subView(std::string_view bytes, int first, int count)
   auto wanted = static_cast<std::size_t>(count);
   return std::string_view(bytes.data() + from, wanted < left ? wanted : left);
 }
+// The bytes with the blanks at both ends dropped: "  12 " gives "12", blanks alone nothing.
+constexpr std::string_view withoutBlanks(std::string_view bytes) {
+  std::size_t first = bytes.find_first_not_of(' ');
+  if (first == std::string_view::npos) return bytes.substr(bytes.size());
+  return bytes.substr(first, bytes.find_last_not_of(' ') - first + 1);
+}
 // The last n characters of s (n unsigned); all of s when n is not smaller than its length.
 TextValue rightText(const TextValue& s, Integer n);
 // 1-based position of the first occurrence of pattern in s, 0 when none; 1 for an empty pattern.

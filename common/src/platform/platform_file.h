@@ -122,8 +122,8 @@ OpStatus readSome(FileHandle file, char* buffer, std::size_t count, std::size_t&
 // The same at `offset`, leaving the read position where it was.
 OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t offset,
                 std::size_t& got);
-// Puts the read position of `file` back at its start: 0 or the status.
-OpStatus rewindFile(FileHandle file);
+// Moves the read position of `file` to `offset` from its start: 0 or the status.
+OpStatus moveReadPosition(FileHandle file, std::uint64_t offset);
 // How many bytes the next read of a file of `size` bytes, `done` of them read, asks for with a
 // buffer of `bufferBytes`: never past the size, and a whole buffer once the size is reached,
 // where that read must give none.

@@ -336,8 +336,11 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   return result < 0 ? statusForError(errno) : STATUS_OK;
 }
 
-OpStatus rewindFile(FileHandle file) {
-  return ::lseek(descriptor(file), 0, SEEK_SET) == 0 ? STATUS_OK : statusForError(errno);
+OpStatus moveReadPosition(FileHandle file, std::uint64_t offset) {
+  if (::lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return statusForError(errno);
+  }
+  return STATUS_OK;
 }
 
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {

@@ -299,9 +299,11 @@ OpStatus readAt(FileHandle file, char* buffer, std::size_t count, std::uint64_t 
   return status;
 }
 
-OpStatus rewindFile(FileHandle file) {
-  LARGE_INTEGER start{};
-  return ::SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) ? STATUS_OK : lastStatus();
+OpStatus moveReadPosition(FileHandle file, std::uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(handleOf(file), at, nullptr, FILE_BEGIN)) return lastStatus();
+  return STATUS_OK;
 }
 
 OpStatus writeAll(FileHandle file, const char* bytes, std::size_t count) {
