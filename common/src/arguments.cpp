@@ -19,7 +19,7 @@ constexpr std::string_view COMMON_USAGE =
     "Exit codes:\n"
     "  0    the output file was written\n"
     "  1    nothing was written: the run stopped after an error message, or the\n"
-    "       answers ran out; or this text could not be written\n"
+    "       answers ran out or could not be read; or this text could not be written\n"
     "  2    bad usage: an argument the program does not know\n"
     "  129, 130, 141, 143\n"
     "       ended by a hang-up, Ctrl-C, a closed output pipe or a termination\n"

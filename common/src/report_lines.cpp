@@ -21,6 +21,21 @@ void addWrappedLines(std::vector<std::string>& lines, const std::vector<std::str
   lines.push_back(line);
 }
 
+void addReportLine(std::string& to, std::string_view line, std::size_t width) {
+  constexpr std::string_view INDENT = "  ";
+  std::string_view indent;
+  while (indent.size() + line.size() > width) {
+    std::size_t room = width - indent.size();
+    std::size_t blank = line.rfind(' ', room);
+    std::size_t end = blank == std::string_view::npos || blank == 0 ? room : blank;
+    to.append(indent).append(line.substr(0, end)).append("\n");
+    line.remove_prefix(end);
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    indent = INDENT;
+  }
+  to.append(indent).append(line).append("\n");
+}
+
 std::string quoted(std::string_view bytes) {
   std::string text = "\"";
   for (char byte : bytes) {

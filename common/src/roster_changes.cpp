@@ -156,9 +156,9 @@ class ChangesPass {
 
   void finding(std::string_view file, long line, const std::string& what) {
     if (++findings_ > ReportFindings::FINDINGS_SHOWN || !writing()) return;
+    std::string found = std::string(file) + ":" + std::to_string(line) + ": " + what;
     text_.clear();
-    text_.append(file).append(":").append(std::to_string(line)).append(": ");
-    text_.append(what).append("\n");
+    addReportLine(text_, found);
     addFindingText(text_);
   }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/report_lines.h"
 #include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 
@@ -34,6 +35,13 @@ std::string roster(const std::vector<Car>& cars, const std::string& lineEnd = CR
     text += testing::driverLine(car.number, testing::driverValues(car.values), car.name, form) +
             lineEnd;
   }
+  return text;
+}
+
+// `count` comment lines.
+std::string filler(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "; A COMMENT LINE" + CRLF;
   return text;
 }
 
@@ -183,6 +191,14 @@ const ChangesCase CASES[] = {
      carsInThirds(300, true),
      carsInThirdsReport(300) + "300 driver lines, 300 changed: 100 better, 100 worse, 100 evened;\n"
                                "aggression changed\n"},
+    // Line numbers of four digits make a finding pass 79 columns: it goes on on a second line.
+    {"a finding past 79 columns, broken at a blank",
+     filler(1200) + roster({{"12", BEFORE, "Rusty Lugnut"}}),
+     filler(1200) + roster({{"12", BEFORE, "Rusty Lugnet"}}),
+     "DRIVERS2.TXT:1202: car 12 differs from DRIVERS3.TXT:1202 in more than its\n"
+     "  values\n"
+     "1 driver line, 0 changed: 0 better, 0 worse, 0 evened; aggression same\n",
+     "", 1},
     {"no DRIVERS2.TXT", TWO_CARS, MISSING, "",
      "DRIVERS2.TXT: there is no such file in this folder; run adjuster or evener first\n", 1},
     {"no DRIVERS3.TXT", MISSING, TWO_CARS, "",
@@ -288,6 +304,26 @@ TEST(RosterChanges, ALongReportGoesOutABlockAtATime) {
 }
 
 // A write that fails is the last: nothing more is handed on, and the end says so.
+// A report line breaks at the last blank that keeps it within 79 columns, else at the 79th.
+TEST(ReportLines, ALineLongerThanTheReportBreaksAtABlank) {
+  const std::string fits(79, 'x');
+  const struct {
+    std::string line;
+    std::string out;
+  } cases[] = {
+      {fits, fits + "\n"},
+      {std::string(75, 'x') + " yyy z", std::string(75, 'x') + " yyy\n  z\n"},
+      {fits + "y", fits + "\n  y\n"},
+      {std::string(76, 'x') + " " + std::string(80, 'y'),
+       std::string(76, 'x') + "\n  " + std::string(77, 'y') + "\n  yyy\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    addReportLine(out, c.line);
+    EXPECT_EQ(out, c.out) << c.line;
+  }
+}
+
 TEST(ReportOutput, NothingGoesOutAfterAFailedWrite) {
   HandedOn handed;
   handed.failWith = 28;

@@ -19,6 +19,11 @@ inline constexpr std::size_t REPORT_COLUMNS = 79;
 void addWrappedLines(std::vector<std::string>& lines, const std::vector<std::string>& words,
                      std::size_t width = REPORT_COLUMNS);
 
+// `line` (ASCII, no line end) and its line end added to `to`, broken where it would pass
+// `width` columns: at the last blank that keeps each part within them (else at the width
+// itself), every part after the first indented by two blanks.
+void addReportLine(std::string& to, std::string_view line, std::size_t width = REPORT_COLUMNS);
+
 // A text as a report quotes it: printable ASCII as it is, any other byte as \xHH.
 std::string quoted(std::string_view bytes);
 
