@@ -22,7 +22,7 @@ class AdjustDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
+    readSettingsLineOrStop(runtime_, TUNEPICK_SETTINGS_NAME, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;

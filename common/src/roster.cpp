@@ -128,10 +128,9 @@ OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& recor
   // Made in the slot's buffer: the record's TEXT_MAX bytes in one copy of fixed size, its
   // length taken.
   std::string_view columns = record.inColumns();
-  OpStatus status = STATUS_OK;
-  char* room = files.outputRoom(slot, columns.size(), status);
-  if (room == nullptr) return status;
-  std::memcpy(room, columns.data(), TEXT_MAX);
+  OutputRoom room = files.outputRoom(slot, columns.size());
+  if (room.bytes == nullptr) return room.status;
+  std::memcpy(room.bytes, columns.data(), TEXT_MAX);
   files.commitOutput(slot, columns.size());
   return STATUS_OK;
 }
@@ -153,21 +152,24 @@ namespace {
 // A piece as read, and CR LF when it ends its line, made straight in the output slot's buffer.
 OpStatus writePiece(LineFiles& files, const RosterPiece& piece) {
   std::size_t length = piece.bytes.size() + (piece.endsLine ? 2 : 0);
-  OpStatus status = STATUS_OK;
-  char* room = files.outputRoom(SLOT_OUTPUT, length, status);
-  if (room == nullptr) return status;
-  std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
-  if (piece.endsLine) std::memcpy(room + piece.bytes.size(), "\r\n", 2);
+  OutputRoom room = files.outputRoom(SLOT_OUTPUT, length);
+  if (room.bytes == nullptr) return room.status;
+  std::memcpy(room.bytes, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
+  if (piece.endsLine) std::memcpy(room.bytes + piece.bytes.size(), "\r\n", 2);
   files.commitOutput(SLOT_OUTPUT, length);
   return STATUS_OK;
 }
 
 }  // namespace
 
-OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
+RewriteEnd rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
   RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
+    // A read that failed ends the pass before its piece, which may be cut short, is written.
+    if (piece.endsRoster && isReadFailure(piece.status)) {
+      return {piece.status, SLOT_ROSTER};
+    }
     OpStatus written = STATUS_OK;
     if (piece.isDriverRecord) {
       RosterRecord record(piece);
@@ -176,8 +178,8 @@ OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
     } else {
       written = writePiece(files, piece);
     }
-    if (written != STATUS_OK) return written;
-    if (piece.endsRoster) return STATUS_OK;
+    if (written != STATUS_OK) return {written, SLOT_OUTPUT};
+    if (piece.endsRoster) return {STATUS_OK, 0};
   }
 }
 

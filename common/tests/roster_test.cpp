@@ -245,7 +245,7 @@ class RecordingWork : public DriverRecordWork {
 };
 
 struct PassResult {
-  OpStatus status;
+  RewriteEnd end;
   std::string output;
 };
 
@@ -255,9 +255,9 @@ PassResult runPass(const std::string& source, RecordingWork& work) {
   LineFiles files(folder.path());
   EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
   EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
-  OpStatus status = rewriteRosterPass(files, work);
-  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
-  return {status, folder.get("DRIVERS2.TXT")};
+  RewriteEnd end = rewriteRosterPass(files, work);
+  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);
+  return {end, folder.get("DRIVERS2.TXT")};
 }
 
 TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
@@ -310,7 +310,7 @@ TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
   for (const Case& c : cases) {
     RecordingWork work;
     PassResult result = runPass(c.source, work);
-    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.end.status, 0) << c.what;
     EXPECT_EQ(result.output, c.output) << c.what;
     EXPECT_EQ(work.cars, c.cars) << c.what;
     EXPECT_EQ(work.nameLengths, c.nameLengths) << c.what;
@@ -339,17 +339,18 @@ TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
   EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
   EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
   RecordingWork work;
-  OpStatus written = STATUS_OK;
+  RewriteEnd end;
   {
     FileSizeLimit limit(120);  // room for the header and one driver line
-    written = rewriteRosterPass(files, work);
+    end = rewriteRosterPass(files, work);
   }
-  EXPECT_EQ(written, 255);
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.slot, SLOT_OUTPUT);
   EXPECT_LE(work.cars.size(), 2u);
   TextValue piece;
   OpStatus read = files.readLinePiece(SLOT_ROSTER, piece);  // the source was not read to its end
   EXPECT_TRUE(read == 0 || read == 96) << int(read);
-  EXPECT_NE(files.closeSlot(SLOT_OUTPUT), 0);
+  EXPECT_NE(files.closeSlot(SLOT_OUTPUT).status, 0);
   EXPECT_FALSE(folder.has("DRIVERS2.TXT"));
 }
 #endif

@@ -26,7 +26,7 @@ class EvenDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
+    readSettingsLineOrStop(runtime_, PITPREP_SETTINGS_NAME, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
@@ -66,7 +66,7 @@ const ProgramUsage EVENER_USAGE = {
     ROSTER_PROGRAM_OPTIONS, &EVENER_SETTINGS};
 
 void runEvener(Runtime& runtime) {
-  EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
+  EvenerOptions options = askEvenerOptions(runtime.console);
   // Opened once for both readings, so that the second reads the same file as the first.
   openMasterRosterOrSendToPitprep2(runtime);
   refuseMasterThatIsTheOutput(runtime);
