@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -326,6 +327,32 @@ TEST(RewriteRosterPass, WritesTheFieldsAsTheWorkLeftThem) {
   expected.replace(16, 3, "  7");
   expected.replace(44, 3, " 42");
   EXPECT_EQ(result.output, expected + "\r\n" + withBlankSeparators(other) + "\r\n");
+}
+
+// A read that fails part way (the roster cut short once it was open) ends the pass with its
+// status before the piece it failed in is worked on or written: what the pass wrote stops at
+// the last piece read whole, and the status tells the caller not to put it in place.
+TEST(RewriteRosterPass, EndsAtAFailedReadBeforeItsPiece) {
+  const std::string header = "HEADER\r\n";
+  std::string source = header;
+  for (const char* car : {"11", "12"}) {
+    source += driverLine(car, PIPED_VALUES, nameOf(52), PIPED) + "\r\n";
+  }
+  for (std::size_t bufferBytes : {std::size_t{16}, FILE_BUFFER_BYTES}) {
+    TempFolder folder;
+    folder.put("DRIVERS3.TXT", source);
+    LineFiles files(folder.path(), bufferBytes);
+    ASSERT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
+    ASSERT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
+    std::filesystem::resize_file(folder.file("DRIVERS3.TXT"), header.size() + 40);
+    RecordingWork work;
+    RewriteEnd end = rewriteRosterPass(files, work);
+    EXPECT_EQ(end.status, STATUS_NOT_ITS_SIZE) << bufferBytes;
+    EXPECT_EQ(end.slot, SLOT_ROSTER) << bufferBytes;
+    EXPECT_TRUE(work.cars.empty()) << bufferBytes;
+    ASSERT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);  // in place here only to be looked at
+    EXPECT_EQ(folder.get("DRIVERS2.TXT"), header) << bufferBytes;
+  }
 }
 
 #ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
