@@ -69,41 +69,6 @@ std::optional<Integer> Console::inputIntegerOnce() {
   return value;
 }
 
-namespace {
-
-void printLine(Console& console, std::string_view line) {
-  console.printPart(line);
-  console.newLine();
-}
-
-// The answer to a number question as its way of reading takes it: nothing for a typed line
-// that is no whole number.
-std::optional<Integer> readNumberAnswer(Console& console, const NumberQuestion& question) {
-  if (question.notANumber.empty()) return console.inputInteger();
-  std::optional<Integer> answer = console.inputIntegerOnce();
-  printLine(console, " ");
-  return answer;
-}
-
-}  // namespace
-
-Integer askNumberInRange(Console& console, const NumberQuestion& question) {
-  for (;;) {
-    printLine(console, question.note);
-    console.printPart(question.question);
-    std::optional<Integer> answer = readNumberAnswer(console, question);
-    if (!answer) {
-      printLine(console, question.notANumber);
-    } else if (*answer > question.highest) {
-      printLine(console, question.tooHigh);
-    } else if (*answer < question.lowest) {
-      printLine(console, question.tooLow);
-    } else {
-      return *answer;
-    }
-  }
-}
-
 std::string_view Console::readTypedLine(std::array<char, INPUT_MAX>& typed) {
   driver_.discardTypeAhead();
   show();

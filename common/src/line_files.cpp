@@ -118,26 +118,26 @@ SlotMode LineFiles::mode(int slot) const {
   return s == nullptr ? SlotMode::closed : s->mode;
 }
 
-LineFiles::SlotToOpen LineFiles::slotForOpening(int slot, const TextValue& name,
-                                                platform::FoundName& found) {
+OpStatus LineFiles::slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
+                                   Slot*& opening) {
   Slot* s = slotAt(slot);
-  if (s == nullptr) return {nullptr, STATUS_BAD_HANDLE};
-  if (s->mode != SlotMode::closed) return {nullptr, STATUS_ALREADY_OPEN};
+  if (s == nullptr) return STATUS_BAD_HANDLE;
+  if (s->mode != SlotMode::closed) return STATUS_ALREADY_OPEN;
   OpStatus status = platform::findName(directory_, name.view(), found);
-  return {status == STATUS_OK ? s : nullptr, status};
+  if (status == STATUS_OK) opening = s;
+  return status;
 }
 
 OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   platform::FoundName found;
-  SlotToOpen toOpen = slotForOpening(slot, name, found);
-  if (toOpen.slot == nullptr) return toOpen.status;
+  Slot* s = nullptr;
+  if (OpStatus status = slotForOpening(slot, name, found, s); status != STATUS_OK) return status;
   if (!found.exists) return STATUS_FILE_NOT_FOUND;
   platform::FileHandle file = platform::NO_FILE;
   platform::OpenedFile opened;
   if (OpStatus status = platform::openForReading(found.path, file, opened); status != STATUS_OK) {
     return status;
   }
-  Slot* s = toOpen.slot;
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
@@ -162,8 +162,8 @@ bool LineFiles::readsThroughLinkTo(int slot, const TextValue& name) {
 
 OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   platform::FoundName found;
-  SlotToOpen toOpen = slotForOpening(slot, name, found);
-  if (toOpen.slot == nullptr) return toOpen.status;
+  Slot* s = nullptr;
+  if (OpStatus status = slotForOpening(slot, name, found, s); status != STATUS_OK) return status;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
   // A signal between the creation and the registration would leave the file behind.
@@ -172,7 +172,6 @@ OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
     platform::releaseEndingSignals();
     return status;
   }
-  Slot* s = toOpen.slot;
   s->file = file;
   s->mode = SlotMode::writing;
   s->next = s->end = 0;
@@ -198,32 +197,31 @@ OpStatus LineFiles::viewLinePiece(int slot, std::string_view& piece) {
     piece = std::string_view(NO_PIECE, 0);
     return STATUS_NOT_FOR_READING;
   }
-  if (UsualPiece usual = takeUsualPiece(*s, piece); usual.taken) return usual.status;
-  return takePieceByteByByte(*s, piece);
-}
-
-LineFiles::UsualPiece LineFiles::takeUsualPiece(Slot& s, std::string_view& piece) {
   // The usual piece, found with one search over the buffer: the line feed of the previous
   // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
   // may reach past the buffered bytes, or holds another line feed, is left to the byte-by-byte
   // reading. The search looks at PIECE_MAX bytes behind the leading line feed, so one more
   // than the budget must be buffered: PIECE_MAX bytes are then readable from the piece's start.
-  if (s.end - s.next <= static_cast<std::size_t>(PIECE_MAX)) return {};
-  const char* bytes = s.buffer.get() + s.next;
-  std::size_t skip = bytes[0] == '\n' ? 1 : 0;
-  std::size_t window = PIECE_MAX - skip;
-  const char* start = bytes + skip;
-  // The empty piece that follows a record filling its 80 columns: its CR found at once.
-  std::size_t end = start[0] == '\r' ? 0 : fast::firstLineByte<PIECE_MAX>(start);
-  if (end < window) {
-    if (start[end] == '\n') return {};
-    piece = std::string_view(start, end);
-    s.next += skip + end + 1;
-    return {true, STATUS_OK};
+  if (s->end - s->next > static_cast<std::size_t>(PIECE_MAX)) {
+    const char* bytes = s->buffer.get() + s->next;
+    std::size_t skip = bytes[0] == '\n' ? 1 : 0;
+    std::size_t window = PIECE_MAX - skip;
+    const char* start = bytes + skip;
+    // The empty piece that follows a record filling its 80 columns: its CR found at once.
+    std::size_t end = start[0] == '\r' ? 0 : fast::firstLineByte<PIECE_MAX>(start);
+    if (end < window) {
+      if (start[end] != '\n') {
+        piece = std::string_view(start, end);
+        s->next += skip + end + 1;
+        return STATUS_OK;
+      }
+    } else {
+      piece = std::string_view(start, window);
+      s->next += PIECE_MAX;
+      return STATUS_LINE_FULL;
+    }
   }
-  piece = std::string_view(start, window);
-  s.next += PIECE_MAX;
-  return {true, STATUS_LINE_FULL};
+  return takePieceByteByByte(*s, piece);
 }
 
 // Kept out of line, so that the usual piece's path stays small enough to be inlined into the
@@ -343,19 +341,20 @@ OpStatus LineFiles::writeBytes(int slot, std::string_view text) {
   return STATUS_OK;
 }
 
-OutputRoom LineFiles::outputRoom(int slot, std::size_t count) {
+OpStatus LineFiles::outputRoom(int slot, std::size_t count, char*& room) {
   Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::writing) return {nullptr, STATUS_NOT_FOR_WRITING};
-  if (s->writeFailure != STATUS_OK) return {nullptr, s->writeFailure};
+  if (s == nullptr || s->mode != SlotMode::writing) return STATUS_NOT_FOR_WRITING;
+  if (s->writeFailure != STATUS_OK) return s->writeFailure;
   // The bytes go to the file once the buffer cannot take these too, as writeBytes would; a
   // buffer smaller than `count` takes them alone.
   if (s->end + count > std::max(bufferBytes_, count)) {
     if (OpStatus status = flush(*s); status != STATUS_OK) {
       s->writeFailure = status;
-      return {nullptr, status};
+      return status;
     }
   }
-  return {s->buffer.get() + s->end, STATUS_OK};
+  room = s->buffer.get() + s->end;
+  return STATUS_OK;
 }
 
 void LineFiles::commitOutput(int slot, std::size_t count) {

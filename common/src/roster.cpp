@@ -128,9 +128,10 @@ OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& recor
   // Made in the slot's buffer: the record's TEXT_MAX bytes in one copy of fixed size, its
   // length taken.
   std::string_view columns = record.inColumns();
-  OutputRoom room = files.outputRoom(slot, columns.size());
-  if (room.bytes == nullptr) return room.status;
-  std::memcpy(room.bytes, columns.data(), TEXT_MAX);
+  char* room = nullptr;
+  OpStatus status = files.outputRoom(slot, columns.size(), room);
+  if (room == nullptr) return status;
+  std::memcpy(room, columns.data(), TEXT_MAX);
   files.commitOutput(slot, columns.size());
   return STATUS_OK;
 }
@@ -152,10 +153,11 @@ namespace {
 // A piece as read, and CR LF when it ends its line, made straight in the output slot's buffer.
 OpStatus writePiece(LineFiles& files, const RosterPiece& piece) {
   std::size_t length = piece.bytes.size() + (piece.endsLine ? 2 : 0);
-  OutputRoom room = files.outputRoom(SLOT_OUTPUT, length);
-  if (room.bytes == nullptr) return room.status;
-  std::memcpy(room.bytes, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
-  if (piece.endsLine) std::memcpy(room.bytes + piece.bytes.size(), "\r\n", 2);
+  char* room = nullptr;
+  OpStatus status = files.outputRoom(SLOT_OUTPUT, length, room);
+  if (room == nullptr) return status;
+  std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
+  if (piece.endsLine) std::memcpy(room + piece.bytes.size(), "\r\n", 2);
   files.commitOutput(SLOT_OUTPUT, length);
   return STATUS_OK;
 }
@@ -166,15 +168,14 @@ RewriteEnd rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
   RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
-    // A read that failed ends the pass before its piece, which may be cut short, is written.
-    if (piece.endsRoster && isReadFailure(piece.status)) {
-      return {piece.status, SLOT_ROSTER};
-    }
     OpStatus written = STATUS_OK;
     if (piece.isDriverRecord) {
       RosterRecord record(piece);
       work.onDriverRecord(record);
       written = writeRosterRecord(files, SLOT_OUTPUT, record);
+    } else if (piece.endsRoster && isReadFailure(piece.status)) {
+      // A read that failed ends the pass before its piece, which may be cut short, is written.
+      return {piece.status, SLOT_ROSTER};
     } else {
       written = writePiece(files, piece);
     }

@@ -20,9 +20,9 @@ OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& rec
   static_assert(tagColumns + chanceWidth + percentWidth + 2 + 2 * TEXT_MAX <= OUTPUT_ROOM_MAX);
   std::size_t length = tagColumns + record.carNumber.size() + chanceWidth + percentWidth +
                        record.direction.size() + 2;
-  OutputRoom room = files.outputRoom(slot, length);
-  if (room.bytes == nullptr) return room.status;
-  char* line = room.bytes;
+  char* line = nullptr;
+  OpStatus status = files.outputRoom(slot, length, line);
+  if (line == nullptr) return status;
   std::size_t used = 0;
   auto add = [line, &used](std::string_view bytes) {
     std::memcpy(line + used, bytes.data(), bytes.size());

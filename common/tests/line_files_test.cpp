@@ -395,10 +395,10 @@ TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
           ASSERT_EQ(files.writeText(2, TextValue(t)), 0);
           continue;
         }
-        OutputRoom room = files.outputRoom(2, t.size());
-        ASSERT_NE(room.bytes, nullptr);
-        ASSERT_EQ(room.status, 0);
-        std::memcpy(room.bytes, t.data(), t.size());
+        char* room = nullptr;
+        ASSERT_EQ(files.outputRoom(2, t.size(), room), 0);
+        ASSERT_NE(room, nullptr);
+        std::memcpy(room, t.data(), t.size());
         files.commitOutput(2, t.size());
       }
     }

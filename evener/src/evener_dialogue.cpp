@@ -68,11 +68,11 @@ EvenerOptions askEvenerOptions(Console& console) {
   options.evensField =
       askYesOrNo(console, "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)");
   if (!options.evensField) return options;
-  options.variancePercent = askNumberInRange(console, VARIANCE_QUESTION);
+  options.variancePercent = askNumberInRange<VARIANCE_QUESTION>(console);
   options.raisesAggression =
       askYesOrNo(console, "DO YOU WANT TO INCREASE THE AGRESSION RANGES? (Y/N)");
   if (options.raisesAggression) {
-    options.aggressionFloor = askNumberInRange(console, AGGRESSION_FLOOR_QUESTION);
+    options.aggressionFloor = askNumberInRange<AGGRESSION_FLOOR_QUESTION>(console);
   }
   computeEveningFactors(options);
   return options;

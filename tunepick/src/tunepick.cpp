@@ -59,8 +59,8 @@ SettingsRecord askCarSettings(Console& console, std::string_view rosterPiece) {
   SettingsRecord settings;
   settings.carNumber = fieldOf(rosterPiece, RosterField::carNumber);
   showCar(console, settings.carNumber, rosterPiece);
-  settings.chance = askNumberInRange(console, CHANCE_QUESTION);
-  settings.changePercent = askNumberInRange(console, CHANGE_PERCENT_QUESTION);
+  settings.chance = askNumberInRange<CHANCE_QUESTION>(console);
+  settings.changePercent = askNumberInRange<CHANGE_PERCENT_QUESTION>(console);
   settings.direction = askDirection(console);
   return settings;
 }

@@ -137,8 +137,36 @@ struct NumberQuestion {
   std::string_view notANumber{};
 };
 
-// Asks `question` until its answer is taken: that answer.
-Integer askNumberInRange(Console& console, const NumberQuestion& question);
+// Asks `question` until its answer is taken: that answer. The question is a template argument,
+// so that where it is asked the lengths of its texts are known to the screen's store, as where
+// a literal is printed.
+template <const NumberQuestion& question>
+Integer askNumberInRange(Console& console) {
+  auto printLine = [&console](std::string_view line) {
+    console.printPart(line);
+    console.newLine();
+  };
+  for (;;) {
+    printLine(question.note);
+    console.printPart(question.question);
+    std::optional<Integer> answer;
+    if (question.notANumber.empty()) {
+      answer = console.inputInteger();
+    } else {
+      answer = console.inputIntegerOnce();
+      printLine(" ");
+    }
+    if (!answer) {
+      printLine(question.notANumber);
+    } else if (*answer > question.highest) {
+      printLine(question.tooHigh);
+    } else if (*answer < question.lowest) {
+      printLine(question.tooLow);
+    } else {
+      return *answer;
+    }
+  }
+}
 
 // The whole-number test of typed lines: 1 to 6 characters (6 only after "-"), a digit or "-"
 // first and digits after it, magnitude at most 32767; a lone "-" is 0.

@@ -61,13 +61,6 @@ struct LineCount {
   OpStatus status = STATUS_OK;
 };
 
-// Room at the end of a writing slot's buffer (LineFiles::outputRoom): its first byte, or null
-// with the status of the slot's failed write.
-struct OutputRoom {
-  char* bytes = nullptr;
-  OpStatus status = STATUS_OK;
-};
-
 // What closing a slot did (LineFiles::closeSlot): its status and, for an output it put in place,
 // the status of the flush of its folder, 0 or the failure the disk reported (the new name may
 // then not survive a power cut).
@@ -120,9 +113,10 @@ class LineFiles {
   // Room for `count` bytes (at most OUTPUT_ROOM_MAX) at the end of a writing slot's buffer,
   // for bytes made in place, which commitOutput(slot, count) then adds to the output. The
   // buffer is written to the file first when they would not fit in it, just where writeBytes
-  // would write it; OUTPUT_ROOM_MAX bytes may be written at the room whatever `count`. No room
-  // with the status of the slot's failed write (or 97 for a slot not writing).
-  OutputRoom outputRoom(int slot, std::size_t count);
+  // would write it; OUTPUT_ROOM_MAX bytes may be written at the room whatever `count`. 0 with
+  // `room` set to its first byte; or the status of the slot's failed write (97 for a slot not
+  // writing) with `room` left as it was, so a caller that starts it as null tests it alone.
+  OpStatus outputRoom(int slot, std::size_t count, char*& room);
   void commitOutput(int slot, std::size_t count);
   // A writing slot puts its output in place of the target; on any failure the target stays as
   // it was. The slot is closed afterwards whatever the status. The signals that end a run are
@@ -156,19 +150,9 @@ class LineFiles {
   // The tests read the slots' modes through the testing library.
   friend SlotMode slotMode(const LineFiles& files, int slot);
   // The steps open and create share: a slot number in range, the slot closed, the name looked
-  // up. The slot, or null with the status that refused it.
-  struct SlotToOpen {
-    Slot* slot = nullptr;
-    OpStatus status = STATUS_OK;
-  };
-  SlotToOpen slotForOpening(int slot, const TextValue& name, platform::FoundName& found);
-  // A piece found within the buffered bytes, and its status; not taken, with nothing read, when
-  // it may reach past them or holds a line feed after its first byte.
-  struct UsualPiece {
-    bool taken = false;
-    OpStatus status = STATUS_OK;
-  };
-  UsualPiece takeUsualPiece(Slot& slot, std::string_view& piece);
+  // up. 0 with `opening` set to the slot, or the status that refused it.
+  OpStatus slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
+                          Slot*& opening);
   // A piece of any kind, gathered in the slot's piece buffer, reading the file as its buffer
   // runs out.
   OpStatus takePieceByteByByte(Slot& slot, std::string_view& piece);
