@@ -5,7 +5,6 @@
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/roster_options.h"
-#include "common/settings.h"
 
 namespace rosterprep {
 

@@ -5,7 +5,6 @@
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/roster_options.h"
-#include "common/settings.h"
 #include "evener/car_values.h"
 #include "evener/evener_dialogue.h"
 #include "evener/field_averages.h"
