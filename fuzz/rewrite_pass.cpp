@@ -175,7 +175,7 @@ void checkPieces(const std::string& folder, std::size_t bufferBytes,
     if (i == 0) FUZZ_CHECK(rosterLineEndsAreCrLf(files) == crLfOnly);
   }
   FUZZ_CHECK(files.readLinePiece(SLOT_ROSTER, piece) == STATUS_END_OF_FILE && piece.empty());
-  FUZZ_CHECK(files.closeSlot(SLOT_ROSTER) == STATUS_OK);
+  FUZZ_CHECK(files.closeSlot(SLOT_ROSTER).status == STATUS_OK);
 }
 
 }  // namespace
@@ -196,9 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT") == STATUS_OK);
     FUZZ_CHECK(rosterLineEndsAreCrLf(files) == crLfOnly);
     FUZZ_CHECK(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT") == STATUS_OK);
-    FUZZ_CHECK(rewriteRosterPass(files, work) == STATUS_OK);
-    FUZZ_CHECK(files.closeSlot(SLOT_OUTPUT) == STATUS_OK);
-    FUZZ_CHECK(files.closeSlot(SLOT_ROSTER) == STATUS_OK);
+    FUZZ_CHECK(rewriteRosterPass(files, work).status == STATUS_OK);
+    FUZZ_CHECK(files.closeSlot(SLOT_OUTPUT).status == STATUS_OK);
+    FUZZ_CHECK(files.closeSlot(SLOT_ROSTER).status == STATUS_OK);
   }
   std::string output = readWholeFile(folder + "/DRIVERS2.TXT");
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,7 +132,7 @@ std::vector<std::string_view> inputLines(std::string_view input) {
 class Run {
  public:
   Run(std::vector<std::string> answers, ConsoleCursor start)
-      : answers_(answers), driver_(std::move(answers), start), console_(driver_, opStatus_) {
+      : answers_(answers), driver_(std::move(answers), start), console_(driver_) {
     model_.cursor = start;
   }
 
@@ -182,7 +183,6 @@ class Run {
           break;
         }
         case 'I': {
-          Integer target = 12345;
           int expected = 0;
           for (;;) {
             model_.put('?');
@@ -192,21 +192,18 @@ class Run {
             model_.nextRow();
             if (isNumber) break;
           }
-          console_.inputInteger(target);
-          FUZZ_CHECK(target == expected);
+          FUZZ_CHECK(console_.inputInteger() == expected);
           break;
         }
         case 'o': {
-          Integer target = 12345;
-          int expected = 12345;
+          int expected = 0;
           bool isNumber = false;
           if (std::string_view answer; takeAnswer(answer)) {
             isNumber = expectedWholeNumber(model_.typeLine(answer), expected);
           }
-          opStatus_ = STATUS_LINE_FULL;  // any earlier status: the operation sets its own
-          console_.inputIntegerOnce(target);
-          FUZZ_CHECK(opStatus_ == (isNumber ? STATUS_OK : STATUS_INVALID));
-          if (isNumber) FUZZ_CHECK(target == expected);
+          std::optional<Integer> number = console_.inputIntegerOnce();
+          FUZZ_CHECK(number.has_value() == isNumber);
+          if (isNumber) FUZZ_CHECK(*number == expected);
           break;
         }
         case 'k':
@@ -280,7 +277,6 @@ class Run {
   std::vector<std::string> answers_;
   std::size_t nextAnswer_ = 0;
   bool scriptEnded_ = false;
-  OpStatus opStatus_ = STATUS_OK;
   TestConsole driver_;
   Console console_;
   ModelScreen model_;

@@ -86,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Past the end every read gives the empty text.
   OpStatus read = readSettingsLine(files, SLOT_SETTINGS, settingsLine);
   FUZZ_CHECK(settingsLine.empty() && read == STATUS_END_OF_FILE);
-  FUZZ_CHECK(files.closeSlot(SLOT_SETTINGS) == STATUS_OK);
+  FUZZ_CHECK(files.closeSlot(SLOT_SETTINGS).status == STATUS_OK);
   return 0;
 }

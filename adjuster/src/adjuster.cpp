@@ -5,7 +5,6 @@
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/roster_options.h"
-#include "common/settings.h"
 
 namespace rosterprep {
 
@@ -22,7 +21,7 @@ class AdjustDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
+    readSettingsLineOrStop(runtime_, TUNEPICK_SETTINGS_NAME, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;

@@ -147,11 +147,9 @@ TEST(PlanCarChange, StepFractionIsThePercentOverOneHundred) {
   for (int p = INT16_MIN; p <= INT16_MAX; ++p) {
     auto percent = static_cast<Integer>(p);
     for (bool worse : {true, false}) {
-      OpStatus status = STATUS_OK;
-      Decimal divided = decimalDivide(decimalFromInteger(percent),
-                                      decimalFromInteger(worse ? 100 : -100), status);
+      Decimal divided =
+          decimalDivide(decimalFromInteger(percent), decimalFromInteger(worse ? 100 : -100));
       ASSERT_EQ(stepFractionOf(percent, worse).raw, divided.raw) << p << " " << worse;
-      ASSERT_EQ(status, STATUS_OK);
     }
   }
 }
@@ -182,9 +180,8 @@ TEST(LimitedPerformanceValue, MatchesTheLimitRule) {
 TEST(AnnounceCarChange, OneLineOnlyWhenTheCarChanges) {
   FixedClock clock(0);
   RandomDraws random(clock);
-  OpStatus status = STATUS_OK;
   TestConsole driver({});
-  Console console(driver, status);
+  Console console(driver);
   TextValue changes = settingsLine("1", " 5", "B");
   TextValue stays = settingsLine("0", " 5", "B");
   announceCarChange(console, planCarChange(changes, random), " 7");

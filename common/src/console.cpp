@@ -1,6 +1,7 @@
 #include "common/console.h"
 
 #include <array>
+#include <optional>
 
 #include "common/program_end.h"
 
@@ -12,8 +13,7 @@ constexpr int WHOLE_NUMBER_MAX = 32767;
 
 }  // namespace
 
-Console::Console(ConsoleDriver& driver, OpStatus& opStatus)
-    : driver_(driver), opStatus_(opStatus), showsScreen_(driver.showsScreen()) {
+Console::Console(ConsoleDriver& driver) : driver_(driver), showsScreen_(driver.showsScreen()) {
   screen_.setObserver(driver_.rowObserver());
   screen_.setCursor(driver_.startCursor());
 }
@@ -53,24 +53,20 @@ void Console::inputTextQuiet(TextValue& target) {
   target = TextValue::copyOfFirst<INPUT_MAX>(line.data(), line.size());
 }
 
-void Console::inputInteger(Integer& target) {
+Integer Console::inputInteger() {
   std::array<char, INPUT_MAX> typed;
   Integer value = 0;
   while (!readWholeNumber(askTypedLine(typed), value)) {
   }
-  target = value;
+  return value;
 }
 
-void Console::inputIntegerOnce(Integer& target) {
-  opStatus_ = STATUS_OK;
+std::optional<Integer> Console::inputIntegerOnce() {
   TextValue line;
   inputTextQuiet(line);
   Integer value = 0;
-  if (readWholeNumber(line, value)) {
-    target = value;
-  } else {
-    opStatus_ = STATUS_INVALID;
-  }
+  if (!readWholeNumber(line, value)) return std::nullopt;
+  return value;
 }
 
 std::string_view Console::readTypedLine(std::array<char, INPUT_MAX>& typed) {

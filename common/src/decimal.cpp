@@ -64,11 +64,8 @@ Decimal decimalMultiplyWide(Decimal a, Decimal b) {
   return signedLow64(quotient(magnitude(product), DECIMAL_SCALE), product < 0);
 }
 
-Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus) {
-  if (b.raw == 0) {
-    opStatus = STATUS_INVALID;
-    return Decimal{0};
-  }
+Decimal decimalDivide(Decimal a, Decimal b) {
+  if (b.raw == 0) return Decimal{0};
   Wide scaled = Wide(a.raw) * DECIMAL_SCALE;
   bool negative = (a.raw < 0) != (b.raw < 0);
   return signedLow64(quotient(magnitude(scaled), magnitude(b.raw)), negative);

@@ -23,9 +23,9 @@ class SettingsLines {
 
   bool next() {
     if (ended_) return false;
-    SettingsRead read = readNextSettingsLine(files_, SLOT_SETTINGS, text_);
-    ended_ = read != SettingsRead::line;
-    failed_ = read == SettingsRead::failed;
+    OpStatus read = readNextSettingsLine(files_, SLOT_SETTINGS, text_);
+    ended_ = read != STATUS_OK;
+    failed_ = ended_ && read != STATUS_END_OF_FILE;
     if (ended_) return false;
     ++line_;
     fields_ = splitSettingsLine(text_);

@@ -66,7 +66,6 @@ struct LineFiles::Slot {
   int pendingEntry = -1;
   std::string outputPath;  // the hidden file being written
   std::string targetPath;  // what it replaces at closeSlot
-  TextValue name;          // as the program gave it, for the read-failure handler
   // Reading: the path it was opened by, the file as it was then, and the bytes read of it.
   std::string inputPath;
   platform::OpenedFile opened;
@@ -81,7 +80,6 @@ struct LineFiles::Slot {
     pendingEntry = -1;
     outputPath.clear();
     targetPath.clear();
-    name.clear();
     inputPath.clear();
     opened = {};
     bytesRead = 0;
@@ -120,38 +118,30 @@ SlotMode LineFiles::mode(int slot) const {
   return s == nullptr ? SlotMode::closed : s->mode;
 }
 
-LineFiles::Slot* LineFiles::slotForOpening(int slot, const TextValue& name,
-                                           platform::FoundName& found, OpStatus& status) {
-  status = STATUS_OK;
+OpStatus LineFiles::slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
+                                   Slot*& opening) {
   Slot* s = slotAt(slot);
-  if (s == nullptr) {
-    status = STATUS_BAD_HANDLE;
-    return nullptr;
-  }
-  if (s->mode != SlotMode::closed) {
-    status = STATUS_ALREADY_OPEN;
-    return nullptr;
-  }
-  status = platform::findName(directory_, name.view(), found);
-  return status == STATUS_OK ? s : nullptr;
+  if (s == nullptr) return STATUS_BAD_HANDLE;
+  if (s->mode != SlotMode::closed) return STATUS_ALREADY_OPEN;
+  OpStatus status = platform::findName(directory_, name.view(), found);
+  if (status == STATUS_OK) opening = s;
+  return status;
 }
 
 OpStatus LineFiles::openForReading(int slot, const TextValue& name) {
   platform::FoundName found;
-  OpStatus status = STATUS_OK;
-  Slot* s = slotForOpening(slot, name, found, status);
-  if (s == nullptr) return status;
+  Slot* s = nullptr;
+  if (OpStatus status = slotForOpening(slot, name, found, s); status != STATUS_OK) return status;
   if (!found.exists) return STATUS_FILE_NOT_FOUND;
   platform::FileHandle file = platform::NO_FILE;
   platform::OpenedFile opened;
-  if (status = platform::openForReading(found.path, file, opened); status != STATUS_OK) {
+  if (OpStatus status = platform::openForReading(found.path, file, opened); status != STATUS_OK) {
     return status;
   }
   s->file = file;
   s->mode = SlotMode::reading;
   s->next = s->end = 0;
   s->bufferStart = 0;
-  s->name = name;
   s->inputPath = std::move(found.path);
   s->opened = opened;
   s->bytesRead = 0;
@@ -170,25 +160,15 @@ bool LineFiles::readsThroughLinkTo(int slot, const TextValue& name) {
   return platform::identifyName(found.path, true) == s->opened.identity;
 }
 
-void LineFiles::onReadFailure(ReadFailureHandler handler, void* context) {
-  readFailureHandler_ = handler;
-  readFailureContext_ = context;
-}
-
-void LineFiles::reportReadFailure(const Slot& s, OpStatus status) {
-  if (readFailureHandler_ != nullptr) readFailureHandler_(readFailureContext_, s.name, status);
-}
-
 OpStatus LineFiles::createForWriting(int slot, const TextValue& name) {
   platform::FoundName found;
-  OpStatus status = STATUS_OK;
-  Slot* s = slotForOpening(slot, name, found, status);
-  if (s == nullptr) return status;
+  Slot* s = nullptr;
+  if (OpStatus status = slotForOpening(slot, name, found, s); status != STATUS_OK) return status;
   platform::FileHandle file = platform::NO_FILE;
   std::string outputPath;
   // A signal between the creation and the registration would leave the file behind.
   platform::holdEndingSignals();
-  if (status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
+  if (OpStatus status = platform::createOutput(found, file, outputPath); status != STATUS_OK) {
     platform::releaseEndingSignals();
     return status;
   }
@@ -217,34 +197,31 @@ OpStatus LineFiles::viewLinePiece(int slot, std::string_view& piece) {
     piece = std::string_view(NO_PIECE, 0);
     return STATUS_NOT_FOR_READING;
   }
-  OpStatus status = STATUS_OK;
-  if (takeUsualPiece(*s, piece, status)) return status;
-  return takePieceByteByByte(*s, piece);
-}
-
-bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& status) {
   // The usual piece, found with one search over the buffer: the line feed of the previous
   // line's end, then ordinary bytes up to a CR or NUL or the end of the budget. A piece that
   // may reach past the buffered bytes, or holds another line feed, is left to the byte-by-byte
   // reading. The search looks at PIECE_MAX bytes behind the leading line feed, so one more
   // than the budget must be buffered: PIECE_MAX bytes are then readable from the piece's start.
-  if (s.end - s.next <= static_cast<std::size_t>(PIECE_MAX)) return false;
-  const char* bytes = s.buffer.get() + s.next;
-  std::size_t skip = bytes[0] == '\n' ? 1 : 0;
-  std::size_t window = PIECE_MAX - skip;
-  const char* start = bytes + skip;
-  // The empty piece that follows a record filling its 80 columns: its CR found at once.
-  std::size_t end = start[0] == '\r' ? 0 : fast::firstLineByte<PIECE_MAX>(start);
-  if (end < window) {
-    if (start[end] == '\n') return false;
-    piece = std::string_view(start, end);
-    s.next += skip + end + 1;
-  } else {
-    piece = std::string_view(start, window);
-    s.next += PIECE_MAX;
-    status = STATUS_LINE_FULL;
+  if (s->end - s->next > static_cast<std::size_t>(PIECE_MAX)) {
+    const char* bytes = s->buffer.get() + s->next;
+    std::size_t skip = bytes[0] == '\n' ? 1 : 0;
+    std::size_t window = PIECE_MAX - skip;
+    const char* start = bytes + skip;
+    // The empty piece that follows a record filling its 80 columns: its CR found at once.
+    std::size_t end = start[0] == '\r' ? 0 : fast::firstLineByte<PIECE_MAX>(start);
+    if (end < window) {
+      if (start[end] != '\n') {
+        piece = std::string_view(start, end);
+        s->next += skip + end + 1;
+        return STATUS_OK;
+      }
+    } else {
+      piece = std::string_view(start, window);
+      s->next += PIECE_MAX;
+      return STATUS_LINE_FULL;
+    }
   }
-  return true;
+  return takePieceByteByByte(*s, piece);
 }
 
 // Kept out of line, so that the usual piece's path stays small enough to be inlined into the
@@ -254,14 +231,10 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
   char* piece = s.piece;
   int stored = 0;
   int taken = 0;
-  OpStatus readFailure = STATUS_OK;
   for (;;) {
     if (s.next == s.end) {
       status = refill(s);
-      if (status != STATUS_OK) {
-        if (status != STATUS_END_OF_FILE) readFailure = status;
-        break;
-      }
+      if (status != STATUS_OK) break;
     }
     // The bytes at hand, taken with local counters; the position is stored back once.
     const char* bytes = s.buffer.get() + s.next;
@@ -287,7 +260,6 @@ bool LineFiles::takeUsualPiece(Slot& s, std::string_view& piece, OpStatus& statu
     if (done) break;
   }
   target = std::string_view(piece, static_cast<std::size_t>(stored));
-  if (readFailure != STATUS_OK) reportReadFailure(s, readFailure);
   return status;
 }
 
@@ -369,43 +341,40 @@ OpStatus LineFiles::writeBytes(int slot, std::string_view text) {
   return STATUS_OK;
 }
 
-char* LineFiles::outputRoom(int slot, std::size_t count, OpStatus& status) {
+OpStatus LineFiles::outputRoom(int slot, std::size_t count, char*& room) {
   Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode != SlotMode::writing) {
-    status = STATUS_NOT_FOR_WRITING;
-    return nullptr;
-  }
-  status = s->writeFailure;
-  if (status != STATUS_OK) return nullptr;
+  if (s == nullptr || s->mode != SlotMode::writing) return STATUS_NOT_FOR_WRITING;
+  if (s->writeFailure != STATUS_OK) return s->writeFailure;
   // The bytes go to the file once the buffer cannot take these too, as writeBytes would; a
   // buffer smaller than `count` takes them alone.
   if (s->end + count > std::max(bufferBytes_, count)) {
-    if (status = flush(*s); status != STATUS_OK) {
+    if (OpStatus status = flush(*s); status != STATUS_OK) {
       s->writeFailure = status;
-      return nullptr;
+      return status;
     }
   }
-  return s->buffer.get() + s->end;
+  room = s->buffer.get() + s->end;
+  return STATUS_OK;
 }
 
 void LineFiles::commitOutput(int slot, std::size_t count) {
   slotAt(slot)->end += count;
 }
 
-OpStatus LineFiles::closeSlot(int slot) {
+SlotClosed LineFiles::closeSlot(int slot) {
   Slot* s = slotAt(slot);
-  if (s == nullptr || s->mode == SlotMode::closed) return STATUS_NOT_OPEN;
+  if (s == nullptr || s->mode == SlotMode::closed) return {STATUS_NOT_OPEN};
   if (s->mode == SlotMode::reading) {
     OpStatus closed = platform::closeFile(s->file);
     s->reset();
-    return closed;
+    return {closed};
   }
   OpStatus status = s->writeFailure;
   if (status == STATUS_OK) status = flush(*s);
   if (status == STATUS_OK) status = platform::syncFile(s->file);
   // A discarded output is gone, even where its file is still open and could be kept.
   if (status == STATUS_OK && wasDiscarded(s->pendingEntry)) status = STATUS_FILE_NOT_FOUND;
-  folderFlush_ = STATUS_OK;
+  OpStatus folderFlush = STATUS_OK;
   // Once kept, a signal handler could no longer remove the file on Windows; once renamed the
   // run has written its output, and a signal must not end it as one that wrote nothing. So the
   // signals are held from here to the end of the commit (the folder flushed); one that came
@@ -414,7 +383,10 @@ OpStatus LineFiles::closeSlot(int slot) {
   platform::holdEndingSignals();
   if (status == STATUS_OK) status = platform::keepOnClose(s->file);
   if (status == STATUS_OK) {
-    status = platform::replaceTarget(s->file, s->outputPath, s->targetPath, folderFlush_);
+    platform::TargetReplaced replaced =
+        platform::replaceTarget(s->file, s->outputPath, s->targetPath);
+    status = replaced.status;
+    folderFlush = replaced.folderFlush;
   }
   platform::closeFile(s->file);  // after the fsync a close has nothing left to report
   if (status != STATUS_OK) platform::removeFile(s->outputPath.c_str());
@@ -425,11 +397,7 @@ OpStatus LineFiles::closeSlot(int slot) {
   }
   s->reset();
   platform::releaseEndingSignals();
-  return status;
-}
-
-OpStatus LineFiles::folderFlushFailure() const {
-  return folderFlush_;
+  return {status, folderFlush};
 }
 
 bool LineFiles::outputPlaced() const {

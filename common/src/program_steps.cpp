@@ -1,5 +1,7 @@
 #include "common/program_steps.h"
 
+#include "common/settings.h"
+
 namespace rosterprep {
 
 namespace {
@@ -47,17 +49,6 @@ OwnError fittingAdvice(const OwnError& error, OpStatus status) {
 constexpr OwnError NOT_READ = {CANNOT_OPEN.what,
                                "*** IT COULD NOT BE READ TO ITS END; NOTHING WAS CHANGED"};
 
-void stopOnFailedRead(void* context, const TextValue& name, OpStatus status) {
-  stopWithError(*static_cast<Runtime*>(context), name.view(), NOT_READ, status);
-}
-
-// Opens input `name` on `slot`, a failed read of it stopping the run from then on; the status
-// of the open is left in opStatus, which the opening steps decide from.
-void openInput(Runtime& runtime, int slot, std::string_view name) {
-  runtime.files.onReadFailure(stopOnFailedRead, &runtime);
-  runtime.opStatus = runtime.files.openForReading(slot, TextValue(name));
-}
-
 }  // namespace
 
 void stopAfterMessage(Runtime& runtime, std::initializer_list<std::string_view> lines) {
@@ -70,8 +61,8 @@ void stopAfterMessage(Runtime& runtime, std::initializer_list<std::string_view> 
   endProgramUnwritten();
 }
 
-bool openCountsAsMissing(const Runtime& runtime) {
-  return runtime.opStatus == STATUS_FILE_NOT_FOUND || runtime.opStatus == STATUS_NO_HANDLE;
+bool openCountsAsMissing(OpStatus opened) {
+  return opened == STATUS_FILE_NOT_FOUND || opened == STATUS_NO_HANDLE;
 }
 
 void refuseBareLineFeeds(Runtime& runtime, int slot, std::string_view fileName) {
@@ -91,35 +82,36 @@ void refuseMasterThatIsTheOutput(Runtime& runtime) {
 
 namespace {
 
-void openMasterRoster(Runtime& runtime, std::initializer_list<std::string_view> missingLines) {
-  openInput(runtime, SLOT_ROSTER, MASTER_ROSTER_NAME);
-  if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, missingLines);
-  if (runtime.opStatus != STATUS_OK) {
-    stopWithError(runtime, MASTER_ROSTER_NAME, CANNOT_OPEN, runtime.opStatus);
-  }
-  refuseBareLineFeeds(runtime, SLOT_ROSTER, MASTER_ROSTER_NAME);
+// Opens input `name` on `slot`: stops with `missingLines` when it is missing, with "***ERROR -
+// NAME FILE CANNOT BE OPENED" when it is there but cannot be opened, and refuses bare LFs.
+void openInput(Runtime& runtime, int slot, std::string_view name,
+               std::initializer_list<std::string_view> missingLines) {
+  OpStatus opened = runtime.files.openForReading(slot, TextValue(name));
+  if (openCountsAsMissing(opened)) stopAfterMessage(runtime, missingLines);
+  if (opened != STATUS_OK) stopWithError(runtime, name, CANNOT_OPEN, opened);
+  refuseBareLineFeeds(runtime, slot, name);
 }
 
 }  // namespace
 
 void openMasterRosterOrSendToTunepick(Runtime& runtime) {
-  openMasterRoster(runtime, {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
-                             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
+  openInput(runtime, SLOT_ROSTER, MASTER_ROSTER_NAME,
+            {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST COPY DRIVERS2.TXT",
+             "*** FILE TO DRIVERS3.TXT FILE AND THEN RUN TUNEPICK.EXE"});
 }
 
 void openMasterRosterOrSendToPitprep2(Runtime& runtime) {
-  openMasterRoster(runtime,
-                   {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***",
-                    "*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE"});
+  openInput(runtime, SLOT_ROSTER, MASTER_ROSTER_NAME,
+            {"***ERROR - DRIVERS3.TXT FILE DOES NOT EXIST.  COPY DRIVERS2.TXT FILE***",
+             "*** TO DRIVERS3.TXT AND THEN RUN PITPREP2.EXE"});
 }
 
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine) {
-  openInput(runtime, SLOT_SETTINGS, fileName);
-  if (openCountsAsMissing(runtime)) stopAfterMessage(runtime, {missingLine});
-  if (runtime.opStatus != STATUS_OK) {
-    stopWithError(runtime, fileName, CANNOT_OPEN, runtime.opStatus);
-  }
-  refuseBareLineFeeds(runtime, SLOT_SETTINGS, fileName);
+  openInput(runtime, SLOT_SETTINGS, fileName, {missingLine});
+}
+
+void readSettingsLineOrStop(Runtime& runtime, std::string_view fileName, TextValue& line) {
+  stopIfReadFailed(runtime, fileName, readSettingsLine(runtime.files, SLOT_SETTINGS, line));
 }
 
 void createOutput(Runtime& runtime, std::string_view fileName) {
@@ -128,10 +120,10 @@ void createOutput(Runtime& runtime, std::string_view fileName) {
 }
 
 void closeOutput(Runtime& runtime, std::string_view fileName) {
-  OpStatus closed = runtime.files.closeSlot(SLOT_OUTPUT);
-  if (closed != STATUS_OK) stopOnWriteFailure(runtime, fileName, closed);
+  SlotClosed closed = runtime.files.closeSlot(SLOT_OUTPUT);
+  if (closed.status != STATUS_OK) stopOnWriteFailure(runtime, fileName, closed.status);
   // The output is in place all the same: a warning, and the run goes on to its end.
-  if (runtime.files.folderFlushFailure() != STATUS_OK) {
+  if (closed.folderFlush != STATUS_OK) {
     TextValue line = concatText(concatText("*** ", TextValue(fileName)),
                                 " IS IN PLACE, BUT THE DISK REPORTED AN ERROR ON ITS FOLDER");
     runtime.console.printText(line);
@@ -140,9 +132,11 @@ void closeOutput(Runtime& runtime, std::string_view fileName) {
 }
 
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work) {
-  if (OpStatus written = rewriteRosterPass(runtime.files, work); written != STATUS_OK) {
-    stopOnWriteFailure(runtime, OUTPUT_ROSTER_NAME, written);
+  RewriteEnd pass = rewriteRosterPass(runtime.files, work);
+  if (pass.status != STATUS_OK && pass.slot == SLOT_ROSTER) {
+    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, pass.status);
   }
+  if (pass.status != STATUS_OK) stopOnWriteFailure(runtime, OUTPUT_ROSTER_NAME, pass.status);
   runtime.files.closeSlot(SLOT_ROSTER);
   closeOutput(runtime, OUTPUT_ROSTER_NAME);
   runtime.files.closeSlot(SLOT_SETTINGS);
@@ -154,6 +148,10 @@ void stopOnOpenFailure(Runtime& runtime, std::string_view fileName) {
 
 void stopOnReadFailure(Runtime& runtime, std::string_view fileName, OpStatus status) {
   stopWithError(runtime, fileName, NOT_READ, status);
+}
+
+void stopIfReadFailed(Runtime& runtime, std::string_view fileName, OpStatus status) {
+  if (isReadFailure(status)) stopOnReadFailure(runtime, fileName, status);
 }
 
 void stopOnWriteFailure(Runtime& runtime, std::string_view fileName, OpStatus status) {

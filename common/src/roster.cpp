@@ -128,8 +128,8 @@ OpStatus writeRosterRecord(LineFiles& files, int slot, const RosterRecord& recor
   // Made in the slot's buffer: the record's TEXT_MAX bytes in one copy of fixed size, its
   // length taken.
   std::string_view columns = record.inColumns();
-  OpStatus status = STATUS_OK;
-  char* room = files.outputRoom(slot, columns.size(), status);
+  char* room = nullptr;
+  OpStatus status = files.outputRoom(slot, columns.size(), room);
   if (room == nullptr) return status;
   std::memcpy(room, columns.data(), TEXT_MAX);
   files.commitOutput(slot, columns.size());
@@ -153,8 +153,8 @@ namespace {
 // A piece as read, and CR LF when it ends its line, made straight in the output slot's buffer.
 OpStatus writePiece(LineFiles& files, const RosterPiece& piece) {
   std::size_t length = piece.bytes.size() + (piece.endsLine ? 2 : 0);
-  OpStatus status = STATUS_OK;
-  char* room = files.outputRoom(SLOT_OUTPUT, length, status);
+  char* room = nullptr;
+  OpStatus status = files.outputRoom(SLOT_OUTPUT, length, room);
   if (room == nullptr) return status;
   std::memcpy(room, piece.bytes.data(), PIECE_MAX);  // readable, and room for them
   if (piece.endsLine) std::memcpy(room + piece.bytes.size(), "\r\n", 2);
@@ -164,7 +164,7 @@ OpStatus writePiece(LineFiles& files, const RosterPiece& piece) {
 
 }  // namespace
 
-OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
+RewriteEnd rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
   RosterReader reader(files);
   for (;;) {
     RosterPiece piece = reader.next();
@@ -173,11 +173,14 @@ OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work) {
       RosterRecord record(piece);
       work.onDriverRecord(record);
       written = writeRosterRecord(files, SLOT_OUTPUT, record);
+    } else if (piece.endsRoster && isReadFailure(piece.status)) {
+      // A read that failed ends the pass before its piece, which may be cut short, is written.
+      return {piece.status, SLOT_ROSTER};
     } else {
       written = writePiece(files, piece);
     }
-    if (written != STATUS_OK) return written;
-    if (piece.endsRoster) return STATUS_OK;
+    if (written != STATUS_OK) return {written, SLOT_OUTPUT};
+    if (piece.endsRoster) return {STATUS_OK, 0};
   }
 }
 

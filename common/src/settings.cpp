@@ -20,8 +20,8 @@ OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& rec
   static_assert(tagColumns + chanceWidth + percentWidth + 2 + 2 * TEXT_MAX <= OUTPUT_ROOM_MAX);
   std::size_t length = tagColumns + record.carNumber.size() + chanceWidth + percentWidth +
                        record.direction.size() + 2;
-  OpStatus status = STATUS_OK;
-  char* line = files.outputRoom(slot, length, status);
+  char* line = nullptr;
+  OpStatus status = files.outputRoom(slot, length, line);
   if (line == nullptr) return status;
   std::size_t used = 0;
   auto add = [line, &used](std::string_view bytes) {
@@ -50,11 +50,10 @@ OpStatus readSettingsLine(LineFiles& files, int slot, TextValue& settingsLine) {
   return status;
 }
 
-SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& settingsLine) {
+OpStatus readNextSettingsLine(LineFiles& files, int slot, TextValue& settingsLine) {
   OpStatus status = readSettingsLine(files, slot, settingsLine);
-  if (status == STATUS_OK) return SettingsRead::line;
-  if (status != STATUS_END_OF_FILE) return SettingsRead::failed;
-  return settingsLine.length() > 0 ? SettingsRead::line : SettingsRead::end;
+  if (status == STATUS_END_OF_FILE && settingsLine.length() > 0) return STATUS_OK;
+  return status;
 }
 
 SettingsFields splitSettingsLine(const TextValue& settingsLine) {

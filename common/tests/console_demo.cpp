@@ -41,9 +41,8 @@ void dialogue(Runtime& r) {
   console.printText("HELLO, ");
   line(r, name);
 
-  Integer cars = 0;
   console.printText("HOW MANY CARS");
-  console.inputInteger(cars);
+  Integer cars = console.inputInteger();
   console.printText("CARS: ");
   line(r, number(cars));
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -27,9 +28,8 @@ std::string padded(std::string text) {
 // A console on a test driver with these answer lines, the cursor starting at `start`.
 struct Dialogue {
   explicit Dialogue(std::vector<std::string> lines, ConsoleCursor start = {})
-      : driver(std::move(lines), start), console(driver, status) {}
+      : driver(std::move(lines), start), console(driver) {}
   TestConsole driver;
-  OpStatus status = STATUS_OK;
   Console console;
 };
 
@@ -135,33 +135,24 @@ TEST(ConsoleInput, WholeNumberRule) {
 
 TEST(ConsoleInput, InputIntegerAsksAgainOnANewRowUntilAWholeNumber) {
   Dialogue d({" 5", "5 ", "1.5", "+5", "32768", "1234567", ":", "", "-12345"}, {3, 0});
-  Integer cars = 99;
   d.console.printText("CARS");
-  d.console.inputInteger(cars);
-  EXPECT_EQ(cars, -12345);
-  EXPECT_EQ(d.status, STATUS_OK);
+  EXPECT_EQ(d.console.inputInteger(), -12345);
   EXPECT_EQ(d.driver.linesRead(), 9);
   EXPECT_EQ(d.driver.transcript(), "CARS? 5\n?5\n?1.5\n?+5\n?32768\n?1234567\n?:\n?\n?-12345\n");
   EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{12, 0}));
 }
 
-TEST(ConsoleInput, InputIntegerOnceSetsTheStatus) {
+TEST(ConsoleInput, InputIntegerOnceGivesTheNumberOrNothing) {
   struct Case {
     const char* line;
-    OpStatus status;
-    Integer value;
+    std::optional<Integer> value;
   };
   const std::vector<Case> cases = {
-      {"12", STATUS_OK, 12},    {"-", STATUS_OK, 0},           {"X", STATUS_INVALID, 77},
-      {"", STATUS_INVALID, 77}, {"40000", STATUS_INVALID, 77},
+      {"12", 12}, {"-", 0}, {"X", std::nullopt}, {"", std::nullopt}, {"40000", std::nullopt},
   };
   for (const Case& c : cases) {
     Dialogue d({c.line}, {4, 6});
-    d.status = 42;
-    Integer value = 77;
-    d.console.inputIntegerOnce(value);
-    EXPECT_EQ(d.status, c.status) << c.line;
-    EXPECT_EQ(value, c.value) << c.line;
+    EXPECT_EQ(d.console.inputIntegerOnce(), c.value) << c.line;
     EXPECT_EQ(d.console.screen().cursor(), (ConsoleCursor{4, 0})) << c.line;
     EXPECT_EQ(rowBytes(d.console.screen(), 4), padded(std::string(6, ' ') + c.line)) << c.line;
   }
@@ -327,7 +318,7 @@ TEST(RunProgram, ExitCodesAndOneFinishOnEveryPath) {
 void placeOutput(Runtime& runtime) {
   runtime.files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
   runtime.files.writeText(SLOT_OUTPUT, "new\r\n");
-  if (runtime.files.closeSlot(SLOT_OUTPUT) != STATUS_OK) std::abort();
+  if (runtime.files.closeSlot(SLOT_OUTPUT).status != STATUS_OK) std::abort();
 }
 
 // Whatever ends a run after its output is in place (a failure, the end of the answers, an

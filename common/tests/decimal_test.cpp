@@ -95,23 +95,17 @@ TEST(Decimal, FastProductsMatchTheWideRule) {
   }
 }
 
-TEST(Decimal, DivideCutsTowardZeroAndReportsZeroDivisor) {
+TEST(Decimal, DivideCutsTowardZeroAndGivesZeroForAZeroDivisor) {
   struct Case {
     Integer a, b;
     std::int64_t expected;
   };
   const Case cases[] = {{1, 3, 33333},   {2, 3, 66666},    {-2, 3, -66666},    {7, 100, 7000},
-                        {1, -8, -12500}, {15, 100, 15000}, {15, -100, -15000}, {-15, -100, 15000}};
+                        {1, -8, -12500}, {15, 100, 15000}, {15, -100, -15000}, {-15, -100, 15000},
+                        {5, 0, 0},       {-5, 0, 0}};
   for (const Case& c : cases) {
-    OpStatus status = 42;
-    EXPECT_EQ(decimalDivide(whole(c.a), whole(c.b), status).raw, c.expected) << c.a << "/" << c.b;
-    EXPECT_EQ(status, 42) << "a successful division leaves the status alone";
+    EXPECT_EQ(decimalDivide(whole(c.a), whole(c.b)).raw, c.expected) << c.a << "/" << c.b;
   }
-  OpStatus status = STATUS_OK;
-  EXPECT_EQ(decimalDivide(whole(5), whole(0), status).raw, 0);
-  EXPECT_EQ(status, STATUS_INVALID);
-  decimalDivide(whole(5), whole(2), status);
-  EXPECT_EQ(status, STATUS_INVALID);
 }
 
 TEST(Decimal, AddSubtractWrapAndGreater) {

@@ -71,8 +71,7 @@ TEST(LineEditor, TypedBytesGiveTheLine) {
   };
   for (const Case& c : cases) {
     ByteStreamDriver driver(c.bytes);
-    OpStatus status = STATUS_OK;
-    Console console(driver, status);
+    Console console(driver);
     TextValue line;
     console.inputTextQuiet(line);
     EXPECT_EQ(std::string(line.view()), c.line) << c.what;
@@ -95,8 +94,7 @@ TEST(LineEditor, InterruptAndEndOfInputEndTheProgram) {
   };
   for (const Case& c : cases) {
     ByteStreamDriver driver(c.bytes);
-    OpStatus status = STATUS_OK;
-    Console console(driver, status);
+    Console console(driver);
     TextValue line;
     try {
       console.inputText(line);
@@ -109,8 +107,7 @@ TEST(LineEditor, InterruptAndEndOfInputEndTheProgram) {
 
 TEST(LineEditor, BackspaceEchoGoesBackAcrossTheWrapButNotIntoTheQuestion) {
   ByteStreamDriver driver("abc\177\177\177\177d\r", {3, 78});
-  OpStatus status = STATUS_OK;
-  Console console(driver, status);
+  Console console(driver);
   TextValue line;
   console.printText("Q");
   console.inputTextQuiet(line);

@@ -218,7 +218,7 @@ TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
   EXPECT_EQ(files.readLinePiece(1, piece), 98);  // never opened
   EXPECT_TRUE(piece.empty());
   EXPECT_EQ(files.writeText(2, "AB"), 97);
-  EXPECT_EQ(files.closeSlot(3), 95);
+  EXPECT_EQ(files.closeSlot(3).status, 95);
 
   files.openForReading(1, "IN.TXT");
   EXPECT_EQ(files.writeText(1, "XY"), 97);
@@ -230,9 +230,9 @@ TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
   EXPECT_EQ(slotMode(files, 2), SlotMode::writing);
   EXPECT_EQ(slotMode(files, 3), SlotMode::closed);
 
-  EXPECT_EQ(files.closeSlot(1), 0);
-  EXPECT_EQ(files.closeSlot(1), 95);
-  EXPECT_EQ(files.closeSlot(2), 0);
+  EXPECT_EQ(files.closeSlot(1).status, 0);
+  EXPECT_EQ(files.closeSlot(1).status, 95);
+  EXPECT_EQ(files.closeSlot(2).status, 0);
   EXPECT_EQ(folder.get("IN.TXT"), "AB\r\n");  // the write on the reading slot changed nothing
 
   // Slot numbers that do not exist.
@@ -241,7 +241,7 @@ TEST(LineFilesSlots, ReadWriteAndCloseNeedTheRightMode) {
     EXPECT_EQ(files.createForWriting(slot, "X.TXT"), 6);
     EXPECT_EQ(files.readLinePiece(slot, piece), 98);
     EXPECT_EQ(files.writeText(slot, "A"), 97);
-    EXPECT_EQ(files.closeSlot(slot), 95);
+    EXPECT_EQ(files.closeSlot(slot).status, 95);
     EXPECT_EQ(slotMode(files, slot), SlotMode::closed);
   }
   EXPECT_FALSE(folder.has("X.TXT"));
@@ -265,7 +265,7 @@ TEST(LineFilesSlots, OpeningAnOpenSlotKeepsItsFile) {
   EXPECT_EQ(files.createForWriting(2, "OTHER.TXT"), 254);
   EXPECT_EQ(files.openForReading(2, "B.TXT"), 254);
   files.writeText(2, "+more");
-  EXPECT_EQ(files.closeSlot(2), 0);
+  EXPECT_EQ(files.closeSlot(2).status, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "first+more");
   EXPECT_EQ(folder.names(), (std::set<std::string>{"A.TXT", "B.TXT", "OUT.TXT"}));
 
@@ -309,7 +309,7 @@ TEST(LineFilesSlots, OpenFailuresGiveTheSystemErrorAndLeaveTheSlotClosed) {
     }
     EXPECT_EQ(opStatus, c.status) << c.what;
     EXPECT_EQ(slotMode(files, slot), SlotMode::closed) << c.what;
-    EXPECT_EQ(files.closeSlot(slot), 95) << c.what;
+    EXPECT_EQ(files.closeSlot(slot).status, 95) << c.what;
     EXPECT_EQ(folder.names(), (std::set<std::string>{"PLAIN.TXT", "SUB"})) << c.what;
   }
 }
@@ -395,16 +395,15 @@ TEST(WriteText, TheFileHoldsTheTextsOnceClosed) {
           ASSERT_EQ(files.writeText(2, TextValue(t)), 0);
           continue;
         }
-        OpStatus status = 1;
-        char* room = files.outputRoom(2, t.size(), status);
+        char* room = nullptr;
+        ASSERT_EQ(files.outputRoom(2, t.size(), room), 0);
         ASSERT_NE(room, nullptr);
-        ASSERT_EQ(status, 0);
         std::memcpy(room, t.data(), t.size());
         files.commitOutput(2, t.size());
       }
     }
     EXPECT_FALSE(folder.has("OUT.TXT"));  // nothing is in place before the close
-    EXPECT_EQ(files.closeSlot(2), 0);
+    EXPECT_EQ(files.closeSlot(2).status, 0);
     std::string all;
     for (int round = 0; round < 50; ++round) all += expected;
     EXPECT_EQ(folder.get("OUT.TXT"), all) << "buffer " << size;
@@ -418,7 +417,7 @@ TEST(WriteText, CreatingAnExistingFileEmptiesIt) {
   LineFiles files(folder.path());
   EXPECT_EQ(files.createForWriting(2, "OUT.TXT"), 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "old content\r\n");
-  EXPECT_EQ(files.closeSlot(2), 0);
+  EXPECT_EQ(files.closeSlot(2).status, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -456,13 +455,13 @@ TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
 #endif
   // An output created while the discarded ones are still open is removed by the next discard.
   files.createForWriting(1, "THIRD.TXT");
-  EXPECT_NE(files.closeSlot(2), 0);
+  EXPECT_NE(files.closeSlot(2).status, 0);
   LineFiles::discardPendingOutputs();
 #ifndef _WIN32
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 #endif
-  EXPECT_NE(files.closeSlot(3), 0);
-  EXPECT_NE(files.closeSlot(1), 0);
+  EXPECT_NE(files.closeSlot(3).status, 0);
+  EXPECT_NE(files.closeSlot(1).status, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 
@@ -470,7 +469,7 @@ TEST(AllOrNothingOutput, DiscardingPendingOutputsRemovesThemAndTheCloseFails) {
   for (int i = 0; i < 40; ++i) {
     files.createForWriting(2, "OUT.TXT");
     files.writeText(2, TextValue(std::to_string(i)));
-    ASSERT_EQ(files.closeSlot(2), 0);
+    ASSERT_EQ(files.closeSlot(2).status, 0);
   }
   EXPECT_EQ(folder.get("OUT.TXT"), "39");
 }
@@ -487,7 +486,7 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(files.writeText(2, "new text\r\n"), 0);  // still in the buffer
     }
-    EXPECT_EQ(files.closeSlot(2), 255);
+    EXPECT_EQ(files.closeSlot(2).status, 255);
     EXPECT_EQ(slotMode(files, 2), SlotMode::closed);
   }
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
@@ -500,7 +499,7 @@ TEST(AllOrNothingOutput, AFailedCloseRemovesTheOutputAndKeepsTheTarget) {
     files.createForWriting(2, "NEW.TXT");
     files.writeText(2, "new");
     std::filesystem::create_directory(folder.file("NEW.TXT"));
-    EXPECT_EQ(files.closeSlot(2), 5);
+    EXPECT_EQ(files.closeSlot(2).status, 5);
   }
   EXPECT_EQ(folder.names(), (std::set<std::string>{"NEW.TXT", "OUT.TXT"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder.file("NEW.TXT")));
@@ -527,7 +526,7 @@ TEST(AllOrNothingOutput, AFailedFlushShowsOnThatWriteAndOnEveryLaterOne) {
   EXPECT_GE(firstFailure, 3u);
   ASSERT_LT(firstFailure, statuses.size());
   for (std::size_t i = firstFailure; i < statuses.size(); ++i) EXPECT_EQ(statuses[i], 255) << i;
-  EXPECT_EQ(files.closeSlot(2), 255);
+  EXPECT_EQ(files.closeSlot(2).status, 255);
   EXPECT_EQ(folder.get("OUT.TXT"), "old\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -552,7 +551,7 @@ TEST(AllOrNothingOutput, PermissionsOfTheTarget) {
     LineFiles files(folder.path());
     files.createForWriting(2, "OUT.TXT");
     files.writeText(2, "new");
-    OpStatus closed = files.closeSlot(2);
+    OpStatus closed = files.closeSlot(2).status;
     ::umask(savedUmask);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(folder.get("OUT.TXT"), "new");
@@ -571,7 +570,7 @@ TEST(AllOrNothingOutput, OwnerOfTheTargetAsRoot) {
   LineFiles files(folder.path());
   files.createForWriting(2, "OUT.TXT");
   files.writeText(2, "new");
-  ASSERT_EQ(files.closeSlot(2), 0);
+  ASSERT_EQ(files.closeSlot(2).status, 0);
   struct stat info {};
   ASSERT_EQ(::stat(folder.file("OUT.TXT").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);
@@ -712,7 +711,7 @@ TEST(LeftoverOutputs, OnlyThoseNoRunHoldsAreRemoved) {
   LineFiles files(folder.path());
   files.createForWriting(SLOT_OUTPUT, "OUT.TXT");
   files.writeText(SLOT_OUTPUT, "new\r\n");
-  ASSERT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
+  ASSERT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);
 
   expected.insert("OUT.TXT");
   expected.insert(folderNamed);
@@ -735,9 +734,9 @@ TEST(LeftoverOutputs, OutputsBeingWrittenStay) {
   second.createForWriting(SLOT_OUTPUT, "OUT.TXT");
   second.writeText(SLOT_OUTPUT, "second\r\n");
   EXPECT_EQ(folder.names().size(), 2u);
-  EXPECT_EQ(first.closeSlot(SLOT_OUTPUT), 0);
+  EXPECT_EQ(first.closeSlot(SLOT_OUTPUT).status, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "first\r\n");
-  EXPECT_EQ(second.closeSlot(SLOT_OUTPUT), 0);
+  EXPECT_EQ(second.closeSlot(SLOT_OUTPUT).status, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "second\r\n");
   EXPECT_EQ(folder.names(), std::set<std::string>{"OUT.TXT"});
 }
@@ -822,7 +821,7 @@ TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
     }
     files.createForWriting(2, c.name);
     files.writeText(2, "NEW");
-    ASSERT_EQ(files.closeSlot(2), 0) << c.what;
+    ASSERT_EQ(files.closeSlot(2).status, 0) << c.what;
     std::map<std::string, std::string> after;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
       std::string name = std::filesystem::relative(entry.path(), folder.path()).generic_string();

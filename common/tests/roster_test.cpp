@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -245,7 +246,7 @@ class RecordingWork : public DriverRecordWork {
 };
 
 struct PassResult {
-  OpStatus status;
+  RewriteEnd end;
   std::string output;
 };
 
@@ -255,9 +256,9 @@ PassResult runPass(const std::string& source, RecordingWork& work) {
   LineFiles files(folder.path());
   EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
   EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
-  OpStatus status = rewriteRosterPass(files, work);
-  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
-  return {status, folder.get("DRIVERS2.TXT")};
+  RewriteEnd end = rewriteRosterPass(files, work);
+  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);
+  return {end, folder.get("DRIVERS2.TXT")};
 }
 
 TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
@@ -310,7 +311,7 @@ TEST(RewriteRosterPass, CopiesEveryLineAndRewritesTheDriverRecords) {
   for (const Case& c : cases) {
     RecordingWork work;
     PassResult result = runPass(c.source, work);
-    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.end.status, 0) << c.what;
     EXPECT_EQ(result.output, c.output) << c.what;
     EXPECT_EQ(work.cars, c.cars) << c.what;
     EXPECT_EQ(work.nameLengths, c.nameLengths) << c.what;
@@ -328,6 +329,32 @@ TEST(RewriteRosterPass, WritesTheFieldsAsTheWorkLeftThem) {
   EXPECT_EQ(result.output, expected + "\r\n" + withBlankSeparators(other) + "\r\n");
 }
 
+// A read that fails part way (the roster cut short once it was open) ends the pass with its
+// status before the piece it failed in is worked on or written: what the pass wrote stops at
+// the last piece read whole, and the status tells the caller not to put it in place.
+TEST(RewriteRosterPass, EndsAtAFailedReadBeforeItsPiece) {
+  const std::string header = "HEADER\r\n";
+  std::string source = header;
+  for (const char* car : {"11", "12"}) {
+    source += driverLine(car, PIPED_VALUES, nameOf(52), PIPED) + "\r\n";
+  }
+  for (std::size_t bufferBytes : {std::size_t{16}, FILE_BUFFER_BYTES}) {
+    TempFolder folder;
+    folder.put("DRIVERS3.TXT", source);
+    LineFiles files(folder.path(), bufferBytes);
+    ASSERT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
+    ASSERT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
+    std::filesystem::resize_file(folder.file("DRIVERS3.TXT"), header.size() + 40);
+    RecordingWork work;
+    RewriteEnd end = rewriteRosterPass(files, work);
+    EXPECT_EQ(end.status, STATUS_NOT_ITS_SIZE) << bufferBytes;
+    EXPECT_EQ(end.slot, SLOT_ROSTER) << bufferBytes;
+    EXPECT_TRUE(work.cars.empty()) << bufferBytes;
+    ASSERT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);  // in place here only to be looked at
+    EXPECT_EQ(folder.get("DRIVERS2.TXT"), header) << bufferBytes;
+  }
+}
+
 #ifndef _WIN32  // POSIX only: the file size limit stands in for a full disk.
 TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
   std::string source = "HEADER\r\n";
@@ -339,17 +366,18 @@ TEST(RewriteRosterPass, StopsAtTheFirstFailedWrite) {
   EXPECT_EQ(files.openForReading(SLOT_ROSTER, "DRIVERS3.TXT"), 0);
   EXPECT_EQ(files.createForWriting(SLOT_OUTPUT, "DRIVERS2.TXT"), 0);
   RecordingWork work;
-  OpStatus written = STATUS_OK;
+  RewriteEnd end;
   {
     FileSizeLimit limit(120);  // room for the header and one driver line
-    written = rewriteRosterPass(files, work);
+    end = rewriteRosterPass(files, work);
   }
-  EXPECT_EQ(written, 255);
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.slot, SLOT_OUTPUT);
   EXPECT_LE(work.cars.size(), 2u);
   TextValue piece;
   OpStatus read = files.readLinePiece(SLOT_ROSTER, piece);  // the source was not read to its end
   EXPECT_TRUE(read == 0 || read == 96) << int(read);
-  EXPECT_NE(files.closeSlot(SLOT_OUTPUT), 0);
+  EXPECT_NE(files.closeSlot(SLOT_OUTPUT).status, 0);
   EXPECT_FALSE(folder.has("DRIVERS2.TXT"));
 }
 #endif

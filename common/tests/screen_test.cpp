@@ -68,8 +68,7 @@ TEST(ScreenOutput, CursorAfterPrintNewLineAndClear) {
   };
   for (const Case& c : cases) {
     TestConsole driver({}, c.start);
-    OpStatus status = STATUS_OK;
-    Console console(driver, status);
+    Console console(driver);
     run(console, c.steps);
     EXPECT_EQ(console.screen().cursor(), c.expected) << c.what;
   }
@@ -77,8 +76,7 @@ TEST(ScreenOutput, CursorAfterPrintNewLineAndClear) {
 
 TEST(ScreenOutput, ScrollLosesTheTopRowAndBringsABlankOne) {
   TestConsole driver({});
-  OpStatus status = STATUS_OK;
-  Console console(driver, status);
+  Console console(driver);
   for (int row = 0; row < SCREEN_ROWS - 1; ++row) {
     run(console, {print("ROW " + std::to_string(row)), NEW_LINE});
   }
@@ -97,8 +95,7 @@ TEST(ScreenOutput, ScrollLosesTheTopRowAndBringsABlankOne) {
 // or blank, and the rows handed out as the screen stands the same as its cells.
 TEST(ScreenOutput, LongScrollsAndClearsKeepEveryRow) {
   TestConsole driver({});
-  OpStatus status = STATUS_OK;
-  Console console(driver, status);
+  Console console(driver);
   const Screen& screen = console.screen();
   for (int round = 0; round < 3; ++round) {
     const int lines = 30 + 37 * round;  // past the screen's height, and once past twice it

@@ -170,9 +170,8 @@ TEST_F(ScriptedRun, OutputIsTheScreenLog) {
   FixedClock clock;
   Runtime runtime(driver, clock);
   int exitCode = runProgram(runtime, [](Runtime& r) {
-    Integer n = 0;
     r.console.printText("HOW MANY   ");
-    r.console.inputInteger(n);
+    r.console.inputInteger();
     r.console.printText(TextValue("\x01\x0D\x0A\x1B\x82"));
     r.console.newLine();
     r.console.clearScreen();

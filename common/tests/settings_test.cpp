@@ -38,7 +38,7 @@ TEST(SettingsLine, WrittenAsSixTextsAndReadBack) {
               0);
     expected += std::string(c.line) + "\r\n";
   }
-  EXPECT_EQ(files.closeSlot(2), 0);
+  EXPECT_EQ(files.closeSlot(2).status, 0);
   EXPECT_EQ(folder.get("TUNEPICK.TXT"), expected);
 
   EXPECT_EQ(files.openForReading(3, "TUNEPICK.TXT"), 0);

@@ -192,7 +192,7 @@ class WinConsole : public ::testing::Test {
 TEST(ConsoleAsAnInput, AFileNamedCONIsNotReadAsAFile) {
   LineFiles files(".");
   EXPECT_EQ(files.openForReading(SLOT_SETTINGS, "CON"), STATUS_NOT_A_PLAIN_FILE);
-  EXPECT_EQ(files.closeSlot(SLOT_SETTINGS), STATUS_NOT_OPEN) << "the slot stays closed";
+  EXPECT_EQ(files.closeSlot(SLOT_SETTINGS).status, STATUS_NOT_OPEN) << "the slot stays closed";
 }
 
 TEST_F(WinConsole, OutputGoesOnFromTheCursorAndLeavesWhatWasShownBefore) {
@@ -202,8 +202,7 @@ TEST_F(WinConsole, OutputGoesOnFromTheCursorAndLeavesWhatWasShownBefore) {
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
   EXPECT_EQ(driver.startCursor(), (ConsoleCursor{3, 4}));
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   type("JUNK\r");  // typed before the question: thrown away
   std::thread later = typeWhenTaken("BOX\b\bOB\r");
   TextValue name;
@@ -237,8 +236,7 @@ TEST_F(WinConsole, TypedLinesTakeSeventyNineCharactersAndWrap) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   std::thread later = typeWhenTaken(std::string(85, 'x') + "\b\r");
   TextValue line;
   console.inputText(line);
@@ -262,8 +260,7 @@ TEST_F(WinConsole, ScrollingMovesTheScreenDownTheBufferUntilItsEnd) {
     WinConsoleDriver driver(in_, out_);
     std::string problem;
     ASSERT_TRUE(driver.start(problem)) << problem;
-    OpStatus status = 0;
-    Console console(driver, status);
+    Console console(driver);
     for (int line = 1; line <= 40; ++line) {
       console.printText(TextValue("LINE " + std::to_string(line)));
       console.newLine();
@@ -289,8 +286,7 @@ TEST_F(WinConsole, EveryByteIsShownAsItsGlyphAndTypedAsCodePage437) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   std::thread later([this] {
     while (::GetConsoleCP() != 437) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -402,8 +398,7 @@ TEST_F(WinConsole, AnInterruptAmongTheTypeAheadEndsTheProgram) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   type("AB\003CD\r");
   TextValue line;
   int exitCode = 0;
@@ -421,8 +416,7 @@ TEST_F(WinConsole, AWindowMadeTooSmallShowsTheNoticeThenTheScreenAsItStood) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   console.printText("LINE ONE");
   console.newLine();
   std::thread user([this] {
@@ -461,8 +455,7 @@ TEST_F(WinConsole, AWindowTooSmallAtStartShowsOnlyTheNoticeAndCtrlCStillEnds) {
   EXPECT_EQ(driver.notice(), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
   EXPECT_EQ(row(0), "MAKE THE WINDOW AT LEAST 80 X 24 TO GO ON (NOW 70 X 20)");
   EXPECT_EQ(row(2), "");  // the window is cleared for the notice
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   std::thread later = typeWhenTaken("AB\003");
   TextValue line;
   int exitCode = 0;
@@ -493,8 +486,7 @@ TEST_F(WinConsole, AWindowOf24RowsShowsRows0To23ThenRows1To24) {
     WinConsoleDriver driver(in_, out_);
     std::string problem;
     ASSERT_TRUE(driver.start(problem)) << problem;
-    OpStatus status = 0;
-    Console console(driver, status);
+    Console console(driver);
     for (int line = 1; line <= 23; ++line) {
       console.printText(TextValue("LINE " + std::to_string(line)));
       console.newLine();
@@ -536,8 +528,7 @@ TEST_F(WinConsole, AWindowMade24RowsAndBackShowsTheRowsItCanHold) {
   WinConsoleDriver driver(in_, out_);
   std::string problem;
   ASSERT_TRUE(driver.start(problem)) << problem;
-  OpStatus status = 0;
-  Console console(driver, status);
+  Console console(driver);
   for (int line = 1; line <= 30; ++line) {
     console.printText(TextValue("LINE " + std::to_string(line)));
     console.newLine();
@@ -587,8 +578,7 @@ TEST_F(WinConsole, TheEndInAWindowTooSmallWritesTheRowsWhereTheNoticeWas) {
     WinConsoleDriver driver(in_, out_);
     std::string problem;
     ASSERT_TRUE(driver.start(problem)) << problem;
-    OpStatus status = 0;
-    Console console(driver, status);
+    Console console(driver);
     console.printText("FIRST LINE");
     console.newLine();
     console.printText("\x82\x01 END  ");

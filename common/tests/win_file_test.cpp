@@ -88,7 +88,7 @@ TEST(WindowsFiles, NamesWithBackslashes) {
 
   files.createForWriting(SLOT_OUTPUT, "SUB\\OUT.TXT");
   files.writeText(SLOT_OUTPUT, "NEW");
-  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
+  EXPECT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);
   EXPECT_EQ(folder.get("SUB/OUT.TXT"), "NEW");
 
   EXPECT_EQ(files.createForWriting(SLOT_SETTINGS, "NOSUCH\\OUT.TXT"), STATUS_PATH_NOT_FOUND);
@@ -107,7 +107,7 @@ TEST(WindowsFiles, TheOutputIsHiddenOnlyUntilItIsInPlace) {
   ASSERT_EQ(hidden[0], '.');
   EXPECT_NE(::GetFileAttributesA(folder.file(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   files.writeText(SLOT_OUTPUT, "new");
-  ASSERT_EQ(files.closeSlot(SLOT_OUTPUT), 0);
+  ASSERT_EQ(files.closeSlot(SLOT_OUTPUT).status, 0);
   EXPECT_EQ(folder.get("OUT.TXT"), "new");
   EXPECT_EQ(::GetFileAttributesA(folder.file("OUT.TXT").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
@@ -151,7 +151,7 @@ TEST(WindowsFiles, TheRenameWaitsForATargetHeldForAMoment) {
       },
       held, 0, nullptr);
   ASSERT_NE(releaser, nullptr);
-  OpStatus closed = files.closeSlot(SLOT_OUTPUT);
+  OpStatus closed = files.closeSlot(SLOT_OUTPUT).status;
   ::WaitForSingleObject(releaser, INFINITE);
   ::CloseHandle(releaser);
   EXPECT_EQ(closed, 0);

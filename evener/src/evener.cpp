@@ -5,7 +5,6 @@
 #include "common/program_steps.h"
 #include "common/roster.h"
 #include "common/roster_options.h"
-#include "common/settings.h"
 #include "evener/car_values.h"
 #include "evener/evener_dialogue.h"
 #include "evener/field_averages.h"
@@ -26,7 +25,7 @@ class EvenDriverRecord : public DriverRecordWork {
 
   void onDriverRecord(RosterRecord& record) override {
     TextValue settingsLine;
-    readSettingsLine(runtime_.files, SLOT_SETTINGS, settingsLine);
+    readSettingsLineOrStop(runtime_, PITPREP_SETTINGS_NAME, settingsLine);
     CarChangePlan plan = planCarChange(settingsLine, runtime_.random);
     std::string_view carNumber = record.field(RosterField::carNumber);
     if (carIsLeftAlone(carNumber)) return;
@@ -66,7 +65,7 @@ const ProgramUsage EVENER_USAGE = {
     ROSTER_PROGRAM_OPTIONS, &EVENER_SETTINGS};
 
 void runEvener(Runtime& runtime) {
-  EvenerOptions options = askEvenerOptions(runtime.console, runtime.opStatus);
+  EvenerOptions options = askEvenerOptions(runtime.console);
   // Opened once for both readings, so that the second reads the same file as the first.
   openMasterRosterOrSendToPitprep2(runtime);
   refuseMasterThatIsTheOutput(runtime);

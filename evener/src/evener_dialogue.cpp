@@ -33,69 +33,47 @@ bool askYesOrNo(Console& console, std::string_view question) {
   }
 }
 
-// The number typed behind a prompt, then the blank and line end printed after it. The blank
-// lands at column 0 of the typed row, where the number input leaves the cursor.
-void readNumberAnswer(Console& console, Integer& target) {
-  console.inputIntegerOnce(target);
-  printLine(console, " ");
-}
+// Each number typed once behind its question, and asked again until it is in range.
+constexpr NumberQuestion VARIANCE_QUESTION = {
+    .note = "ENTER A VARIANCE PERCENTAGE FROM THE AVERAGE (10 - 99): ",
+    .question = "NOTE: THE LOWER THE NUMBER THE CLOSER THE CARS RUN TOGETHER: ",
+    .lowest = VARIANCE_MIN,
+    .highest = VARIANCE_MAX,
+    .tooLow = "***ERROR: THIS MUST BE NO SHORTER THAN 2 DIGITS***",
+    .tooHigh = "***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***",
+    .notANumber = NUMERIC_ERROR};
+constexpr NumberQuestion AGGRESSION_FLOOR_QUESTION = {
+    .note = "AGGRESSION RANGE CAN CHANGE TO X - 999 (WHERE X IS 100 OR MORE)",
+    .question = "INPUT THE LOWEST AGGRESSION VALUE: ",
+    .lowest = AGGRESSION_FLOOR_MIN,
+    .highest = AGGRESSION_FLOOR_MAX,
+    .tooLow = "***ERROR: MUST BE IN RANGE OF 100 - 999***",
+    .tooHigh = "***ERROR: MUST BE IN RANGE OF 100 - 999***",
+    .notANumber = NUMERIC_ERROR};
 
-void askVariancePercent(Console& console, const OpStatus& opStatus, EvenerOptions& options) {
-  for (;;) {
-    printLine(console, "ENTER A VARIANCE PERCENTAGE FROM THE AVERAGE (10 - 99): ");
-    console.printText("NOTE: THE LOWER THE NUMBER THE CLOSER THE CARS RUN TOGETHER: ");
-    readNumberAnswer(console, options.variancePercent);
-    if (opStatus == STATUS_INVALID) {
-      printLine(console, NUMERIC_ERROR);
-    } else if (options.variancePercent > VARIANCE_MAX) {
-      printLine(console, "***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***");
-    } else if (options.variancePercent < VARIANCE_MIN) {
-      printLine(console, "***ERROR: THIS MUST BE NO SHORTER THAN 2 DIGITS***");
-    } else {
-      return;
-    }
-  }
-}
-
-void askAggressionFloor(Console& console, const OpStatus& opStatus, EvenerOptions& options) {
-  for (;;) {
-    printLine(console, "AGGRESSION RANGE CAN CHANGE TO X - 999 (WHERE X IS 100 OR MORE)");
-    console.printText("INPUT THE LOWEST AGGRESSION VALUE: ");
-    readNumberAnswer(console, options.aggressionFloor);
-    if (opStatus == STATUS_INVALID) {
-      printLine(console, NUMERIC_ERROR);
-    } else if (options.aggressionFloor >= AGGRESSION_FLOOR_MIN &&
-               options.aggressionFloor <= AGGRESSION_FLOOR_MAX) {
-      return;
-    } else {
-      printLine(console, "***ERROR: MUST BE IN RANGE OF 100 - 999***");
-    }
-  }
-}
-
-// Both factors are exact: the scale has at most three decimals, the variance two; the division
-// by 1000 never fails.
+// Both factors are exact: the scale has at most three decimals, the variance two.
 void computeEveningFactors(EvenerOptions& options) {
-  OpStatus unused = STATUS_OK;
   Decimal thousand = decimalFromInteger(THOUSAND);
   Decimal remaining = decimalSubtract(thousand, decimalFromInteger(options.aggressionFloor));
-  options.aggressionScale = decimalDivide(remaining, thousand, unused);
+  options.aggressionScale = decimalDivide(remaining, thousand);
   options.varianceFactor =
       decimalMultiply(decimalFromInteger(options.variancePercent), ONE_HUNDREDTH);
 }
 
 }  // namespace
 
-EvenerOptions askEvenerOptions(Console& console, OpStatus& opStatus) {
+EvenerOptions askEvenerOptions(Console& console) {
   EvenerOptions options;
   console.clearScreen();
   options.evensField =
       askYesOrNo(console, "DO YOU WANT TO EVEN THE CARS OUT FOR A SUPER SPEEDWAY RACE? (Y/N)");
   if (!options.evensField) return options;
-  askVariancePercent(console, opStatus, options);
+  options.variancePercent = askNumberInRange<VARIANCE_QUESTION>(console);
   options.raisesAggression =
       askYesOrNo(console, "DO YOU WANT TO INCREASE THE AGRESSION RANGES? (Y/N)");
-  if (options.raisesAggression) askAggressionFloor(console, opStatus, options);
+  if (options.raisesAggression) {
+    options.aggressionFloor = askNumberInRange<AGGRESSION_FLOOR_QUESTION>(console);
+  }
   computeEveningFactors(options);
   return options;
 }

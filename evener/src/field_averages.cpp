@@ -39,13 +39,12 @@ FieldSums sumDriverFields(LineFiles& files) {
 }
 
 // Each sum over the count, the fraction dropped; no driver record gives 0 (the division by
-// zero's status is not looked at).
+// zero's result).
 FieldAverages averagesOf(const FieldSums& sums) {
-  OpStatus division = STATUS_OK;
   FieldAverages averages;
   Decimal count = decimalFromInt64(sums.driverCount);
   for (int k = 0; k < PERFORMANCE_FIELD_COUNT; ++k) {
-    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count, division);
+    Decimal average = decimalDivide(decimalFromInt64(sums.fieldSum[k]), count);
     averages.fieldAverage[k] = integerRemainder(decimalToInteger(average), 1000);
   }
   return averages;

@@ -32,7 +32,7 @@ std::string row(std::string text) {
 
 EvenerOptions asked;
 void askOnly(Runtime& runtime) {
-  asked = askEvenerOptions(runtime.console, runtime.opStatus);
+  asked = askEvenerOptions(runtime.console);
 }
 
 EvenerOptions runDialogue(testing::ProgramRun& run, const std::vector<std::string>& answers) {

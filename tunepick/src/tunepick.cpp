@@ -26,33 +26,18 @@ void showCar(Console& console, std::string_view carNumber, std::string_view rost
   console.newLine();
 }
 
-// Asks for the chance until it is 9 or less.
-Integer askChance(Console& console) {
-  for (;;) {
-    console.printText("ZERO (0) MEANS NO CHANCE");
-    console.newLine();
-    console.printText("1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):");
-    Integer chance = 0;
-    console.inputInteger(chance);
-    if (chance <= CHANCE_MAX) return chance;
-    console.printText("***ERROR: THIS MUST BE A SINGLE DIGIT***");
-    console.newLine();
-  }
-}
-
-// Asks for the change percent until it is 99 or less.
-Integer askChangePercent(Console& console) {
-  for (;;) {
-    console.printText("(ie. 75 would equal 75% change)");
-    console.newLine();
-    console.printText("POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):");
-    Integer changePercent = 0;
-    console.inputInteger(changePercent);
-    if (changePercent <= CHANGE_PERCENT_MAX) return changePercent;
-    console.printText("***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***");
-    console.newLine();
-  }
-}
+// The chance and the change percentage: every answer up to the highest is taken, 0 and
+// negative ones included; one that is no whole number is asked for again behind "?".
+constexpr NumberQuestion CHANCE_QUESTION = {
+    .note = "ZERO (0) MEANS NO CHANCE",
+    .question = "1 CHANCE IN ? OF ADJUSTING VALUES - (0,1-9):",
+    .highest = CHANCE_MAX,
+    .tooHigh = "***ERROR: THIS MUST BE A SINGLE DIGIT***"};
+constexpr NumberQuestion CHANGE_PERCENT_QUESTION = {
+    .note = "(ie. 75 would equal 75% change)",
+    .question = "POWER, DRAG AND TRACTION CHANGE = X% - (1 - 99):",
+    .highest = CHANGE_PERCENT_MAX,
+    .tooHigh = "***ERROR: THIS MUST BE NO LONGER THAN 2 DIGITS***"};
 
 // Asks for the direction until it is exactly "B", "W" or "E".
 std::string_view askDirection(Console& console) {
@@ -74,8 +59,8 @@ SettingsRecord askCarSettings(Console& console, std::string_view rosterPiece) {
   SettingsRecord settings;
   settings.carNumber = fieldOf(rosterPiece, RosterField::carNumber);
   showCar(console, settings.carNumber, rosterPiece);
-  settings.chance = askChance(console);
-  settings.changePercent = askChangePercent(console);
+  settings.chance = askNumberInRange<CHANCE_QUESTION>(console);
+  settings.changePercent = askNumberInRange<CHANGE_PERCENT_QUESTION>(console);
   settings.direction = askDirection(console);
   return settings;
 }
@@ -113,6 +98,7 @@ void runTunepick(Runtime& runtime) {
   createOutput(runtime, TUNEPICK_SETTINGS_NAME);
   DriverRecordReader cars(runtime.files);
   while (cars.next()) askAboutCar(runtime, cars.piece());
+  stopIfReadFailed(runtime, MASTER_ROSTER_NAME, cars.status());
   closeFiles(runtime);
   endProgram();
 }

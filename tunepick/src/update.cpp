@@ -58,7 +58,7 @@ CarNumberTally tallyRoster(Runtime& runtime) {
   CarNumberTally roster;
   DriverRecordReader cars(runtime.files);
   while (cars.next()) roster.addRosterCar(cars.carNumber());
-  if (cars.status() != STATUS_END_OF_FILE) stopOnOpenFailure(runtime, MASTER_ROSTER_NAME);
+  stopIfReadFailed(runtime, MASTER_ROSTER_NAME, cars.status());
   if (OpStatus moved = runtime.files.seekForReading(SLOT_ROSTER, 0); moved != STATUS_OK) {
     stopOnReadFailure(runtime, MASTER_ROSTER_NAME, moved);
   }
@@ -124,9 +124,9 @@ class KeptLines {
   };
 
   bool readLine(TextValue& line) {
-    SettingsRead read = readNextSettingsLine(runtime_.files, SLOT_SETTINGS, line);
-    if (read == SettingsRead::failed) stopOnOpenFailure(runtime_, settingsName_);
-    return read == SettingsRead::line;
+    OpStatus read = readNextSettingsLine(runtime_.files, SLOT_SETTINGS, line);
+    stopIfReadFailed(runtime_, settingsName_, read);
+    return read == STATUS_OK;
   }
 
   Runtime& runtime_;
@@ -177,9 +177,9 @@ class UpdateSummary {
     TextValue line;
     long number = 0;
     for (;;) {
-      SettingsRead read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
-      if (read == SettingsRead::failed) stopOnOpenFailure(runtime, settingsName_);
-      if (read == SettingsRead::end) break;
+      OpStatus read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
+      stopIfReadFailed(runtime, settingsName_, read);
+      if (read != STATUS_OK) break;
       sortLine(line, sorter.sort(line.view()), ++number);
     }
   }
@@ -281,9 +281,8 @@ void writeInRosterOrder(Runtime& runtime, std::string_view settingsName, KeptLin
   while (cars.next()) {
     OpStatus written = STATUS_OK;
     if (kept != nullptr && kept->take(cars.carNumber(), line)) {
-      // A failed write repeats its status on every later one: the last write tells.
-      runtime.files.writeText(SLOT_OUTPUT, line);
-      written = runtime.files.writeText(SLOT_OUTPUT, lineEnd);
+      written = runtime.files.writeText(SLOT_OUTPUT, line);
+      if (written == STATUS_OK) written = runtime.files.writeText(SLOT_OUTPUT, lineEnd);
       summary.kept();
     } else {
       written = writeSettingsLine(runtime.files, SLOT_OUTPUT,
@@ -292,7 +291,7 @@ void writeInRosterOrder(Runtime& runtime, std::string_view settingsName, KeptLin
     }
     if (written != STATUS_OK) stopOnWriteFailure(runtime, settingsName, written);
   }
-  if (cars.status() != STATUS_END_OF_FILE) stopOnOpenFailure(runtime, MASTER_ROSTER_NAME);
+  stopIfReadFailed(runtime, MASTER_ROSTER_NAME, cars.status());
 }
 
 [[noreturn]] void updateSettings(Runtime& runtime, std::string_view settingsName) {

@@ -5,12 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/program_end.h"
 #include "common/screen.h"
-#include "common/status.h"
 #include "common/text.h"
 
 namespace rosterprep {
@@ -70,7 +71,7 @@ class ScreenDriver : public ConsoleDriver {
 class Console {
  public:
   // The cursor starts where the driver says it stands.
-  Console(ConsoleDriver& driver, OpStatus& opStatus);
+  explicit Console(ConsoleDriver& driver);
 
   void printText(const TextValue& text);
   // The same for the text of a literal, without making a text of it first: its first 80 bytes.
@@ -85,10 +86,10 @@ class Console {
   void inputText(TextValue& target);
   // One typed line into target; the cursor stays at column 0 of the row typed on.
   void inputTextQuiet(TextValue& target);
-  // "?" and a typed line, again until the line is a whole number.
-  void inputInteger(Integer& target);
-  // One typed line, no prompt: a whole number into target and opStatus 0, or opStatus 1.
-  void inputIntegerOnce(Integer& target);
+  // "?" and a typed line, again until the line is a whole number: that number.
+  Integer inputInteger();
+  // One typed line, no prompt: its whole number, or nothing when it is not one.
+  std::optional<Integer> inputIntegerOnce();
 
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
@@ -116,10 +117,56 @@ class Console {
   Key nextKey();
 
   ConsoleDriver& driver_;
-  OpStatus& opStatus_;
   Screen screen_;
   bool showsScreen_;
 };
+
+// A question whose answer is a whole number from `lowest` to `highest`, asked again until it is.
+// Each time `note` is printed on a line of its own and `question` behind it. With no
+// `notANumber` the answer is typed behind "?", asked again on the next row until it is a whole
+// number (inputInteger); with one it is typed once behind the question (inputIntegerOnce), a
+// blank then printed at column 0 of its row and the line ended, and an answer that is no whole
+// number gets that line. An answer out of range gets `tooLow` or `tooHigh`.
+struct NumberQuestion {
+  std::string_view note{};
+  std::string_view question{};
+  Integer lowest = std::numeric_limits<Integer>::min();
+  Integer highest = std::numeric_limits<Integer>::max();
+  std::string_view tooLow{};
+  std::string_view tooHigh{};
+  std::string_view notANumber{};
+};
+
+// Asks `question` until its answer is taken: that answer. The question is a template argument,
+// so that where it is asked the lengths of its texts are known to the screen's store, as where
+// a literal is printed.
+template <const NumberQuestion& question>
+Integer askNumberInRange(Console& console) {
+  auto printLine = [&console](std::string_view line) {
+    console.printPart(line);
+    console.newLine();
+  };
+  for (;;) {
+    printLine(question.note);
+    console.printPart(question.question);
+    std::optional<Integer> answer;
+    if (question.notANumber.empty()) {
+      answer = console.inputInteger();
+    } else {
+      answer = console.inputIntegerOnce();
+      printLine(" ");
+    }
+    if (!answer) {
+      printLine(question.notANumber);
+    } else if (*answer > question.highest) {
+      printLine(question.tooHigh);
+    } else if (*answer < question.lowest) {
+      printLine(question.tooLow);
+    } else {
+      return *answer;
+    }
+  }
+}
 
 // The whole-number test of typed lines: 1 to 6 characters (6 only after "-"), a digit or "-"
 // first and digits after it, magnitude at most 32767; a lone "-" is 0.

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "common/status.h"
 #include "common/text.h"
 
 namespace rosterprep {
@@ -37,9 +36,8 @@ inline Decimal decimalMultiplyWhole(std::int32_t n, Decimal d) {
   return Decimal{static_cast<std::int64_t>(static_cast<std::uint64_t>(d.raw) *
                                            static_cast<std::uint64_t>(std::int64_t{n}))};
 }
-// a / b cut toward zero; when b is 0 the result is 0 and opStatus becomes STATUS_INVALID,
-// otherwise opStatus is left as it was.
-Decimal decimalDivide(Decimal a, Decimal b, OpStatus& opStatus);
+// a / b cut toward zero; 0 when b is 0.
+Decimal decimalDivide(Decimal a, Decimal b);
 bool decimalGreater(Decimal a, Decimal b);  // raw a > raw b
 
 }  // namespace rosterprep

@@ -37,6 +37,12 @@ struct LineEnds {
   long firstBareLineFeedLine = 0;
 };
 
+// Whether the status of a read (readLinePiece and the readers made on it) is a failure: any but
+// 0, STATUS_LINE_FULL and STATUS_END_OF_FILE.
+inline bool isReadFailure(OpStatus status) {
+  return status != STATUS_OK && status != STATUS_LINE_FULL && status != STATUS_END_OF_FILE;
+}
+
 // Bytes one readLinePiece may take from the file, skipped line feeds included.
 inline constexpr int PIECE_MAX = 80;
 
@@ -55,13 +61,16 @@ struct LineCount {
   OpStatus status = STATUS_OK;
 };
 
+// What closing a slot did (LineFiles::closeSlot): its status and, for an output it put in place,
+// the status of the flush of its folder, 0 or the failure the disk reported (the new name may
+// then not survive a power cut).
+struct SlotClosed {
+  OpStatus status = STATUS_OK;
+  OpStatus folderFlush = STATUS_OK;
+};
+
 class LineFiles {
  public:
-  // What a read of the system that fails is handed to (a status other than the end of the
-  // file, from readLinePiece): the name the slot was opened with and the status, once that is
-  // set. A handler may end the program by throwing.
-  using ReadFailureHandler = void (*)(void* context, const TextValue& name, OpStatus status);
-
   // File names are taken relative to `directory`; a name that is not there is matched
   // without regard to case. `bufferBytes` (at least 1) sizes each slot's buffer.
   explicit LineFiles(std::string directory = ".", std::size_t bufferBytes = FILE_BUFFER_BYTES);
@@ -104,30 +113,24 @@ class LineFiles {
   // Room for `count` bytes (at most OUTPUT_ROOM_MAX) at the end of a writing slot's buffer,
   // for bytes made in place, which commitOutput(slot, count) then adds to the output. The
   // buffer is written to the file first when they would not fit in it, just where writeBytes
-  // would write it; OUTPUT_ROOM_MAX bytes may be written at the room whatever `count`. Null
-  // with the status of the slot's failed write (or 97 for a slot not writing).
-  char* outputRoom(int slot, std::size_t count, OpStatus& status);
+  // would write it; OUTPUT_ROOM_MAX bytes may be written at the room whatever `count`. 0 with
+  // `room` set to its first byte; or the status of the slot's failed write (97 for a slot not
+  // writing) with `room` left as it was, so a caller that starts it as null tests it alone.
+  OpStatus outputRoom(int slot, std::size_t count, char*& room);
   void commitOutput(int slot, std::size_t count);
   // A writing slot puts its output in place of the target; on any failure the target stays as
   // it was. The slot is closed afterwards whatever the status. The signals that end a run are
   // held from the rename to the flush of the folder; one that came meanwhile ends the run then.
-  OpStatus closeSlot(int slot);
-  // After a closeSlot that put an output in place: 0, or the status of the flush of its folder
-  // that the disk failed (the new name may then not survive a power cut).
-  OpStatus folderFlushFailure() const;
+  SlotClosed closeSlot(int slot);
   // Whether a closeSlot of these slots has put an output in place: the run has written it.
   bool outputPlaced() const;
   // Whether any output of the process is in place; safe to call from a signal handler.
   static bool anOutputInPlace();
 
-  // From now on a failed read goes to `handler` as well; with none (at first) it is only the
-  // status.
-  void onReadFailure(ReadFailureHandler handler, void* context);
-
   // For a slot open for reading: whether every line feed in the file directly follows a
   // carriage return, and where the first that does not is; the file read to the size it had
   // when it was opened. Leaves the read position where it was. A slot not open for reading
-  // gives the status 98. The status is only returned: it goes to no read-failure handler.
+  // gives the status 98.
   LineEnds scanLineEnds(int slot);
 
   // For a slot open for reading: its lines as an editor counts them, the number of its line
@@ -147,12 +150,9 @@ class LineFiles {
   // The tests read the slots' modes through the testing library.
   friend SlotMode slotMode(const LineFiles& files, int slot);
   // The steps open and create share: a slot number in range, the slot closed, the name looked
-  // up. The slot, or null with `status` set.
-  Slot* slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
-                       OpStatus& status);
-  // A piece found within the buffered bytes; false, with nothing taken, when it may reach
-  // past them or holds a line feed after its first byte.
-  bool takeUsualPiece(Slot& slot, std::string_view& piece, OpStatus& status);
+  // up. 0 with `opening` set to the slot, or the status that refused it.
+  OpStatus slotForOpening(int slot, const TextValue& name, platform::FoundName& found,
+                          Slot*& opening);
   // A piece of any kind, gathered in the slot's piece buffer, reading the file as its buffer
   // runs out.
   OpStatus takePieceByteByByte(Slot& slot, std::string_view& piece);
@@ -160,16 +160,12 @@ class LineFiles {
   // 99 at that size (where one more read must give nothing), or the status of the failure.
   OpStatus refill(Slot& slot);
   OpStatus flush(Slot& slot);
-  void reportReadFailure(const Slot& slot, OpStatus status);
 
   std::string directory_;
   std::size_t bufferBytes_;
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<char[]> scanBuffer_;  // scanLineEnds reads through it
-  OpStatus folderFlush_ = STATUS_OK;
   bool outputPlaced_ = false;
-  ReadFailureHandler readFailureHandler_ = nullptr;
-  void* readFailureContext_ = nullptr;
 };
 
 }  // namespace rosterprep

@@ -1,5 +1,7 @@
-// Steps the three programs share around their files: stopping after an error message, and
-// the checks made right after opening an input file or creating the output.
+// Steps the three programs share around their files: stopping after an error message, the
+// checks made right after opening an input file or creating the output, and the end of a run
+// at a file that cannot be read or written. These steps alone turn a file's status into a
+// message and the end of the program.
 #pragma once
 
 #include <initializer_list>
@@ -20,9 +22,9 @@ inline constexpr std::string_view PITPREP_SETTINGS_NAME = "PITPREP2.TXT";
 // 1: nothing was written. Output not yet closed is discarded.
 [[noreturn]] void stopAfterMessage(Runtime& runtime, std::initializer_list<std::string_view> lines);
 
-// True when the last open failed because the file is missing (status 2) or no handle was
-// free (status 4): the programs treat both as a missing file.
-bool openCountsAsMissing(const Runtime& runtime);
+// True when an open failed with `opened` because the file is missing (status 2) or no handle
+// was free (status 4): the programs treat both as a missing file.
+bool openCountsAsMissing(OpStatus opened);
 
 // The errors of the file steps below are printed as "***ERROR - NAME" and what went wrong,
 // followed by a line that says what to do about it, chosen by the system's error: the free
@@ -53,6 +55,11 @@ void openMasterRosterOrSendToPitprep2(Runtime& runtime);
 // device, a FIFO, no read permission), and refuses bare LFs when it opened.
 void openSettingsFile(Runtime& runtime, std::string_view fileName, std::string_view missingLine);
 
+// The next line of the settings file `fileName` on SLOT_SETTINGS into `line`, as
+// readSettingsLine reads it (the empty text once the file has ended); stops as
+// stopOnReadFailure does when the read fails.
+void readSettingsLineOrStop(Runtime& runtime, std::string_view fileName, TextValue& line);
+
 // Creates the output on SLOT_OUTPUT; stops with "***ERROR - NAME FILE CANNOT BE CREATED"
 // when that fails.
 void createOutput(Runtime& runtime, std::string_view fileName);
@@ -63,7 +70,8 @@ void createOutput(Runtime& runtime, std::string_view fileName);
 void closeOutput(Runtime& runtime, std::string_view fileName);
 
 // The rewrite of the master roster into DRIVERS2.TXT with `work` on each driver record,
-// then slots 1, 2 and 3 closed in this order; a failed write or close stops the program.
+// then slots 1, 2 and 3 closed in this order; a failed read, write or close stops the program
+// before the output is put in place.
 void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 
 // Stops with "***ERROR - NAME FILE CANNOT BE OPENED": an input there could not be read.
@@ -72,6 +80,10 @@ void rewriteAndCloseRoster(Runtime& runtime, DriverRecordWork& work);
 // Stops with "***ERROR - NAME FILE CANNOT BE OPENED" and the line for a file that could not be
 // read to its end (or for a fault of the disk): a read of an open input failed with `status`.
 [[noreturn]] void stopOnReadFailure(Runtime& runtime, std::string_view fileName, OpStatus status);
+
+// Stops as stopOnReadFailure does when `status`, of a read of `fileName`, is a failure
+// (isReadFailure); the run goes on after any other.
+void stopIfReadFailed(Runtime& runtime, std::string_view fileName, OpStatus status);
 
 // Stops with "***ERROR - NAME FILE COULD NOT BE WRITTEN": a write to the output failed with
 // `status`.

@@ -272,10 +272,19 @@ class DriverRecordWork {
   virtual void onDriverRecord(RosterRecord& record) = 0;
 };
 
+// How a rewrite pass ended: `status` 0 when the master roster was read to its end and every
+// piece written; else the status of the first read or write that failed, and `slot` the slot
+// it failed on (SLOT_ROSTER or SLOT_OUTPUT).
+struct RewriteEnd {
+  OpStatus status = STATUS_OK;
+  int slot = 0;
+};
+
 // Reads the master roster on SLOT_ROSTER and writes the output on SLOT_OUTPUT: a driver
 // record is worked on and rewritten (no line end); every other piece is copied as read, a
-// piece that ends its line with CR LF. STATUS_OK when the source was read to its end (or a
-// read failed) and everything written; else the status of the write that failed.
-OpStatus rewriteRosterPass(LineFiles& files, DriverRecordWork& work);
+// piece that ends its line with CR LF. The pass stops at the first read or write that fails;
+// the piece a read failed in is not written. The caller puts the output in place only when
+// the pass ended with 0.
+RewriteEnd rewriteRosterPass(LineFiles& files, DriverRecordWork& work);
 
 }  // namespace rosterprep

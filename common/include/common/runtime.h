@@ -1,6 +1,6 @@
-// What a program run works with: the status cell, the console, the file slots and the random
-// draws, handed to the program so that a test can run it with its own console, folder and
-// clock. And how a run ends.
+// What a program run works with: the console, the file slots and the random draws, handed to
+// the program so that a test can run it with its own console, folder and clock. And how a run
+// ends.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +13,6 @@
 #include "common/program_end.h"
 #include "common/random.h"
 #include "common/scripted_driver.h"
-#include "common/status.h"
 
 namespace rosterprep {
 
@@ -25,11 +24,8 @@ namespace rosterprep {
 
 struct Runtime {
   Runtime(ConsoleDriver& driver, TickSource& clock, std::string directory = ".")
-      : console(driver, opStatus), files(std::move(directory)), random(clock) {}
+      : console(driver), files(std::move(directory)), random(clock) {}
 
-  // Where a program decides from a status after the step that set it: the number input writes
-  // it, and the opening steps keep the status of their open there.
-  OpStatus opStatus = STATUS_OK;
   Console console;
   LineFiles files;
   RandomDraws random;

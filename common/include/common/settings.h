@@ -63,11 +63,9 @@ OpStatus writeSettingsLine(LineFiles& files, int slot, const SettingsRecord& rec
 // piece and the rest of it is dropped, so the next read starts on the next line. The status of
 // the read that ended the line.
 OpStatus readSettingsLine(LineFiles& files, int slot, TextValue& settingsLine);
-// What readNextSettingsLine found.
-enum class SettingsRead { line, end, failed };
-// readSettingsLine that tells a line (also a last one without a line end) from the end of the
-// file and from a failed read.
-SettingsRead readNextSettingsLine(LineFiles& files, int slot, TextValue& settingsLine);
+// readSettingsLine that tells a line from the end of the file: 0 for a line (also a last one
+// without a line end), STATUS_END_OF_FILE when none was left, else the status of the failed read.
+OpStatus readNextSettingsLine(LineFiles& files, int slot, TextValue& settingsLine);
 // The fields by column; a line too short for a column gives a shorter or empty view. The views
 // are of `settingsLine`, which must outlive them.
 SettingsFields splitSettingsLine(const TextValue& settingsLine);

@@ -1,5 +1,4 @@
-// The status every file operation returns, which the once-only number input and the decimal
-// division write to a cell, and the values it takes.
+// The status every file operation returns, and the values it takes.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@ namespace rosterprep {
 using OpStatus = std::uint8_t;
 
 inline constexpr OpStatus STATUS_OK = 0;
-inline constexpr OpStatus STATUS_INVALID = 1;  // bad typed number, division by zero
 inline constexpr OpStatus STATUS_FILE_NOT_FOUND = 2;
 inline constexpr OpStatus STATUS_PATH_NOT_FOUND = 3;
 inline constexpr OpStatus STATUS_NO_HANDLE = 4;  // too many open files

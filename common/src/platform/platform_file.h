@@ -151,15 +151,21 @@ OpStatus syncFile(FileHandle file);
 OpStatus keepOnClose(FileHandle file);
 // Closes `file`, which is gone afterwards whatever the result: 0 or the status.
 OpStatus closeFile(FileHandle file);
+// What replaceTarget did: its status, and the status of the flush of the folder after the
+// rename (0 when flushed, or where the file system does not flush folders).
+struct TargetReplaced {
+  OpStatus status = STATUS_OK;
+  OpStatus folderFlush = STATUS_OK;
+};
 // Renames the output `file` at `outputPath`, still open and held, over `targetPath` in one
 // step, the change of the folder on the disk when the call returns: 0 or the status. First it
 // gets its final mode: the permission bits of an existing target (no set-id or sticky bit),
 // else those the umask leaves, and the target's owner and group where the process may give
 // them (on Windows: the hidden attribute cleared). The new output is in place once the rename
-// is made, so a failed flush of the folder afterwards only sets `folderFlush` (0 when flushed,
-// or where the file system does not flush folders). The caller closes `file` afterwards.
-OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
-                       const std::string& targetPath, OpStatus& folderFlush);
+// is made, so a failed flush of the folder afterwards is only its own status beside 0. The
+// caller closes `file` afterwards.
+TargetReplaced replaceTarget(FileHandle file, const std::string& outputPath,
+                             const std::string& targetPath);
 
 // The signals that end a run (POSIX: the list of posix/ending_signals.h; Windows: the
 // console's events) held back until released: one that comes meanwhile waits, and ends the run

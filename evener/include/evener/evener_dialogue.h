@@ -5,7 +5,6 @@
 
 #include "common/console.h"
 #include "common/decimal.h"
-#include "common/status.h"
 #include "common/text.h"
 
 namespace rosterprep {
@@ -26,6 +25,6 @@ struct EvenerOptions {
 };
 
 // Clears the screen and asks until every question asked has an acceptable answer.
-EvenerOptions askEvenerOptions(Console& console, OpStatus& opStatus);
+EvenerOptions askEvenerOptions(Console& console);
 
 }  // namespace rosterprep

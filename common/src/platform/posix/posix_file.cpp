@@ -191,28 +191,25 @@ bool holdNewOutput(int fd, const std::string& path, const struct stat* made) {
 }
 
 // Creates a new, empty file named by hiddenOutputLeaf in `folder`, readable by its owner alone,
-// and locks it where the file system has locks. Returns its descriptor and sets `path`, or -1
-// and sets `status`.
-int createHidden(const std::string& folder, const std::string& leaf, std::string& path,
-                 OpStatus& status) {
+// and locks it where the file system has locks: 0 with `fd` and `path` set, or the status.
+OpStatus createHidden(const std::string& folder, const std::string& leaf, int& fd,
+                      std::string& path) {
   constexpr int attempts = 100;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     path = joined(folder, hiddenOutputLeaf(leaf, nextSuffixBits()));
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      status = errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
-      return -1;
+      return errno == ENOENT ? STATUS_PATH_NOT_FOUND : statusForError(errno);
     }
     // What the name leads to right after the creation: the file this run may remove should it
     // give the name up. Another run's clean-up may find the file before it is locked.
     struct stat made;
     bool madeKnown = ::lstat(path.c_str(), &made) == 0;
-    if (holdNewOutput(fd, path, madeKnown ? &made : nullptr)) return fd;
+    if (holdNewOutput(fd, path, madeKnown ? &made : nullptr)) return STATUS_OK;
     ::close(fd);
   }
-  status = statusForError(EEXIST);
-  return -1;
+  return statusForError(EEXIST);
 }
 
 // The permission bits a new file gets from the umask.
@@ -310,9 +307,11 @@ OpStatus createOutput(const FoundName& target, FileHandle& file, std::string& ou
     }
   }
   removeStaleOutputs(target.folder, target.leaf);
-  OpStatus status = STATUS_OK;
-  int fd = createHidden(target.folder, target.leaf, outputPath, status);
-  if (fd < 0) return status;
+  int fd = -1;
+  if (OpStatus status = createHidden(target.folder, target.leaf, fd, outputPath);
+      status != STATUS_OK) {
+    return status;
+  }
   file = fd;
   return STATUS_OK;
 }
@@ -372,9 +371,8 @@ OpStatus closeFile(FileHandle file) {
   return STATUS_OK;
 }
 
-OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
-                       const std::string& targetPath, OpStatus& folderFlush) {
-  folderFlush = STATUS_OK;
+TargetReplaced replaceTarget(FileHandle file, const std::string& outputPath,
+                             const std::string& targetPath) {
   // The old file's permission bits and, where this process may give them, its owner and group
   // (as root; otherwise the new file stays this user's, and the run goes on).
   int fd = descriptor(file);
@@ -387,22 +385,23 @@ OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
       [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
   }
-  if (::fchmod(fd, mode) != 0) return statusForError(errno);
-  if (::rename(outputPath.c_str(), targetPath.c_str()) != 0) return statusForError(errno);
+  if (::fchmod(fd, mode) != 0) return {statusForError(errno)};
+  if (::rename(outputPath.c_str(), targetPath.c_str()) != 0) return {statusForError(errno)};
   // The rename is durable only once the folder is on the disk. Some file systems refuse to
   // flush a folder (or it may not be opened); only a disk that fails the flush counts.
   std::size_t slash = targetPath.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".")
                        : slash == 0               ? std::string("/")
                                                   : targetPath.substr(0, slash);
+  TargetReplaced replaced;
   int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     if (::fsync(folderFd) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
-      folderFlush = statusForError(errno);
+      replaced.folderFlush = statusForError(errno);
     }
     ::close(folderFd);
   }
-  return STATUS_OK;
+  return replaced;
 }
 
 StreamStop whyStreamStopped(std::FILE* stream, int& error) {

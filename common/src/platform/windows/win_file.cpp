@@ -334,13 +334,12 @@ OpStatus closeFile(FileHandle file) {
   return ::CloseHandle(handleOf(file)) ? STATUS_OK : lastStatus();
 }
 
-OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
-                       const std::string& targetPath, OpStatus& folderFlush) {
+TargetReplaced replaceTarget(FileHandle file, const std::string& outputPath,
+                             const std::string& targetPath) {
   (void)outputPath;  // renamed through its handle, which stays open
-  folderFlush = STATUS_OK;
   HANDLE handle = handleOf(file);
   // The new file must not stay hidden once it has the target's name.
-  if (!setAttributes(handle, FILE_ATTRIBUTE_NORMAL)) return lastStatus();
+  if (!setAttributes(handle, FILE_ATTRIBUTE_NORMAL)) return {lastStatus()};
   // A virus scanner or an indexer often holds a file for a moment after it was written: the
   // rename is tried again for a while before it counts as refused.
   constexpr int retries = 40;
@@ -349,13 +348,14 @@ OpStatus replaceTarget(FileHandle file, const std::string& outputPath,
     if (renameOpenFile(handle, targetPath)) break;
     DWORD error = ::GetLastError();
     if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == retries) {
-      return statusForError(error);
+      return {statusForError(error)};
     }
     ::Sleep(retryMs);
   }
   // The rename goes to the disk with the file's own metadata.
-  if (!::FlushFileBuffers(handle)) folderFlush = lastStatus();
-  return STATUS_OK;
+  TargetReplaced replaced;
+  if (!::FlushFileBuffers(handle)) replaced.folderFlush = lastStatus();
+  return replaced;
 }
 
 namespace {
