@@ -1,8 +1,8 @@
+#include "common/console/screen.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-
-#include "common/console/console.h"
 
 namespace rosterprep {
 

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "common/files/line_files.h"
-#include "common/program/arguments.h"
-#include "common/program/program_steps.h"
+#include "common/records/file_names.h"
 #include "common/records/roster.h"
 #include "common/records/settings.h"
 #include "common/records/settings_by_car.h"

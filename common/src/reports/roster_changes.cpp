@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console/program_end.h"
-#include "common/program/program_steps.h"
+#include "common/records/file_names.h"
 #include "common/records/roster.h"
 #include "common/reports/report_lines.h"
 #include "common/reports/report_output.h"

@@ -8,9 +8,6 @@ namespace rosterprep {
 inline constexpr int EXIT_OUTPUT_WRITTEN = 0;
 inline constexpr int EXIT_NOTHING_WRITTEN = 1;  // after an error message or out of answers
 inline constexpr int EXIT_BAD_USAGE = 2;        // an argument the program does not know
-// The exit codes of a check (--check): nothing to report, or findings or a file not read.
-inline constexpr int EXIT_NOTHING_TO_REPORT = 0;
-inline constexpr int EXIT_FINDINGS = 1;
 // Ended from outside: 128 + the number of the POSIX signal, and the same codes on Windows for
 // the console's events that stand for them.
 inline constexpr int EXIT_BY_SIGNAL = 128;

@@ -7,24 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "common/text/cell.h"
+
 namespace rosterprep {
 
 inline constexpr int SCREEN_ROWS = 25;
 inline constexpr int SCREEN_COLUMNS = 80;
-inline constexpr std::uint8_t TEXT_ATTRIBUTE = 7;  // light grey on black
-// A cell not printed or cleared since the program started: the display keeps what it showed.
-inline constexpr std::uint8_t UNTOUCHED_ATTRIBUTE = 0;
 
 struct ConsoleCursor {
   int row = 0;     // 0 .. 24
   int column = 0;  // 0 .. 79
   friend bool operator==(const ConsoleCursor&, const ConsoleCursor&) = default;
-};
-
-struct Cell {
-  unsigned char character = ' ';
-  std::uint8_t attribute = TEXT_ATTRIBUTE;
-  friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 // What a cleared or scrolled-in cell holds.

@@ -8,15 +8,10 @@
 #include <string_view>
 
 #include "common/program/runtime.h"
+#include "common/records/file_names.h"
 #include "common/records/roster.h"
 
 namespace rosterprep {
-
-inline constexpr std::string_view MASTER_ROSTER_NAME = "DRIVERS3.TXT";
-inline constexpr std::string_view OUTPUT_ROSTER_NAME = "DRIVERS2.TXT";
-// The settings files: TUNEPICK's, which the adjuster reads, and the evener's.
-inline constexpr std::string_view TUNEPICK_SETTINGS_NAME = "TUNEPICK.TXT";
-inline constexpr std::string_view PITPREP_SETTINGS_NAME = "PITPREP2.TXT";
 
 // Each line printed and ended, a wait for Enter without a prompt, then the end with exit code
 // 1: nothing was written. Output not yet closed is discarded.

@@ -11,6 +11,11 @@
 
 namespace rosterprep {
 
+// The exit codes of a report (--check, --changes): nothing to report, or findings or a file not
+// read.
+inline constexpr int EXIT_NOTHING_TO_REPORT = 0;
+inline constexpr int EXIT_FINDINGS = 1;
+
 // The most columns a line of a report takes.
 inline constexpr std::size_t REPORT_COLUMNS = 79;
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/console/screen.h"
+#include "common/text/cell.h"
 #include "common/text/text.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
