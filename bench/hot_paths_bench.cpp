@@ -8,9 +8,9 @@
 #include <string>
 
 #include "adjuster/car_change.h"
-#include "common/line_files.h"
-#include "common/random.h"
-#include "common/roster.h"
+#include "common/files/line_files.h"
+#include "common/random/random.h"
+#include "common/records/roster.h"
 
 namespace rosterprep {
 namespace {

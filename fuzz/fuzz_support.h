@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/status.h"
+#include "common/files/status.h"
 
 namespace rosterprep::fuzz {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/line_files.h"
-#include "common/roster.h"
+#include "common/files/line_files.h"
+#include "common/records/roster.h"
 #include "fuzz_support.h"
 
 namespace {

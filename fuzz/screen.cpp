@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console.h"
-#include "common/runtime.h"
+#include "common/console/console.h"
+#include "common/program/runtime.h"
 #include "common/testing/test_console.h"
 #include "fuzz_support.h"
 

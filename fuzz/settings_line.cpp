@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/line_files.h"
-#include "common/roster.h"
-#include "common/settings.h"
+#include "common/files/line_files.h"
+#include "common/records/roster.h"
+#include "common/records/settings.h"
 #include "fuzz_support.h"
 
 namespace {

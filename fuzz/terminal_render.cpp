@@ -14,7 +14,7 @@
 //   2 newLine   3 clear   4 eraseBack   5 setCursor (next two bytes: row % 25, column % 80)
 //   6 draw      7 the terminal loses what it showed (a resize): forget, then draw
 //   8 the terminal too small: the size notice (next byte: its columns % 80), checked alone
-#include "common/terminal_render.h"
+#include "common/console/terminal_render.h"
 
 #include <algorithm>
 #include <array>
@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/cp437.h"
-#include "common/screen.h"
-#include "common/shown_frame.h"
+#include "common/console/screen.h"
+#include "common/console/shown_frame.h"
+#include "common/text/cp437.h"
 #include "fuzz_support.h"
 
 namespace {

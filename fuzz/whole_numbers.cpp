@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/decimal.h"
-#include "common/roster.h"
-#include "common/text.h"
+#include "common/console/console.h"
+#include "common/records/roster.h"
+#include "common/text/decimal.h"
+#include "common/text/text.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the formatting of the C++ files, builds the suite and runs every test: the unit,
-# program, terminal and system tests; the same again on the plain code paths alone
-# (ROSTERPREP_PLAIN) and under AddressSanitizer and UndefinedBehaviorSanitizer; a short run of
-# each fuzzer; the Windows build with its tests under wine; and the packages, unpacked and run.
+# Checks the formatting of the C++ files and that no include runs up against the order of
+# common's groups, builds the suite and runs every test: the unit, program, terminal and system
+# tests; the same again on the plain code paths alone (ROSTERPREP_PLAIN) and under
+# AddressSanitizer and UndefinedBehaviorSanitizer; a short run of each fuzzer; the Windows
+# build with its tests under wine; and the packages, unpacked and run.
 # A run must leave /dev/shm as it found it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +45,9 @@ export ROSTERPREP_WERROR=ON
 
 echo "== formatting (clang-format)"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+echo "== includes in the order of common's groups (tools/check-includes.sh)"
+tools/check-includes.sh
 
 shm_before=$(mktemp)
 ls -A /dev/shm | LC_ALL=C sort >"$shm_before"

@@ -1,10 +1,10 @@
 #include "adjuster/adjuster.h"
 
 #include "adjuster/car_change.h"
-#include "common/field_check.h"
-#include "common/program_steps.h"
-#include "common/roster.h"
-#include "common/roster_options.h"
+#include "common/program/program_steps.h"
+#include "common/program/roster_options.h"
+#include "common/records/roster.h"
+#include "common/reports/field_check.h"
 
 namespace rosterprep {
 

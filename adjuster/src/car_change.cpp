@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "common/settings.h"
+#include "common/records/settings.h"
 
 namespace rosterprep {
 

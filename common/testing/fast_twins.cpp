@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "common/fast_bytes.h"
+#include "common/text/fast_bytes.h"
 
 namespace rosterprep::testing {
 

@@ -1,4 +1,4 @@
-// Each SSE2 form of the fast paths (common/src/fast_bytes.h) against its plain twin, as a table
+// Each SSE2 form of the fast paths (common/text/fast_bytes.h) against its plain twin, as a table
 // that the twin test and the fuzz target both run: what each takes, the sizes it is run at and
 // the bytes that matter to it.
 #pragma once

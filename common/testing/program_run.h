@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 
 namespace rosterprep::testing {
 

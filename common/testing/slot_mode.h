@@ -1,7 +1,7 @@
 // What a line files' slot is open for, which only the tests look at.
 #pragma once
 
-#include "common/line_files.h"
+#include "common/files/line_files.h"
 
 namespace rosterprep {
 

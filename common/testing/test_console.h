@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/screen_log.h"
+#include "common/console/console.h"
+#include "common/console/screen_log.h"
 
 namespace rosterprep {
 

@@ -1,9 +1,9 @@
-#include "common/arguments.h"
+#include "common/program/arguments.h"
 
 #include <gtest/gtest.h>
 
-#include "common/runtime.h"
-#include "common/version.h"
+#include "common/program/runtime.h"
+#include "common/program/version.h"
 
 namespace rosterprep {
 namespace {

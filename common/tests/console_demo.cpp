@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 
 namespace {
 

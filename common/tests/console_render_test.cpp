@@ -1,4 +1,4 @@
-#include "common/console_render.h"
+#include "common/console/console_render.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/screen.h"
-#include "common/shown_frame.h"
+#include "common/console/screen.h"
+#include "common/console/shown_frame.h"
 
 namespace rosterprep {
 

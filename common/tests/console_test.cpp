@@ -1,4 +1,4 @@
-#include "common/console.h"
+#include "common/console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "common/cp437.h"
-#include "common/random.h"
-#include "common/runtime.h"
-#include "common/screen_log.h"
+#include "common/console/screen_log.h"
+#include "common/program/runtime.h"
+#include "common/random/random.h"
 #include "common/testing/program_run.h"
 #include "common/testing/test_console.h"
+#include "common/text/cp437.h"
 
 namespace rosterprep {
 namespace {

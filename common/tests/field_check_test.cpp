@@ -1,4 +1,4 @@
-#include "common/field_check.h"
+#include "common/reports/field_check.h"
 
 #include <gtest/gtest.h>
 

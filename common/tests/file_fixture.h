@@ -19,7 +19,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "common/line_files.h"
+#include "common/files/line_files.h"
 
 namespace rosterprep::testing_files {
 

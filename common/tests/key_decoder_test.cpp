@@ -1,4 +1,4 @@
-#include "common/key_decoder.h"
+#include "common/console/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/cp437.h"
-#include "common/runtime.h"
+#include "common/console/console.h"
+#include "common/program/runtime.h"
 #include "common/testing/test_console.h"
+#include "common/text/cp437.h"
 
 namespace rosterprep {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/line_files.h"
+#include "common/files/line_files.h"
 
 #include <gtest/gtest.h>
 

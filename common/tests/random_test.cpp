@@ -1,4 +1,4 @@
-#include "common/random.h"
+#include "common/random/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/roster_changes.h"
+#include "common/reports/roster_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/report_lines.h"
+#include "common/reports/report_lines.h"
 #include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 

@@ -1,4 +1,4 @@
-#include "common/roster.h"
+#include "common/records/roster.h"
 
 #include <gtest/gtest.h>
 

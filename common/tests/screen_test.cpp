@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
+#include "common/console/console.h"
 #include "common/testing/test_console.h"
 
 namespace rosterprep {

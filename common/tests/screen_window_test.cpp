@@ -1,4 +1,4 @@
-#include "common/screen_window.h"
+#include "common/console/screen_window.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/screen.h"
-#include "common/shown_frame.h"
+#include "common/console/screen.h"
+#include "common/console/shown_frame.h"
 
 namespace rosterprep {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/scripted_driver.h"
+#include "common/console/scripted_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/logged_driver.h"
-#include "common/random.h"
-#include "common/runtime.h"
+#include "common/console/logged_driver.h"
+#include "common/program/runtime.h"
+#include "common/random/random.h"
 #include "common/testing/test_console.h"
 
 namespace rosterprep {

@@ -1,10 +1,10 @@
-#include "common/settings.h"
+#include "common/records/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/roster.h"
+#include "common/records/roster.h"
 #include "file_fixture.h"
 
 namespace rosterprep {

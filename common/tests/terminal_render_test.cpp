@@ -1,11 +1,11 @@
-#include "common/terminal_render.h"
+#include "common/console/terminal_render.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/screen.h"
-#include "common/shown_frame.h"
+#include "common/console/screen.h"
+#include "common/console/shown_frame.h"
 
 namespace rosterprep {
 namespace {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <thread>
 
-#include "common/line_files.h"
-#include "common/runtime.h"
+#include "common/files/line_files.h"
+#include "common/program/runtime.h"
 
 namespace rosterprep {
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "common/line_files.h"
+#include "common/files/line_files.h"
 #include "common/testing/slot_mode.h"
 #include "file_fixture.h"
 

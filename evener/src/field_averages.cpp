@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "common/decimal.h"
-#include "common/program_steps.h"
-#include "common/roster.h"
+#include "common/program/program_steps.h"
+#include "common/records/roster.h"
+#include "common/text/decimal.h"
 
 namespace rosterprep {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/program_steps.h"
+#include "common/program/program_steps.h"
 #include "evener_fixture.h"
 
 namespace rosterprep {

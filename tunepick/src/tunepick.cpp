@@ -1,8 +1,8 @@
 #include "tunepick/tunepick.h"
 
-#include "common/program_steps.h"
-#include "common/roster.h"
-#include "common/settings.h"
+#include "common/program/program_steps.h"
+#include "common/records/roster.h"
+#include "common/records/settings.h"
 #include "tunepick/car_questions.h"
 #include "tunepick/update.h"
 

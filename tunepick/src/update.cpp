@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/program_steps.h"
-#include "common/report_lines.h"
-#include "common/roster.h"
-#include "common/settings.h"
-#include "common/settings_by_car.h"
+#include "common/program/program_steps.h"
+#include "common/records/roster.h"
+#include "common/records/settings.h"
+#include "common/records/settings_by_car.h"
+#include "common/reports/report_lines.h"
 #include "tunepick/car_questions.h"
 
 namespace rosterprep {

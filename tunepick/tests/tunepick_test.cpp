@@ -11,8 +11,8 @@
 #include <sys/resource.h>
 #endif
 
-#include "common/field_check.h"
-#include "common/line_files.h"
+#include "common/files/line_files.h"
+#include "common/reports/field_check.h"
 #include "common/testing/driver_line.h"
 #include "common/testing/program_run.h"
 

@@ -3,7 +3,7 @@
 // the whole roster to the working roster.
 #pragma once
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 
 namespace rosterprep {
 

@@ -3,11 +3,11 @@
 // values; announce the change. Shared by adjuster and evener.
 #pragma once
 
-#include "common/console.h"
-#include "common/decimal.h"
-#include "common/random.h"
-#include "common/roster.h"
-#include "common/text.h"
+#include "common/console/console.h"
+#include "common/random/random.h"
+#include "common/records/roster.h"
+#include "common/text/decimal.h"
+#include "common/text/text.h"
 
 namespace rosterprep {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "adjuster/car_change.h"
-#include "common/roster.h"
+#include "common/records/roster.h"
 #include "evener/evener_dialogue.h"
 #include "evener/field_averages.h"
 

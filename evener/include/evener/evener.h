@@ -2,7 +2,7 @@
 // rewrite of the master roster into the working roster with the settings of PITPREP2.TXT.
 #pragma once
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 
 namespace rosterprep {
 

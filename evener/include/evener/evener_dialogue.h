@@ -3,9 +3,9 @@
 // the answers and the two factors made from them.
 #pragma once
 
-#include "common/console.h"
-#include "common/decimal.h"
-#include "common/text.h"
+#include "common/console/console.h"
+#include "common/text/decimal.h"
+#include "common/text/text.h"
 
 namespace rosterprep {
 

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "common/roster.h"
-#include "common/runtime.h"
-#include "common/text.h"
+#include "common/program/runtime.h"
+#include "common/records/roster.h"
+#include "common/text/text.h"
 
 namespace rosterprep {
 

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "common/roster.h"
-#include "common/runtime.h"
-#include "common/settings.h"
+#include "common/program/runtime.h"
+#include "common/records/roster.h"
+#include "common/records/settings.h"
 
 namespace rosterprep {
 

@@ -2,7 +2,7 @@
 // change percentage and the direction, and writes one settings line per record.
 #pragma once
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 
 namespace rosterprep {
 

@@ -3,8 +3,8 @@
 // lines of cars no longer in the roster are dropped.
 #pragma once
 
-#include "common/arguments.h"
-#include "common/runtime.h"
+#include "common/program/arguments.h"
+#include "common/program/runtime.h"
 
 namespace rosterprep {
 

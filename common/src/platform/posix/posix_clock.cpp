@@ -2,7 +2,7 @@
 // (so that a preloaded libfaketime can freeze it).
 #include <ctime>
 
-#include "common/random.h"
+#include "common/random/random.h"
 
 namespace rosterprep {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ending_signals.h"
-#include "platform/platform_file.h"
+#include "files/platform_file.h"
 
 namespace rosterprep::platform {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 #include "terminal_driver.h"
 
 namespace rosterprep {

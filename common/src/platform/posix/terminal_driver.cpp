@@ -1,4 +1,4 @@
-// The terminal driver. Besides the drawing's escape sequences (common/terminal_render.h) it
+// The terminal driver. Besides the drawing's escape sequences (common/console/terminal_render.h) it
 // writes:
 //   ESC [ 6 n            ask for the cursor position; the terminal answers ESC [ row ; col R
 //   ESC [ 0 m            default colours: attribute 7 shows as the terminal's own text colours
@@ -19,9 +19,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "common/program_end.h"
-#include "common/screen_log.h"
-#include "common/terminal_render.h"
+#include "common/console/program_end.h"
+#include "common/console/screen_log.h"
+#include "common/console/terminal_render.h"
 #include "ending_signals.h"
 
 namespace rosterprep {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/console.h"
-#include "common/key_decoder.h"
-#include "common/screen_window.h"
+#include "common/console/console.h"
+#include "common/console/key_decoder.h"
+#include "common/console/screen_window.h"
 
 namespace rosterprep {
 

@@ -1,7 +1,7 @@
 // The system clock on Windows: the local time of day that the system clock gives.
 #include <windows.h>
 
-#include "common/random.h"
+#include "common/random/random.h"
 
 namespace rosterprep {
 

@@ -29,10 +29,10 @@
 #include <atomic>
 #include <cstddef>
 
-#include "common/cp437.h"
-#include "common/key_decoder.h"
-#include "common/shown_frame.h"
-#include "platform/platform_file.h"
+#include "common/console/key_decoder.h"
+#include "common/console/shown_frame.h"
+#include "common/text/cp437.h"
+#include "files/platform_file.h"
 
 namespace rosterprep {
 

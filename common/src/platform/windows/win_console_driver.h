@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/console_render.h"
-#include "common/log_writer.h"
-#include "common/screen_window.h"
+#include "common/console/console.h"
+#include "common/console/console_render.h"
+#include "common/console/log_writer.h"
+#include "common/console/screen_window.h"
 
 struct _COORD;
 

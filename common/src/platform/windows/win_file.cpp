@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_file.h"
+#include "files/platform_file.h"
 
 namespace rosterprep::platform {
 

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "common/runtime.h"
+#include "common/program/runtime.h"
 #include "win_console_driver.h"
 
 namespace rosterprep {
