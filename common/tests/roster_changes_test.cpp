@@ -303,7 +303,6 @@ TEST(RosterChanges, ALongReportGoesOutABlockAtATime) {
   }
 }
 
-// A write that fails is the last: nothing more is handed on, and the end says so.
 // A report line breaks at the last blank that keeps it within 79 columns, else at the 79th.
 TEST(ReportLines, ALineLongerThanTheReportBreaksAtABlank) {
   const std::string fits(79, 'x');
@@ -324,6 +323,7 @@ TEST(ReportLines, ALineLongerThanTheReportBreaksAtABlank) {
   }
 }
 
+// A write that fails is the last: nothing more is handed on, and the end says so.
 TEST(ReportOutput, NothingGoesOutAfterAFailedWrite) {
   HandedOn handed;
   handed.failWith = 28;
