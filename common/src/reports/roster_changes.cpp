@@ -190,10 +190,7 @@ class ChangesPass {
   bool readPiece(Side& side) {
     side.last = side.reader.next();
     side.ended = side.last.endsRoster;
-    OpStatus status = side.last.status;
-    if (status == STATUS_OK || status == STATUS_LINE_FULL || status == STATUS_END_OF_FILE) {
-      return true;
-    }
+    if (!isReadFailure(side.last.status)) return true;
     failedFile_ = side.name;
     return false;
   }
