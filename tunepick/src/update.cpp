@@ -227,20 +227,21 @@ class UpdateSummary {
 
   void sortLine(const TextValue& line, const SortedLine& sorted, long number) {
     std::string_view carNumber = splitSettingsLine(line).carNumber;
-    std::string where = std::string(settingsName_) + ":" + std::to_string(number);
+    // Made for a line the summary names alone: most lines are kept.
+    auto where = [&] { return std::string(settingsName_) + ":" + std::to_string(number); };
     switch (sorted.fate) {
       case LineFate::kept:
         break;
       case LineFate::extraLine:
         if (extraLines_.count() == 0) firstExtraLine_ = extraLineReason(carNumber, sorted);
-        extraLines_.add(where);
+        extraLines_.add(where());
         break;
       case LineFate::carLeft:
         if (carLeftLines_[numberIndex(carNumber)]++ == 0) carsLeft_.add(shownCarNumber(carNumber));
         break;
       case LineFate::notAsWritten:
         // Its car is asked about afresh unless every car of its number kept a line.
-        (askedOfNumber_[numberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_).add(where);
+        (askedOfNumber_[numberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_).add(where());
         break;
     }
   }

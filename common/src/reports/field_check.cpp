@@ -77,7 +77,11 @@ class FieldCheck {
  public:
   FieldCheck(const std::string& directory, const FieldCheckNames& names, std::string& out,
              std::string& err)
-      : files_(directory), names_(names), out_(out), err_(err) {}
+      : files_(directory),
+        names_(names),
+        out_(out),
+        err_(err),
+        notKept_(": " + std::string(names.updateCommand) + " does not keep this line") {}
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
@@ -213,14 +217,13 @@ class FieldCheck {
       finding(file, number, "empty line: reads as car 0 with chance 0: this car never changes");
       return;
     }
-    std::string notKept = ": " + std::string(names_.updateCommand) + " does not keep this line";
     std::string_view start = settingsColumns(text.view(), {1, SETTINGS_CAR_NUMBER.first - 1});
     if (!tagAsTunepickWrites(start)) {
       finding(file, number,
               columnsText(1, SETTINGS_CAR_NUMBER.first - 1) + " hold " + quoted(start) + ", not " +
-                  quoted(std::string(SETTINGS_TAG_TEXT) + " ") + notKept);
+                  quoted(std::string(SETTINGS_TAG_TEXT) + " ") + notKept_);
     }
-    checkCarNumber(file, number, fields.carNumber, notKept);
+    checkCarNumber(file, number, fields.carNumber);
     std::string_view chanceColumns = settingsColumns(text.view(), SETTINGS_CHANCE_WRITTEN);
     if (!writtenAsAnswer(chanceColumns, CHANCE_MAX)) {
       finding(file, number,
@@ -246,14 +249,13 @@ class FieldCheck {
                   " is not read");
     } else if (!after.empty()) {
       finding(file, number,
-              "blanks after " + columnsText(SETTINGS_DIRECTION) + " are not read" + notKept);
+              "blanks after " + columnsText(SETTINGS_DIRECTION) + " are not read" + notKept_);
     }
   }
 
   // A car number that no driver record holds as it stands: one not right-aligned, and one
   // written otherwise than the roster writes that car ("07" for " 7").
-  void checkCarNumber(std::string_view file, long number, std::string_view carColumns,
-                      const std::string& notKept) {
+  void checkCarNumber(std::string_view file, long number, std::string_view carColumns) {
     if (rosterCars_.rosterCars(carColumns) > 0) return;
     Integer value = carNumberValue(carColumns);
     std::string where = " in " + columnsText(SETTINGS_CAR_NUMBER);
@@ -265,7 +267,7 @@ class FieldCheck {
       finding(file, number,
               "car number " + quoted(carColumns) + where + " is not as DRIVERS3.TXT writes " +
                   carText(rosterCars_.firstColumnsOf(value)) + " (" +
-                  quoted(rosterCars_.firstColumnsOf(value)) + ")" + notKept);
+                  quoted(rosterCars_.firstColumnsOf(value)) + ")" + notKept_);
     }
   }
 
@@ -287,13 +289,16 @@ class FieldCheck {
   void sortLine(const SettingsLines& line) {
     std::string_view carNumber = line.fields().carNumber;
     SortedLine sorted = sorter_.sort(line.text().view());
-    std::string where = std::string(names_.settingsName) + ":" + std::to_string(line.line());
+    // Made for a fact alone: most lines are kept.
+    auto where = [&] {
+      return std::string(names_.settingsName) + ":" + std::to_string(line.line());
+    };
     if (sorted.fate == LineFate::carLeft) {
-      fact(where + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
+      fact(where() + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
     } else if (sorted.fate == LineFate::extraLine) {
       std::string car = carNumberShown(carNumber);
-      fact(where + ": " + std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
-           " line for car " + car + " (DRIVERS3.TXT has " +
+      fact(where() + ": " + std::string(articleOf(sorted.ofItsCar)) + " " +
+           ordinal(sorted.ofItsCar) + " line for car " + car + " (DRIVERS3.TXT has " +
            counted(sorted.rosterCars, "car", "cars") + " " + car + ")");
     } else if (sorted.fate == LineFate::notAsWritten) {
       ++linesNotKept_;
@@ -358,7 +363,8 @@ class FieldCheck {
   const FieldCheckNames& names_;
   std::string& out_;
   std::string& err_;
-  long rosterBareLine_ = 0;  // the first line ended by LF alone, 0 for none
+  const std::string notKept_;  // the end of a column finding of a line --update does not keep
+  long rosterBareLine_ = 0;    // the first line ended by LF alone, 0 for none
   long settingsBareLine_ = 0;
   long driverLines_ = 0;
   long pairingFindings_ = 0;

@@ -236,7 +236,8 @@ class ChangesPass {
   }
 
   void pair(const LineStart& a, const LineStart& b, bool sameRest) {
-    std::string masterLine = "DRIVERS3.TXT:" + std::to_string(a.line);
+    // Made for a finding alone: most lines pair without one.
+    auto masterLine = [&a] { return "DRIVERS3.TXT:" + std::to_string(a.line); };
     if (!b.present) {
       finding(MASTER_ROSTER_NAME, a.line, "has no line in DRIVERS2.TXT, which ends before it");
       return;
@@ -247,7 +248,7 @@ class ChangesPass {
     }
     if (!a.isDriverRecord && !b.isDriverRecord) {
       if (!sameRest || a.bytes.view() != b.bytes.view()) {
-        finding(OUTPUT_ROSTER_NAME, b.line, "differs from " + masterLine);
+        finding(OUTPUT_ROSTER_NAME, b.line, "differs from " + masterLine());
       }
       return;
     }
@@ -256,19 +257,19 @@ class ChangesPass {
           b.isDriverRecord ? carText(b.record.field(RosterField::carNumber)) : "no driver line";
       std::string other =
           a.isDriverRecord ? carText(a.record.field(RosterField::carNumber)) : "no driver line";
-      finding(OUTPUT_ROSTER_NAME, b.line, what + ", but " + masterLine + " is " + other);
+      finding(OUTPUT_ROSTER_NAME, b.line, what + ", but " + masterLine() + " is " + other);
       return;
     }
     std::string_view carNumber = b.record.field(RosterField::carNumber);
     if (carNumber != a.record.field(RosterField::carNumber)) {
       finding(OUTPUT_ROSTER_NAME, b.line,
-              carText(carNumber) + ", but " + masterLine + " is " +
+              carText(carNumber) + ", but " + masterLine() + " is " +
                   carText(a.record.field(RosterField::carNumber)));
       return;
     }
     if (!sameRest || !sameBeyondValues(a.record, b.record)) {
       finding(OUTPUT_ROSTER_NAME, b.line,
-              carText(carNumber) + " differs from " + masterLine + " in more than its values");
+              carText(carNumber) + " differs from " + masterLine() + " in more than its values");
       return;
     }
     reportChange(a.record, b.record, b.line);
