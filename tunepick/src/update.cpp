@@ -1,6 +1,5 @@
 #include "tunepick/update.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -46,12 +45,6 @@ std::string shownCarNumber(std::string_view carNumber) {
   std::string_view number = withoutBlanks(carNumber);
   return number.empty() ? "BLANK" : std::string(number);
 }
-
-// The index of a car number read as the programs read it, for the tables by number.
-std::size_t numberIndex(std::string_view carNumber) {
-  return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
-}
-using ByNumber = std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1>;
 
 // The car numbers of the roster's driver records; the roster is then read again from its start.
 CarNumberTally tallyRoster(Runtime& runtime) {
@@ -165,7 +158,7 @@ class UpdateSummary {
   void kept() { ++kept_; }
   void asked(std::string_view carNumber) {
     asked_.add(shownCarNumber(carNumber));
-    ++askedOfNumber_[numberIndex(carNumber)];
+    ++askedOfNumber_[carNumberIndex(carNumber)];
   }
 
   // Every line of the settings file, read again from its start, by what became of it.
@@ -237,11 +230,13 @@ class UpdateSummary {
         extraLines_.add(where());
         break;
       case LineFate::carLeft:
-        if (carLeftLines_[numberIndex(carNumber)]++ == 0) carsLeft_.add(shownCarNumber(carNumber));
+        if (carLeftLines_[carNumberIndex(carNumber)]++ == 0)
+          carsLeft_.add(shownCarNumber(carNumber));
         break;
       case LineFate::notAsWritten:
         // Its car is asked about afresh unless every car of its number kept a line.
-        (askedOfNumber_[numberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_).add(where());
+        (askedOfNumber_[carNumberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_)
+            .add(where());
         break;
     }
   }
@@ -268,8 +263,8 @@ class UpdateSummary {
   NamedList carsLeft_;       // one name per car number
   NamedList extraLines_;
   std::string firstExtraLine_;
-  ByNumber askedOfNumber_{};
-  ByNumber carLeftLines_{};
+  CountsByCarNumber askedOfNumber_{};
+  CountsByCarNumber carLeftLines_{};
 };
 
 // Writes one settings line per driver record, in the roster's order: the kept line of its car

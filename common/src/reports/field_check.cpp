@@ -1,7 +1,5 @@
 #include "common/reports/field_check.h"
 
-#include <array>
-
 #include "common/files/line_files.h"
 #include "common/records/file_names.h"
 #include "common/records/roster.h"
@@ -302,12 +300,8 @@ class FieldCheck {
            counted(sorted.rosterCars, "car", "cars") + " " + car + ")");
     } else if (sorted.fate == LineFate::notAsWritten) {
       ++linesNotKept_;
-      if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[numberIndex(carNumber)];
+      if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[carNumberIndex(carNumber)];
     }
-  }
-
-  static std::size_t numberIndex(std::string_view carNumber) {
-    return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
   }
 
   void fact(const std::string& line) {
@@ -326,7 +320,7 @@ class FieldCheck {
       seen.addRosterCar(carNumber);
       if (seen.rosterCars(carNumber) <= sorter_.linesAsWritten(carNumber)) continue;
       bool malformed =
-          rightAlignedCarNumber(carNumber) && notKeptOfNumber_[numberIndex(carNumber)] > 0;
+          rightAlignedCarNumber(carNumber) && notKeptOfNumber_[carNumberIndex(carNumber)] > 0;
       fact("DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
            " has no line in " + settingsName + (malformed ? " as TUNEPICK writes one" : ""));
     }
@@ -375,7 +369,7 @@ class FieldCheck {
   std::string factLines_;
   long facts_ = 0;
   long linesNotKept_ = 0;  // lines --update keeps for no car, nor drops as a fact of their own
-  std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> notKeptOfNumber_{};
+  CountsByCarNumber notKeptOfNumber_{};
 };
 
 }  // namespace

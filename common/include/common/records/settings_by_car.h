@@ -13,6 +13,13 @@
 
 namespace rosterprep {
 
+// A count for each car number as the programs read it (carNumberValue), and a car number's
+// place among them.
+using CountsByCarNumber = std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1>;
+inline std::size_t carNumberIndex(std::string_view carNumber) {
+  return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
+}
+
 // Two digits, or a blank and a digit: a car number as a roster holds it, which names its car.
 bool rightAlignedCarNumber(std::string_view carNumber);
 
