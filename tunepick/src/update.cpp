@@ -49,11 +49,8 @@ std::string shownCarNumber(std::string_view carNumber) {
 // The car numbers of the roster's driver records; the roster is then read again from its start.
 CarNumberTally tallyRoster(Runtime& runtime) {
   CarNumberTally roster;
-  DriverRecordReader cars(runtime.files);
-  while (cars.next()) roster.addRosterCar(cars.carNumber());
-  stopIfReadFailed(runtime, MASTER_ROSTER_NAME, cars.status());
-  if (OpStatus moved = runtime.files.seekForReading(SLOT_ROSTER, 0); moved != STATUS_OK) {
-    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, moved);
+  if (OpStatus read = tallyRosterCars(runtime.files, roster); read != STATUS_OK) {
+    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, read);
   }
   return roster;
 }

@@ -1,5 +1,7 @@
 #include "common/records/settings_by_car.h"
 
+#include "common/records/roster.h"
+
 namespace rosterprep {
 
 namespace {
@@ -56,6 +58,13 @@ void CarNumberTally::addRosterCar(std::string_view carNumber) {
 long CarNumberTally::rosterCars(std::string_view carNumber) const {
   auto found = byColumns_.find(carNumberKey(carNumber));
   return found == byColumns_.end() ? 0 : found->second;
+}
+
+OpStatus tallyRosterCars(LineFiles& files, CarNumberTally& tally) {
+  DriverRecordReader cars(files);
+  while (cars.next()) tally.addRosterCar(cars.carNumber());
+  if (cars.status() != STATUS_END_OF_FILE) return cars.status();
+  return files.seekForReading(SLOT_ROSTER, 0);
 }
 
 SortedLine SettingsLineSorter::sort(std::string_view line) {

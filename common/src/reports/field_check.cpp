@@ -137,10 +137,9 @@ class FieldCheck {
   // The car numbers of every driver record, for the findings that compare a settings line's
   // car number with the roster's cars and for the facts by car number.
   bool tallyRoster() {
-    DriverRecordReader cars(files_);
-    while (cars.next()) rosterCars_.addRosterCar(cars.carNumber());
-    if (readFailed(cars.status() != STATUS_END_OF_FILE, false)) return false;
-    return readAgain(SLOT_ROSTER);
+    if (tallyRosterCars(files_, rosterCars_) == STATUS_OK) return true;
+    readFailed(true, false);
+    return false;
   }
 
   // A file saved with a byte-order mark: its first line reads three columns to the right.

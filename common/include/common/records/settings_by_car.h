@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/files/line_files.h"
 #include "common/records/settings.h"
 #include "common/text/text.h"
 
@@ -67,6 +68,10 @@ class CarNumberTally {
   std::unordered_map<std::uint32_t, long> byColumns_;  // one entry per car number of the roster
   std::array<Columns, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> first_;
 };
+
+// Adds the car numbers of the driver records on SLOT_ROSTER to `tally`, then moves the slot's
+// reading back to its start: 0, or the status of the read or the move that failed.
+OpStatus tallyRosterCars(LineFiles& files, CarNumberTally& tally);
 
 // What becomes of a settings line.
 enum class LineFate : std::uint8_t {
