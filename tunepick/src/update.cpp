@@ -240,11 +240,7 @@ class UpdateSummary {
 
   // "A SECOND LINE FOR CAR 9 (DRIVERS3.TXT HAS 1 CAR 9)".
   static std::string extraLineReason(std::string_view carNumber, const SortedLine& sorted) {
-    std::string car = shownCarNumber(carNumber);
-    std::string text = std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
-                       " line for car " + car + " (DRIVERS3.TXT has " +
-                       std::to_string(sorted.rosterCars) +
-                       (sorted.rosterCars == 1 ? " car " : " cars ") + car + ")";
+    std::string text = extraLineText(sorted, shownCarNumber(carNumber));
     for (char& c : text) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }

@@ -293,10 +293,7 @@ class FieldCheck {
     if (sorted.fate == LineFate::carLeft) {
       fact(where() + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
     } else if (sorted.fate == LineFate::extraLine) {
-      std::string car = carNumberShown(carNumber);
-      fact(where() + ": " + std::string(articleOf(sorted.ofItsCar)) + " " +
-           ordinal(sorted.ofItsCar) + " line for car " + car + " (DRIVERS3.TXT has " +
-           counted(sorted.rosterCars, "car", "cars") + " " + car + ")");
+      fact(where() + ": " + extraLineText(sorted, carNumberShown(carNumber)));
     } else if (sorted.fate == LineFate::notAsWritten) {
       ++linesNotKept_;
       if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[carNumberIndex(carNumber)];
