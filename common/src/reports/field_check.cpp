@@ -269,7 +269,7 @@ class FieldCheck {
   }
 
   void checkDirection(std::string_view file, long number, std::string_view direction) {
-    if (direction == "B" || direction == "W" || direction == "E") return;
+    if (directionAsTunepickWrites(direction)) return;
     // Only "W" and "E" are acted on; anything else is read as better.
     std::string where = columnsText(SETTINGS_DIRECTION);
     if (withoutBlanks(direction).empty()) {

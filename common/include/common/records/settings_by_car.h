@@ -32,6 +32,9 @@ std::uint32_t carNumberKey(std::string_view carNumber);
 // integerText of a value of at most `highest`, negative ones included.
 bool writtenAsAnswer(std::string_view columns, Integer highest);
 
+// Whether a line's direction column holds a direction TUNEPICK takes: "B", "W" or "E".
+bool directionAsTunepickWrites(std::string_view direction);
+
 // Whether `start`, the columns of a line before its car number, are as TUNEPICK writes them:
 // its tag, then a blank ("CARNO ").
 bool tagAsTunepickWrites(std::string_view start);
