@@ -55,6 +55,14 @@ CarNumberTally tallyRoster(Runtime& runtime) {
   return roster;
 }
 
+// The next line of the settings file on SLOT_SETTINGS into `line`: false once the file has
+// ended. A read that fails stops the program.
+bool nextSettingsLine(Runtime& runtime, std::string_view settingsName, TextValue& line) {
+  OpStatus read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
+  stopIfReadFailed(runtime, settingsName, read);
+  return read == STATUS_OK;
+}
+
 // Opens the existing settings file on SLOT_SETTINGS: false when there is none. A file that
 // is there but cannot be read, or whose lines end with LF alone, stops the program.
 bool openKnownSettings(Runtime& runtime, std::string_view settingsName) {
@@ -80,7 +88,7 @@ class KeptLines {
     TextValue line;
     for (;;) {
       std::uint64_t offset = runtime_.files.readOffset(SLOT_SETTINGS);
-      if (!readLine(line)) break;
+      if (!nextSettingsLine(runtime_, settingsName_, line)) break;
       SortedLine sorted = sorter.sort(line.view());
       if (sorted.fate != LineFate::kept) continue;
       Search& search = searches_[carNumberKey(splitSettingsLine(line).carNumber)];
@@ -97,7 +105,7 @@ class KeptLines {
         moved != STATUS_OK) {
       stopOnReadFailure(runtime_, settingsName_, moved);
     }
-    while (readLine(line)) {
+    while (nextSettingsLine(runtime_, settingsName_, line)) {
       if (splitSettingsLine(line).carNumber == carNumber && writtenAsTunepickWrites(line.view())) {
         search.next = runtime_.files.readOffset(SLOT_SETTINGS);
         --search.lines;
@@ -112,12 +120,6 @@ class KeptLines {
     std::uint64_t next = 0;  // the offset of the next line to look at
     long lines = 0;          // kept lines not yet taken
   };
-
-  bool readLine(TextValue& line) {
-    OpStatus read = readNextSettingsLine(runtime_.files, SLOT_SETTINGS, line);
-    stopIfReadFailed(runtime_, settingsName_, read);
-    return read == STATUS_OK;
-  }
 
   Runtime& runtime_;
   std::string_view settingsName_;
@@ -166,10 +168,7 @@ class UpdateSummary {
     SettingsLineSorter sorter(roster_);
     TextValue line;
     long number = 0;
-    for (;;) {
-      OpStatus read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
-      stopIfReadFailed(runtime, settingsName_, read);
-      if (read != STATUS_OK) break;
+    while (nextSettingsLine(runtime, settingsName_, line)) {
       sortLine(line, sorter.sort(line.view()), ++number);
     }
   }
