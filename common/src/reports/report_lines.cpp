@@ -94,8 +94,12 @@ void ReportFindings::add(std::string_view file, long line, std::string_view what
 }
 
 std::string ReportFindings::text() const {
-  if (count_ <= FINDINGS_SHOWN) return text_;
-  return text_ + "and " + counted(count_ - FINDINGS_SHOWN, "more finding", "more findings") + "\n";
+  return text_ + moreLine(count_);
+}
+
+std::string ReportFindings::moreLine(long count) {
+  if (count <= FINDINGS_SHOWN) return "";
+  return "and " + counted(count - FINDINGS_SHOWN, "more finding", "more findings") + "\n";
 }
 
 bool openReportInput(LineFiles& files, int slot, std::string_view name, std::string_view whatToDo,

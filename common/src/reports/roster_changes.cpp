@@ -116,10 +116,7 @@ class ChangesPass {
     reportBareLineFeed(working_);
     if (!pairLines()) return false;
     if (findings_ > ReportFindings::FINDINGS_SHOWN) {
-      addFindingText(
-          "and " +
-          counted(findings_ - ReportFindings::FINDINGS_SHOWN, "more finding", "more findings") +
-          "\n");
+      addFindingText(ReportFindings::moreLine(findings_));
     }
     if (writing() && form_ == ChangesForm::text) addSummary();
     return true;

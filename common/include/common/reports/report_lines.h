@@ -59,6 +59,9 @@ class ReportFindings {
   long count() const { return count_; }
   // The findings written out, each ended by '\n', then "and N more findings" for the others.
   std::string text() const;
+  // The line after the findings written out of `count` in all: "and N more findings" for
+  // those past the first FINDINGS_SHOWN, or nothing.
+  static std::string moreLine(long count);
 
  private:
   std::string text_;
