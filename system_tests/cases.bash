@@ -74,6 +74,11 @@ as_other_user() {
   fi
 }
 
+# The checksums of snapshot $1 but those of the output $2 and of run_changed_input.
+other_sums() {
+  sums_without "$1" "$2" | grep -v -- " ${run_changed_input:-/}\$" || true
+}
+
 # A set-up may run the program with a library preloaded (run_preload, a path), under an
 # open-file limit (run_open_limit, a number of descriptors) or under a file-size limit
 # (run_file_limit, in KiB, as ulimit -f takes it); the other user of as_other_user
@@ -86,10 +91,6 @@ as_other_user() {
 # empty, that no file appeared or went away (no hidden output file is left) and that no file
 # but the output changed (nor the input that a set-up changes on purpose, run_changed_input).
 # The run's folder is made in $run_root (default the case's folder).
-# The checksums of snapshot $1 but those of the output $2 and of run_changed_input.
-other_sums() {
-  sums_without "$1" "$2" | grep -v -- " ${run_changed_input:-/}\$" || true
-}
 run_case() {
   local program=$1 setup=$2 answers=$3 want_exit=$4 want_output=$5 want_message=$6
   case_dir="$scratch/case"

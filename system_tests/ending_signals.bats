@@ -31,7 +31,6 @@ setup() {
 
 teardown() {
   rm -f "$mark"
-  tmux_stop
   remove_scratch
 }
 
@@ -160,7 +159,8 @@ folder_after() {
     skip "a sanitized program allocates through the sanitizer, not through malloc"
   local code=0
   cp "$fixtures/small/SETTINGS.TXT" "$scratch/settings"
-  # Car 99 is in no roster: the update drops it, and its summary, made after the rename, says so.
+  # Car 99 is in no roster: the update drops it, and the summary it prints after the rename
+  # says so.
   { cat "$scratch/settings" && printf 'CARNO 99     3    10B\r\n'; } >"$run/TUNEPICK.TXT"
   snapshot "$run" "$scratch/before"
   (cd "$run" && SHIM_NO_MEMORY_AFTER_RENAME=1 \

@@ -831,7 +831,7 @@ TEST(FileNames, MatchedWithoutRegardToCaseWhenTheExactNameIsMissing) {
   }
 }
 
-TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
+TEST(ScanLineEnds, EveryLineFeedAfterACarriageReturn) {
   struct Case {
     std::string bytes;
     bool crLf;
@@ -857,7 +857,7 @@ TEST(LineEndsAreCrLf, EveryLineFeedAfterACarriageReturn) {
 
 // Random files thick with CR, LF and NUL, read in blocks of sizes that cut sixteen-byte chunks
 // anywhere: the line of the first bare line feed is the one counted byte by byte.
-TEST(LineEndsAreCrLf, FirstBareLineFeedLineAsCountedByteByByte) {
+TEST(ScanLineEnds, FirstBareLineFeedLineAsCountedByteByByte) {
   std::mt19937 random(21);
   const char bytes[] = {'A', 'A', 'A', '\r', '\n', '\r', '\n', '\0'};
   for (int round = 0; round < 300; ++round) {
@@ -893,7 +893,7 @@ TEST(LineEndsAreCrLf, FirstBareLineFeedLineAsCountedByteByByte) {
   }
 }
 
-TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
+TEST(ScanLineEnds, ALineEndAcrossTheBorderOfTwoBlocks) {
   // The file is looked at in blocks of a power of two; a CR LF (or a bare LF) may fall across
   // the border of any of them.
   for (std::size_t border :
@@ -912,7 +912,7 @@ TEST(LineEndsAreCrLf, ALineEndAcrossTheBorderOfTwoBlocks) {
   }
 }
 
-TEST(LineEndsAreCrLf, LooksAtTheWholeFileAndLeavesTheReadPosition) {
+TEST(ScanLineEnds, LooksAtTheWholeFileAndLeavesTheReadPosition) {
   std::string lines;
   for (int i = 0; i < 3000; ++i) lines += letters(i % 90) + "\r\n";  // past a full buffer
   ASSERT_GT(lines.size(), FILE_BUFFER_BYTES + 1000);

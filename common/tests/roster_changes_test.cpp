@@ -55,6 +55,18 @@ std::string withFields135(std::string text, const std::string& field1, const std
   return text;
 }
 
+// The CSV form's header row: the line, the car, then old, new and change for each field.
+const std::string CSV_HEADER =
+    "line,car number,driver name,"
+    "performance 1 low old,performance 1 low new,performance 1 low change %,"
+    "performance 1 high old,performance 1 high new,performance 1 high change %,"
+    "performance 2 low old,performance 2 low new,performance 2 low change %,"
+    "performance 2 high old,performance 2 high new,performance 2 high change %,"
+    "performance 3 low old,performance 3 low new,performance 3 low change %,"
+    "performance 3 high old,performance 3 high new,performance 3 high change %,"
+    "aggression low old,aggression low new,aggression low change %,"
+    "aggression high old,aggression high new,aggression high change %\r\n";
+
 const std::string TWO_CARS = roster({{" 4", BEFORE}, {"12", BEFORE, "Rusty Lugnut"}});
 const std::string CAR_4_BETTER =
     roster({{" 4", "770 814 660 704 450 486 400 600"}, {"12", BEFORE, "Rusty Lugnut"}});
@@ -210,30 +222,14 @@ const ChangesCase CASES[] = {
     {"as CSV", roster({{" 4", BEFORE, "Dusty \"Fuel\" Carburetti, Jr"}, {"12", BEFORE}}),
      roster({{" 4", "770 814 660 704 450 486 400 600", "Dusty \"Fuel\" Carburetti, Jr"},
              {"12", "700 740 600 640 500 540 401 600"}}),
-     "line,car number,driver name,"
-     "performance 1 low old,performance 1 low new,performance 1 low change %,"
-     "performance 1 high old,performance 1 high new,performance 1 high change %,"
-     "performance 2 low old,performance 2 low new,performance 2 low change %,"
-     "performance 2 high old,performance 2 high new,performance 2 high change %,"
-     "performance 3 low old,performance 3 low new,performance 3 low change %,"
-     "performance 3 high old,performance 3 high new,performance 3 high change %,"
-     "aggression low old,aggression low new,aggression low change %,"
-     "aggression high old,aggression high new,aggression high change %\r\n"
-     "2,4,\"Dusty \"\"Fuel\"\" Carburetti, Jr\",700,770,10.0,740,814,10.0,600,660,10.0,640,704,"
-     "10.0,500,450,-10.0,540,486,-10.0,,,,,,\r\n"
-     "3,12,Dusty Carburetti,,,,,,,,,,,,,,,,,,,400,401,0.3,,,\r\n",
+     CSV_HEADER +
+         "2,4,\"Dusty \"\"Fuel\"\" Carburetti, Jr\",700,770,10.0,740,814,10.0,600,660,10.0,640,704,"
+         "10.0,500,450,-10.0,540,486,-10.0,,,,,,\r\n"
+         "3,12,Dusty Carburetti,,,,,,,,,,,,,,,,,,,400,401,0.3,,,\r\n",
      "", 0, ChangesForm::csv},
     {"as CSV, lines that do not pair named on standard error", TWO_CARS, roster({{" 4", BEFORE}}),
-     "line,car number,driver name,"
-     "performance 1 low old,performance 1 low new,performance 1 low change %,"
-     "performance 1 high old,performance 1 high new,performance 1 high change %,"
-     "performance 2 low old,performance 2 low new,performance 2 low change %,"
-     "performance 2 high old,performance 2 high new,performance 2 high change %,"
-     "performance 3 low old,performance 3 low new,performance 3 low change %,"
-     "performance 3 high old,performance 3 high new,performance 3 high change %,"
-     "aggression low old,aggression low new,aggression low change %,"
-     "aggression high old,aggression high new,aggression high change %\r\n",
-     "DRIVERS3.TXT:3: has no line in DRIVERS2.TXT, which ends before it\n", 1, ChangesForm::csv},
+     CSV_HEADER, "DRIVERS3.TXT:3: has no line in DRIVERS2.TXT, which ends before it\n", 1,
+     ChangesForm::csv},
 };
 
 void place(ProgramRun& run, const std::string& name, const std::string& bytes) {
@@ -303,7 +299,6 @@ TEST(RosterChanges, ALongReportGoesOutABlockAtATime) {
   }
 }
 
-// A write that fails is the last: nothing more is handed on, and the end says so.
 // A report line breaks at the last blank that keeps it within 79 columns, else at the 79th.
 TEST(ReportLines, ALineLongerThanTheReportBreaksAtABlank) {
   const std::string fits(79, 'x');
@@ -324,6 +319,7 @@ TEST(ReportLines, ALineLongerThanTheReportBreaksAtABlank) {
   }
 }
 
+// A write that fails is the last: nothing more is handed on, and the end says so.
 TEST(ReportOutput, NothingGoesOutAfterAFailedWrite) {
   HandedOn handed;
   handed.failWith = 28;

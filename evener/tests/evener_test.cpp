@@ -406,8 +406,6 @@ TEST(Evener, OutputThatCannotBeWritten) {
 }
 #endif
 
-// A settings file that is there but cannot be opened is read as empty: every record reports a
-// mismatch and is still rewritten.
 // A settings file that is there but cannot be opened is an error, as the master roster's is.
 TEST(Evener, SettingsThatCannotBeOpened) {
   EvenerRun run;

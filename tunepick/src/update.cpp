@@ -1,6 +1,5 @@
 #include "tunepick/update.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -47,22 +46,21 @@ std::string shownCarNumber(std::string_view carNumber) {
   return number.empty() ? "BLANK" : std::string(number);
 }
 
-// The index of a car number read as the programs read it, for the tables by number.
-std::size_t numberIndex(std::string_view carNumber) {
-  return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
-}
-using ByNumber = std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1>;
-
 // The car numbers of the roster's driver records; the roster is then read again from its start.
 CarNumberTally tallyRoster(Runtime& runtime) {
   CarNumberTally roster;
-  DriverRecordReader cars(runtime.files);
-  while (cars.next()) roster.addRosterCar(cars.carNumber());
-  stopIfReadFailed(runtime, MASTER_ROSTER_NAME, cars.status());
-  if (OpStatus moved = runtime.files.seekForReading(SLOT_ROSTER, 0); moved != STATUS_OK) {
-    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, moved);
+  if (OpStatus read = tallyRosterCars(runtime.files, roster); read != STATUS_OK) {
+    stopOnReadFailure(runtime, MASTER_ROSTER_NAME, read);
   }
   return roster;
+}
+
+// The next line of the settings file on SLOT_SETTINGS into `line`: false once the file has
+// ended. A read that fails stops the program.
+bool nextSettingsLine(Runtime& runtime, std::string_view settingsName, TextValue& line) {
+  OpStatus read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
+  stopIfReadFailed(runtime, settingsName, read);
+  return read == STATUS_OK;
 }
 
 // Opens the existing settings file on SLOT_SETTINGS: false when there is none. A file that
@@ -90,7 +88,7 @@ class KeptLines {
     TextValue line;
     for (;;) {
       std::uint64_t offset = runtime_.files.readOffset(SLOT_SETTINGS);
-      if (!readLine(line)) break;
+      if (!nextSettingsLine(runtime_, settingsName_, line)) break;
       SortedLine sorted = sorter.sort(line.view());
       if (sorted.fate != LineFate::kept) continue;
       Search& search = searches_[carNumberKey(splitSettingsLine(line).carNumber)];
@@ -107,7 +105,7 @@ class KeptLines {
         moved != STATUS_OK) {
       stopOnReadFailure(runtime_, settingsName_, moved);
     }
-    while (readLine(line)) {
+    while (nextSettingsLine(runtime_, settingsName_, line)) {
       if (splitSettingsLine(line).carNumber == carNumber && writtenAsTunepickWrites(line.view())) {
         search.next = runtime_.files.readOffset(SLOT_SETTINGS);
         --search.lines;
@@ -122,12 +120,6 @@ class KeptLines {
     std::uint64_t next = 0;  // the offset of the next line to look at
     long lines = 0;          // kept lines not yet taken
   };
-
-  bool readLine(TextValue& line) {
-    OpStatus read = readNextSettingsLine(runtime_.files, SLOT_SETTINGS, line);
-    stopIfReadFailed(runtime_, settingsName_, read);
-    return read == STATUS_OK;
-  }
 
   Runtime& runtime_;
   std::string_view settingsName_;
@@ -165,7 +157,7 @@ class UpdateSummary {
   void kept() { ++kept_; }
   void asked(std::string_view carNumber) {
     asked_.add(shownCarNumber(carNumber));
-    ++askedOfNumber_[numberIndex(carNumber)];
+    ++askedOfNumber_[carNumberIndex(carNumber)];
   }
 
   // Every line of the settings file, read again from its start, by what became of it.
@@ -176,10 +168,7 @@ class UpdateSummary {
     SettingsLineSorter sorter(roster_);
     TextValue line;
     long number = 0;
-    for (;;) {
-      OpStatus read = readNextSettingsLine(runtime.files, SLOT_SETTINGS, line);
-      stopIfReadFailed(runtime, settingsName_, read);
-      if (read != STATUS_OK) break;
+    while (nextSettingsLine(runtime, settingsName_, line)) {
       sortLine(line, sorter.sort(line.view()), ++number);
     }
   }
@@ -227,31 +216,30 @@ class UpdateSummary {
 
   void sortLine(const TextValue& line, const SortedLine& sorted, long number) {
     std::string_view carNumber = splitSettingsLine(line).carNumber;
-    std::string where = std::string(settingsName_) + ":" + std::to_string(number);
+    // Made for a line the summary names alone: most lines are kept.
+    auto where = [&] { return std::string(settingsName_) + ":" + std::to_string(number); };
     switch (sorted.fate) {
       case LineFate::kept:
         break;
       case LineFate::extraLine:
         if (extraLines_.count() == 0) firstExtraLine_ = extraLineReason(carNumber, sorted);
-        extraLines_.add(where);
+        extraLines_.add(where());
         break;
       case LineFate::carLeft:
-        if (carLeftLines_[numberIndex(carNumber)]++ == 0) carsLeft_.add(shownCarNumber(carNumber));
+        if (carLeftLines_[carNumberIndex(carNumber)]++ == 0)
+          carsLeft_.add(shownCarNumber(carNumber));
         break;
       case LineFate::notAsWritten:
         // Its car is asked about afresh unless every car of its number kept a line.
-        (askedOfNumber_[numberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_).add(where);
+        (askedOfNumber_[carNumberIndex(carNumber)] > 0 ? notKeptAsked_ : notKeptBeside_)
+            .add(where());
         break;
     }
   }
 
   // "A SECOND LINE FOR CAR 9 (DRIVERS3.TXT HAS 1 CAR 9)".
   static std::string extraLineReason(std::string_view carNumber, const SortedLine& sorted) {
-    std::string car = shownCarNumber(carNumber);
-    std::string text = std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
-                       " line for car " + car + " (DRIVERS3.TXT has " +
-                       std::to_string(sorted.rosterCars) +
-                       (sorted.rosterCars == 1 ? " car " : " cars ") + car + ")";
+    std::string text = extraLineText(sorted, shownCarNumber(carNumber));
     for (char& c : text) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
@@ -267,8 +255,8 @@ class UpdateSummary {
   NamedList carsLeft_;       // one name per car number
   NamedList extraLines_;
   std::string firstExtraLine_;
-  ByNumber askedOfNumber_{};
-  ByNumber carLeftLines_{};
+  CountsByCarNumber askedOfNumber_{};
+  CountsByCarNumber carLeftLines_{};
 };
 
 // Writes one settings line per driver record, in the roster's order: the kept line of its car

@@ -2,35 +2,20 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "common/text/cp437.h"
 #include "common/text/fast_bytes.h"
 
 namespace rosterprep {
 
-namespace {
-
-// The UTF-8 glyphs of `count` characters.
-std::size_t putGlyphs(const unsigned char* characters, std::size_t count, char* out) {
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string_view glyph = glyphUtf8(characters[i]);
-    glyph.copy(out + used, glyph.size());
-    used += glyph.size();
-  }
-  return used;
-}
-
-}  // namespace
-
 std::size_t rowLineByRule(const ScreenRow& row, char* out) {
   int end = SCREEN_COLUMNS;
   while (end > 0 && (row[end - 1].character == ' ' || row[end - 1].character == 0)) --end;
   std::size_t used = 0;
   for (int column = 0; column < end; ++column) {
-    unsigned char c = row[column].character;
-    used += putGlyphs(&c, 1, out + used);
+    std::string_view glyph = glyphUtf8(row[column].character);
+    glyph.copy(out + used, glyph.size());
+    used += glyph.size();
   }
   out[used++] = '\n';
   return used;

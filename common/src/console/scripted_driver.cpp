@@ -68,7 +68,7 @@ inline bool ScriptedDriver::readLine() {
   return readAny;
 }
 
-[[gnu::noinline]] bool ScriptedDriver::inputEnded() {
+bool ScriptedDriver::inputEnded() {
   int error = 0;
   switch (platform::whyStreamStopped(input_, error)) {
     case platform::StreamStop::ended:

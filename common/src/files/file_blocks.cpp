@@ -13,9 +13,8 @@ OpStatus visitFileBytes(FileHandle file, std::uint64_t size, char* scratch,
     if (OpStatus status = readAt(file, scratch, count, offset, got); status != STATUS_OK) {
       return status;
     }
-    // At its size the file must give no more bytes; before it, it must give some.
-    if (offset >= size) return got == 0 ? STATUS_OK : STATUS_NOT_ITS_SIZE;
-    if (got == 0) return STATUS_NOT_ITS_SIZE;
+    OpStatus sized = readAgainstSize(size, offset, got);
+    if (sized != STATUS_OK) return sized == STATUS_END_OF_FILE ? STATUS_OK : sized;
     if (!visit(context, scratch, got)) return STATUS_OK;
     offset += got;
   }

@@ -267,12 +267,7 @@ OpStatus LineFiles::refill(Slot& s) {
   std::size_t got = 0;
   std::size_t count = platform::nextReadCount(s.opened.size, s.bytesRead, bufferBytes_);
   OpStatus status = platform::readSome(s.file, s.buffer.get(), count, got);
-  // At its size the file must give no more bytes; before it, it must give some.
-  if (status == STATUS_OK && s.bytesRead >= s.opened.size) {
-    status = got == 0 ? STATUS_END_OF_FILE : STATUS_NOT_ITS_SIZE;
-  } else if (status == STATUS_OK && got == 0) {
-    status = STATUS_NOT_ITS_SIZE;
-  }
+  if (status == STATUS_OK) status = platform::readAgainstSize(s.opened.size, s.bytesRead, got);
   if (status == STATUS_END_OF_FILE) return status;  // the buffer still holds the last bytes
   s.bufferStart = s.bytesRead;
   s.next = 0;

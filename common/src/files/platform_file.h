@@ -131,6 +131,13 @@ inline std::size_t nextReadCount(std::uint64_t size, std::uint64_t done, std::si
   std::uint64_t left = done < size ? size - done : 0;
   return left == 0 || left > bufferBytes ? bufferBytes : static_cast<std::size_t>(left);
 }
+// What a read that gave `got` bytes, after `done` of the file's `size` at open, says of the
+// file: at that size it must give no more bytes, before it some. STATUS_OK for bytes before the
+// size, STATUS_END_OF_FILE for none at it, else STATUS_NOT_ITS_SIZE.
+inline OpStatus readAgainstSize(std::uint64_t size, std::uint64_t done, std::size_t got) {
+  if (done >= size) return got == 0 ? STATUS_END_OF_FILE : STATUS_NOT_ITS_SIZE;
+  return got == 0 ? STATUS_NOT_ITS_SIZE : STATUS_OK;
+}
 // What visitFileBytes hands each block of a file to; false stops the visit.
 using BlockVisitor = bool (*)(void* context, const char* bytes, std::size_t count);
 // Hands the bytes of `file` from its start, in order and block by block (read into `scratch`),

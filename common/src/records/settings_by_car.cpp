@@ -1,5 +1,7 @@
 #include "common/records/settings_by_car.h"
 
+#include "common/records/roster.h"
+
 namespace rosterprep {
 
 namespace {
@@ -30,6 +32,10 @@ bool writtenAsAnswer(std::string_view columns, Integer highest) {
   return value <= highest && textEquals(integerText(value), columns);
 }
 
+bool directionAsTunepickWrites(std::string_view direction) {
+  return direction == "B" || direction == "W" || direction == "E";
+}
+
 bool tagAsTunepickWrites(std::string_view start) {
   static_assert(SETTINGS_TAG.first == 1 && SETTINGS_CAR_NUMBER.first == SETTINGS_TAG.width + 2);
   return start.size() == SETTINGS_TAG_TEXT.size() + 1 && start.starts_with(SETTINGS_TAG_TEXT) &&
@@ -37,12 +43,11 @@ bool tagAsTunepickWrites(std::string_view start) {
 }
 
 bool writtenAsTunepickWrites(std::string_view line) {
-  std::string_view direction = settingsColumns(line, SETTINGS_DIRECTION);
   return line.size() == SETTINGS_UNREAD_FIRST - 1 &&
          tagAsTunepickWrites(line.substr(0, SETTINGS_CAR_NUMBER.first - 1)) &&
          writtenAsAnswer(settingsColumns(line, SETTINGS_CHANCE_WRITTEN), CHANCE_MAX) &&
          writtenAsAnswer(settingsColumns(line, SETTINGS_PERCENT_WRITTEN), CHANGE_PERCENT_MAX) &&
-         (direction == "B" || direction == "W" || direction == "E");
+         directionAsTunepickWrites(settingsColumns(line, SETTINGS_DIRECTION));
 }
 
 void CarNumberTally::addRosterCar(std::string_view carNumber) {
@@ -56,6 +61,13 @@ void CarNumberTally::addRosterCar(std::string_view carNumber) {
 long CarNumberTally::rosterCars(std::string_view carNumber) const {
   auto found = byColumns_.find(carNumberKey(carNumber));
   return found == byColumns_.end() ? 0 : found->second;
+}
+
+OpStatus tallyRosterCars(LineFiles& files, CarNumberTally& tally) {
+  DriverRecordReader cars(files);
+  while (cars.next()) tally.addRosterCar(cars.carNumber());
+  if (cars.status() != STATUS_END_OF_FILE) return cars.status();
+  return files.seekForReading(SLOT_ROSTER, 0);
 }
 
 SortedLine SettingsLineSorter::sort(std::string_view line) {

@@ -1,7 +1,5 @@
 #include "common/reports/field_check.h"
 
-#include <array>
-
 #include "common/files/line_files.h"
 #include "common/records/file_names.h"
 #include "common/records/roster.h"
@@ -77,7 +75,11 @@ class FieldCheck {
  public:
   FieldCheck(const std::string& directory, const FieldCheckNames& names, std::string& out,
              std::string& err)
-      : files_(directory), names_(names), out_(out), err_(err) {}
+      : files_(directory),
+        names_(names),
+        out_(out),
+        err_(err),
+        notKept_(": " + std::string(names.updateCommand) + " does not keep this line") {}
 
   int run() {
     if (!openBoth()) return EXIT_FINDINGS;
@@ -135,10 +137,9 @@ class FieldCheck {
   // The car numbers of every driver record, for the findings that compare a settings line's
   // car number with the roster's cars and for the facts by car number.
   bool tallyRoster() {
-    DriverRecordReader cars(files_);
-    while (cars.next()) rosterCars_.addRosterCar(cars.carNumber());
-    if (readFailed(cars.status() != STATUS_END_OF_FILE, false)) return false;
-    return readAgain(SLOT_ROSTER);
+    if (tallyRosterCars(files_, rosterCars_) == STATUS_OK) return true;
+    readFailed(true, false);
+    return false;
   }
 
   // A file saved with a byte-order mark: its first line reads three columns to the right.
@@ -213,14 +214,13 @@ class FieldCheck {
       finding(file, number, "empty line: reads as car 0 with chance 0: this car never changes");
       return;
     }
-    std::string notKept = ": " + std::string(names_.updateCommand) + " does not keep this line";
     std::string_view start = settingsColumns(text.view(), {1, SETTINGS_CAR_NUMBER.first - 1});
     if (!tagAsTunepickWrites(start)) {
       finding(file, number,
               columnsText(1, SETTINGS_CAR_NUMBER.first - 1) + " hold " + quoted(start) + ", not " +
-                  quoted(std::string(SETTINGS_TAG_TEXT) + " ") + notKept);
+                  quoted(std::string(SETTINGS_TAG_TEXT) + " ") + notKept_);
     }
-    checkCarNumber(file, number, fields.carNumber, notKept);
+    checkCarNumber(file, number, fields.carNumber);
     std::string_view chanceColumns = settingsColumns(text.view(), SETTINGS_CHANCE_WRITTEN);
     if (!writtenAsAnswer(chanceColumns, CHANCE_MAX)) {
       finding(file, number,
@@ -246,14 +246,13 @@ class FieldCheck {
                   " is not read");
     } else if (!after.empty()) {
       finding(file, number,
-              "blanks after " + columnsText(SETTINGS_DIRECTION) + " are not read" + notKept);
+              "blanks after " + columnsText(SETTINGS_DIRECTION) + " are not read" + notKept_);
     }
   }
 
   // A car number that no driver record holds as it stands: one not right-aligned, and one
   // written otherwise than the roster writes that car ("07" for " 7").
-  void checkCarNumber(std::string_view file, long number, std::string_view carColumns,
-                      const std::string& notKept) {
+  void checkCarNumber(std::string_view file, long number, std::string_view carColumns) {
     if (rosterCars_.rosterCars(carColumns) > 0) return;
     Integer value = carNumberValue(carColumns);
     std::string where = " in " + columnsText(SETTINGS_CAR_NUMBER);
@@ -265,12 +264,12 @@ class FieldCheck {
       finding(file, number,
               "car number " + quoted(carColumns) + where + " is not as DRIVERS3.TXT writes " +
                   carText(rosterCars_.firstColumnsOf(value)) + " (" +
-                  quoted(rosterCars_.firstColumnsOf(value)) + ")" + notKept);
+                  quoted(rosterCars_.firstColumnsOf(value)) + ")" + notKept_);
     }
   }
 
   void checkDirection(std::string_view file, long number, std::string_view direction) {
-    if (direction == "B" || direction == "W" || direction == "E") return;
+    if (directionAsTunepickWrites(direction)) return;
     // Only "W" and "E" are acted on; anything else is read as better.
     std::string where = columnsText(SETTINGS_DIRECTION);
     if (withoutBlanks(direction).empty()) {
@@ -287,22 +286,18 @@ class FieldCheck {
   void sortLine(const SettingsLines& line) {
     std::string_view carNumber = line.fields().carNumber;
     SortedLine sorted = sorter_.sort(line.text().view());
-    std::string where = std::string(names_.settingsName) + ":" + std::to_string(line.line());
+    // Made for a fact alone: most lines are kept.
+    auto where = [&] {
+      return std::string(names_.settingsName) + ":" + std::to_string(line.line());
+    };
     if (sorted.fate == LineFate::carLeft) {
-      fact(where + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
+      fact(where() + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
     } else if (sorted.fate == LineFate::extraLine) {
-      std::string car = carNumberShown(carNumber);
-      fact(where + ": " + std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
-           " line for car " + car + " (DRIVERS3.TXT has " +
-           counted(sorted.rosterCars, "car", "cars") + " " + car + ")");
+      fact(where() + ": " + extraLineText(sorted, carNumberShown(carNumber)));
     } else if (sorted.fate == LineFate::notAsWritten) {
       ++linesNotKept_;
-      if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[numberIndex(carNumber)];
+      if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[carNumberIndex(carNumber)];
     }
-  }
-
-  static std::size_t numberIndex(std::string_view carNumber) {
-    return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
   }
 
   void fact(const std::string& line) {
@@ -321,7 +316,7 @@ class FieldCheck {
       seen.addRosterCar(carNumber);
       if (seen.rosterCars(carNumber) <= sorter_.linesAsWritten(carNumber)) continue;
       bool malformed =
-          rightAlignedCarNumber(carNumber) && notKeptOfNumber_[numberIndex(carNumber)] > 0;
+          rightAlignedCarNumber(carNumber) && notKeptOfNumber_[carNumberIndex(carNumber)] > 0;
       fact("DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
            " has no line in " + settingsName + (malformed ? " as TUNEPICK writes one" : ""));
     }
@@ -358,7 +353,8 @@ class FieldCheck {
   const FieldCheckNames& names_;
   std::string& out_;
   std::string& err_;
-  long rosterBareLine_ = 0;  // the first line ended by LF alone, 0 for none
+  const std::string notKept_;  // the end of a column finding of a line --update does not keep
+  long rosterBareLine_ = 0;    // the first line ended by LF alone, 0 for none
   long settingsBareLine_ = 0;
   long driverLines_ = 0;
   long pairingFindings_ = 0;
@@ -369,7 +365,7 @@ class FieldCheck {
   std::string factLines_;
   long facts_ = 0;
   long linesNotKept_ = 0;  // lines --update keeps for no car, nor drops as a fact of their own
-  std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> notKeptOfNumber_{};
+  CountsByCarNumber notKeptOfNumber_{};
 };
 
 }  // namespace

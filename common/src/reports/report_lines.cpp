@@ -77,6 +77,12 @@ std::string_view articleOf(long n) {
   return n == 8 || n == 11 || n == 18 || (n > 10 && text[0] == '8') ? "an" : "a";
 }
 
+std::string extraLineText(const SortedLine& sorted, std::string_view car) {
+  return std::string(articleOf(sorted.ofItsCar)) + " " + ordinal(sorted.ofItsCar) +
+         " line for car " + std::string(car) + " (DRIVERS3.TXT has " +
+         counted(sorted.rosterCars, "car", "cars") + " " + std::string(car) + ")";
+}
+
 std::string counted(long count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -88,8 +94,12 @@ void ReportFindings::add(std::string_view file, long line, std::string_view what
 }
 
 std::string ReportFindings::text() const {
-  if (count_ <= FINDINGS_SHOWN) return text_;
-  return text_ + "and " + counted(count_ - FINDINGS_SHOWN, "more finding", "more findings") + "\n";
+  return text_ + moreLine(count_);
+}
+
+std::string ReportFindings::moreLine(long count) {
+  if (count <= FINDINGS_SHOWN) return "";
+  return "and " + counted(count - FINDINGS_SHOWN, "more finding", "more findings") + "\n";
 }
 
 bool openReportInput(LineFiles& files, int slot, std::string_view name, std::string_view whatToDo,

@@ -116,10 +116,7 @@ class ChangesPass {
     reportBareLineFeed(working_);
     if (!pairLines()) return false;
     if (findings_ > ReportFindings::FINDINGS_SHOWN) {
-      addFindingText(
-          "and " +
-          counted(findings_ - ReportFindings::FINDINGS_SHOWN, "more finding", "more findings") +
-          "\n");
+      addFindingText(ReportFindings::moreLine(findings_));
     }
     if (writing() && form_ == ChangesForm::text) addSummary();
     return true;
@@ -190,10 +187,7 @@ class ChangesPass {
   bool readPiece(Side& side) {
     side.last = side.reader.next();
     side.ended = side.last.endsRoster;
-    OpStatus status = side.last.status;
-    if (status == STATUS_OK || status == STATUS_LINE_FULL || status == STATUS_END_OF_FILE) {
-      return true;
-    }
+    if (!isReadFailure(side.last.status)) return true;
     failedFile_ = side.name;
     return false;
   }
@@ -239,7 +233,8 @@ class ChangesPass {
   }
 
   void pair(const LineStart& a, const LineStart& b, bool sameRest) {
-    std::string masterLine = "DRIVERS3.TXT:" + std::to_string(a.line);
+    // Made for a finding alone: most lines pair without one.
+    auto masterLine = [&a] { return "DRIVERS3.TXT:" + std::to_string(a.line); };
     if (!b.present) {
       finding(MASTER_ROSTER_NAME, a.line, "has no line in DRIVERS2.TXT, which ends before it");
       return;
@@ -250,7 +245,7 @@ class ChangesPass {
     }
     if (!a.isDriverRecord && !b.isDriverRecord) {
       if (!sameRest || a.bytes.view() != b.bytes.view()) {
-        finding(OUTPUT_ROSTER_NAME, b.line, "differs from " + masterLine);
+        finding(OUTPUT_ROSTER_NAME, b.line, "differs from " + masterLine());
       }
       return;
     }
@@ -259,19 +254,19 @@ class ChangesPass {
           b.isDriverRecord ? carText(b.record.field(RosterField::carNumber)) : "no driver line";
       std::string other =
           a.isDriverRecord ? carText(a.record.field(RosterField::carNumber)) : "no driver line";
-      finding(OUTPUT_ROSTER_NAME, b.line, what + ", but " + masterLine + " is " + other);
+      finding(OUTPUT_ROSTER_NAME, b.line, what + ", but " + masterLine() + " is " + other);
       return;
     }
     std::string_view carNumber = b.record.field(RosterField::carNumber);
     if (carNumber != a.record.field(RosterField::carNumber)) {
       finding(OUTPUT_ROSTER_NAME, b.line,
-              carText(carNumber) + ", but " + masterLine + " is " +
+              carText(carNumber) + ", but " + masterLine() + " is " +
                   carText(a.record.field(RosterField::carNumber)));
       return;
     }
     if (!sameRest || !sameBeyondValues(a.record, b.record)) {
       finding(OUTPUT_ROSTER_NAME, b.line,
-              carText(carNumber) + " differs from " + masterLine + " in more than its values");
+              carText(carNumber) + " differs from " + masterLine() + " in more than its values");
       return;
     }
     reportChange(a.record, b.record, b.line);

@@ -1,6 +1,6 @@
-// TUNEPICK --update: a settings file put in step with the roster after the field changed. The
-// settings of the cars it already holds are kept, only the other cars are asked about, and the
-// lines of cars no longer in the roster are dropped.
+// TUNEPICK --update: a settings file put in step with the roster after the field changed. A line
+// that is, byte for byte, the line TUNEPICK writes for a car of the roster is kept for it, the
+// other cars are asked about, and every other line is dropped.
 #pragma once
 
 #include "common/program/arguments.h"

@@ -19,8 +19,8 @@ struct SettingsColumns {
 };
 // CARNO xx ccccccpppppp d  (tag 1-5, car 7-8, chance 9-14, percentage 15-20, direction 21)
 inline constexpr SettingsColumns SETTINGS_TAG{1, 5};
-inline constexpr std::string_view SETTINGS_TAG_TEXT =
-    "CARNO";  // as written; a run never compares it
+// The tag as TUNEPICK writes it: a plain run never reads it; --update and --check compare it.
+inline constexpr std::string_view SETTINGS_TAG_TEXT = "CARNO";
 inline constexpr SettingsColumns SETTINGS_CAR_NUMBER{7, 2};
 inline constexpr SettingsColumns SETTINGS_CHANCE_WRITTEN{9, 6};
 inline constexpr SettingsColumns SETTINGS_CHANCE_READ{14, 1};

@@ -8,10 +8,18 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/files/line_files.h"
 #include "common/records/settings.h"
 #include "common/text/text.h"
 
 namespace rosterprep {
+
+// A count for each car number as the programs read it (carNumberValue), and a car number's
+// place among them.
+using CountsByCarNumber = std::array<long, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1>;
+inline std::size_t carNumberIndex(std::string_view carNumber) {
+  return static_cast<std::size_t>(carNumberValue(carNumber) - CAR_NUMBER_VALUE_MIN);
+}
 
 // Two digits, or a blank and a digit: a car number as a roster holds it, which names its car.
 bool rightAlignedCarNumber(std::string_view carNumber);
@@ -23,6 +31,9 @@ std::uint32_t carNumberKey(std::string_view carNumber);
 // Whether six columns hold a number as TUNEPICK writes an answer it takes there: the
 // integerText of a value of at most `highest`, negative ones included.
 bool writtenAsAnswer(std::string_view columns, Integer highest);
+
+// Whether a line's direction column holds a direction TUNEPICK takes: "B", "W" or "E".
+bool directionAsTunepickWrites(std::string_view direction);
 
 // Whether `start`, the columns of a line before its car number, are as TUNEPICK writes them:
 // its tag, then a blank ("CARNO ").
@@ -60,6 +71,10 @@ class CarNumberTally {
   std::unordered_map<std::uint32_t, long> byColumns_;  // one entry per car number of the roster
   std::array<Columns, CAR_NUMBER_VALUE_MAX - CAR_NUMBER_VALUE_MIN + 1> first_;
 };
+
+// Adds the car numbers of the driver records on SLOT_ROSTER to `tally`, then moves the slot's
+// reading back to its start: 0, or the status of the read or the move that failed.
+OpStatus tallyRosterCars(LineFiles& files, CarNumberTally& tally);
 
 // What becomes of a settings line.
 enum class LineFate : std::uint8_t {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/files/line_files.h"
+#include "common/records/settings_by_car.h"
 
 namespace rosterprep {
 
@@ -41,6 +42,10 @@ std::string ordinal(long n);
 // The article before it: "an" for "eighth", "8th", "11th", "18th", else "a".
 std::string_view articleOf(long n);
 
+// "a second line for car 9 (DRIVERS3.TXT has 1 car 9)": a settings line of a car number past
+// as many as the roster has cars of it, `car` that number as the report shows it.
+std::string extraLineText(const SortedLine& sorted, std::string_view car);
+
 // "1 finding", "3 findings".
 std::string counted(long count, std::string_view one, std::string_view many);
 
@@ -54,6 +59,9 @@ class ReportFindings {
   long count() const { return count_; }
   // The findings written out, each ended by '\n', then "and N more findings" for the others.
   std::string text() const;
+  // The line after the findings written out of `count` in all: "and N more findings" for
+  // those past the first FINDINGS_SHOWN, or nothing.
+  static std::string moreLine(long count);
 
  private:
   std::string text_;
