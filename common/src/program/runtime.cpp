@@ -27,6 +27,14 @@ void reportFailureAfterOutput(const std::exception_ptr& failure) {
   std::fprintf(stderr, "*** THE NEW FILE IS IN PLACE, BUT THE RUN FAILED AFTER IT: %s\n", what);
 }
 
+int writeToStandardOutput(void*, std::string_view bytes, bool last) {
+  errno = 0;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                 (!last || std::fflush(stdout) == 0);
+  if (written) return 0;
+  return errno != 0 ? errno : -1;
+}
+
 int runWith(ConsoleDriver& driver, ProgramBody program) {
   SystemClock clock;
   Runtime runtime(driver, clock, ".");
@@ -42,18 +50,6 @@ void endProgram() {
 void endProgramUnwritten() {
   throw ProgramEnded{EXIT_NOTHING_WRITTEN};
 }
-
-namespace {
-
-int writeToStandardOutput(void*, std::string_view bytes, bool last) {
-  errno = 0;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-                 (!last || std::fflush(stdout) == 0);
-  if (written) return 0;
-  return errno != 0 ? errno : -1;
-}
-
-}  // namespace
 
 ReportOutput standardReportOutput() {
   return ReportOutput(writeToStandardOutput, nullptr);

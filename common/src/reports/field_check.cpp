@@ -286,22 +286,16 @@ class FieldCheck {
   void sortLine(const SettingsLines& line) {
     std::string_view carNumber = line.fields().carNumber;
     SortedLine sorted = sorter_.sort(line.text().view());
-    // Made for a fact alone: most lines are kept.
-    auto where = [&] {
-      return std::string(names_.settingsName) + ":" + std::to_string(line.line());
-    };
     if (sorted.fate == LineFate::carLeft) {
-      fact(where() + ": " + carText(carNumber) + " is no longer in DRIVERS3.TXT");
+      facts_.add(names_.settingsName, line.line(),
+                 carText(carNumber) + " is no longer in DRIVERS3.TXT");
     } else if (sorted.fate == LineFate::extraLine) {
-      fact(where() + ": " + extraLineText(sorted, carNumberShown(carNumber)));
+      facts_.add(names_.settingsName, line.line(),
+                 extraLineText(sorted, carNumberShown(carNumber)));
     } else if (sorted.fate == LineFate::notAsWritten) {
       ++linesNotKept_;
       if (rightAlignedCarNumber(carNumber)) ++notKeptOfNumber_[carNumberIndex(carNumber)];
     }
-  }
-
-  void fact(const std::string& line) {
-    if (++facts_ <= ReportFindings::FINDINGS_SHOWN) factLines_ += line + "\n";
   }
 
   // The cars of either file without a line in the other, matched by car number in their
@@ -317,16 +311,14 @@ class FieldCheck {
       if (seen.rosterCars(carNumber) <= sorter_.linesAsWritten(carNumber)) continue;
       bool malformed =
           rightAlignedCarNumber(carNumber) && notKeptOfNumber_[carNumberIndex(carNumber)] > 0;
-      fact("DRIVERS3.TXT:" + std::to_string(cars.line()) + ": " + carText(carNumber) +
-           " has no line in " + settingsName + (malformed ? " as TUNEPICK writes one" : ""));
+      facts_.add(MASTER_ROSTER_NAME, cars.line(),
+                 carText(carNumber) + " has no line in " + settingsName +
+                     (malformed ? " as TUNEPICK writes one" : ""));
     }
     if (readFailed(cars.status() != STATUS_END_OF_FILE, false)) return false;
-    if (facts_ > ReportFindings::FINDINGS_SHOWN) {
-      factLines_ += "and " + std::to_string(facts_ - ReportFindings::FINDINGS_SHOWN) + " more\n";
-    }
     std::string update(names_.updateCommand);
-    if (facts_ > 0) {
-      out_ += "By car number:\n" + factLines_ + update + " puts " + settingsName +
+    if (facts_.count() > 0) {
+      out_ += "By car number:\n" + facts_.text() + update + " puts " + settingsName +
               " in step with DRIVERS3.TXT.\n";
     } else if (linesNotKept_ > 0) {
       out_ += update + " puts " + settingsName + " in step with DRIVERS3.TXT.\n";
@@ -361,9 +353,7 @@ class FieldCheck {
   ReportFindings findings_;
   CarNumberTally rosterCars_;
   SettingsLineSorter sorter_{rosterCars_};
-  // The facts by car number, the first FINDINGS_SHOWN of them written out.
-  std::string factLines_;
-  long facts_ = 0;
+  ReportFindings facts_{"more", "more"};  // the facts by car number
   long linesNotKept_ = 0;  // lines --update keeps for no car, nor drops as a fact of their own
   CountsByCarNumber notKeptOfNumber_{};
 };

@@ -94,12 +94,13 @@ void ReportFindings::add(std::string_view file, long line, std::string_view what
 }
 
 std::string ReportFindings::text() const {
-  return text_ + moreLine(count_);
+  return text_ + moreLine(count_, moreOne_, moreMany_);
 }
 
-std::string ReportFindings::moreLine(long count) {
+std::string ReportFindings::moreLine(long count, std::string_view moreOne,
+                                     std::string_view moreMany) {
   if (count <= FINDINGS_SHOWN) return "";
-  return "and " + counted(count - FINDINGS_SHOWN, "more finding", "more findings") + "\n";
+  return "and " + counted(count - FINDINGS_SHOWN, moreOne, moreMany) + "\n";
 }
 
 bool openReportInput(LineFiles& files, int slot, std::string_view name, std::string_view whatToDo,

@@ -54,6 +54,11 @@ class ReportFindings {
  public:
   static constexpr long FINDINGS_SHOWN = 1000;
 
+  // `moreOne` and `moreMany`: what the line after those written out calls the others.
+  explicit ReportFindings(std::string_view moreOne = "more finding",
+                          std::string_view moreMany = "more findings")
+      : moreOne_(moreOne), moreMany_(moreMany) {}
+
   // Adds "FILE:LINE: what", counted whether it is written out or not.
   void add(std::string_view file, long line, std::string_view what);
   long count() const { return count_; }
@@ -61,9 +66,12 @@ class ReportFindings {
   std::string text() const;
   // The line after the findings written out of `count` in all: "and N more findings" for
   // those past the first FINDINGS_SHOWN, or nothing.
-  static std::string moreLine(long count);
+  static std::string moreLine(long count, std::string_view moreOne = "more finding",
+                              std::string_view moreMany = "more findings");
 
  private:
+  std::string_view moreOne_;
+  std::string_view moreMany_;
   std::string text_;
   long count_ = 0;
 };
