@@ -27,6 +27,18 @@
 namespace rosterprep {
 namespace {
 
+// The answers the dialogue below took, shown as their bytes.
+std::vector<std::string> answers;
+
+void askUntilTheInputEnds(Runtime& runtime) {
+  for (;;) {
+    TextValue answer;
+    runtime.console.printText("ANSWER");
+    runtime.console.inputText(answer);
+    answers.emplace_back(answer.view());
+  }
+}
+
 // Temporary files standing in for standard input and output.
 class ScriptedRun : public ::testing::Test {
  protected:
@@ -53,31 +65,28 @@ class ScriptedRun : public ::testing::Test {
     }
     return bytes;
   }
+  // askUntilTheInputEnds run on the answers of `input`: its exit code, and in `standardError`
+  // what it wrote there.
+  int askUntilTheEnd(std::FILE* input, std::string& standardError) {
+    answers.clear();
+    ScriptedDriver driver(input, output_);
+    FixedClock clock;
+    Runtime runtime(driver, clock);
+    ::testing::internal::CaptureStderr();
+    int exitCode = runProgram(runtime, askUntilTheInputEnds);
+    standardError = ::testing::internal::GetCapturedStderr();
+    return exitCode;
+  }
 
   std::FILE* input_ = nullptr;
   std::FILE* output_ = nullptr;
 };
 
-// The answers the dialogue below took, shown as their bytes.
-std::vector<std::string> answers;
-
-void askUntilTheInputEnds(Runtime& runtime) {
-  for (;;) {
-    TextValue answer;
-    runtime.console.printText("ANSWER");
-    runtime.console.inputText(answer);
-    answers.emplace_back(answer.view());
-  }
-}
-
 TEST_F(ScriptedRun, LinesAreReadAsTypedAndInputEndEndsTheRunWithCodeOne) {
   const std::string longLine(100, 'L');
   giveInput("Y\r\n25\n\nA\rB\n" + std::string("N\0U\0L", 5) + "\n" + longLine + "\nafter\r\nlast");
-  answers.clear();
-  ScriptedDriver driver(input_, output_);
-  FixedClock clock;
-  Runtime runtime(driver, clock);
-  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  std::string standardError;
+  EXPECT_EQ(askUntilTheEnd(input_, standardError), 1);
   const std::vector<std::string> expected = {
       "Y", "25", "", "A\rB", "NUL", longLine.substr(0, INPUT_MAX), "after", "last"};
   EXPECT_EQ(answers, expected);
@@ -87,11 +96,8 @@ TEST_F(ScriptedRun, LinesAreReadAsTypedAndInputEndEndsTheRunWithCodeOne) {
 // answer's own character.
 TEST_F(ScriptedRun, ACarriageReturnThatEndsTheInputStaysInTheLastAnswer) {
   giveInput("3\n10\nB\r");
-  answers.clear();
-  ScriptedDriver driver(input_, output_);
-  FixedClock clock;
-  Runtime runtime(driver, clock);
-  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
+  std::string standardError;
+  EXPECT_EQ(askUntilTheEnd(input_, standardError), 1);
   const std::vector<std::string> expected = {"3", "10", "B\r"};
   EXPECT_EQ(answers, expected);
 }
@@ -102,13 +108,9 @@ TEST_F(ScriptedRun, ACarriageReturnThatEndsTheInputStaysInTheLastAnswer) {
 TEST_F(ScriptedRun, AnAnswerLineMayTake64KiBOfInputAndNoMore) {
   const std::string fullLine = std::string(ANSWER_LINE_READ_MAX - 4, '\0') + "abc\r";
   giveInput(fullLine + "\nY\n" + std::string(ANSWER_LINE_READ_MAX + 1, 'x') + "\nnever\n");
-  answers.clear();
-  ScriptedDriver driver(input_, output_);
-  FixedClock clock;
-  Runtime runtime(driver, clock);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+  std::string standardError;
+  EXPECT_EQ(askUntilTheEnd(input_, standardError), 1);
+  EXPECT_EQ(standardError,
             "***ERROR: THE ANSWERS COULD NOT BE READ FROM STANDARD INPUT (AN ANSWER LINE RAN PAST "
             "65536 BYTES WITHOUT ITS END); NOTHING WAS CHANGED\n");
   const std::vector<std::string> expected = {"abc", "Y"};
@@ -121,15 +123,10 @@ TEST_F(ScriptedRun, AnAnswerLineMayTake64KiBOfInputAndNoMore) {
 TEST_F(ScriptedRun, AFailedReadEndsTheRunWithALineOnStandardError) {
   std::FILE* folder = std::fopen(".", "r");
   ASSERT_NE(folder, nullptr);
-  answers.clear();
-  ScriptedDriver driver(folder, output_);
-  FixedClock clock;
-  Runtime runtime(driver, clock);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "***ERROR: THE ANSWERS COULD NOT BE READ FROM STANDARD INPUT (" +
-                std::string(std::strerror(EISDIR)) + "); NOTHING WAS CHANGED\n");
+  std::string standardError;
+  EXPECT_EQ(askUntilTheEnd(folder, standardError), 1);
+  EXPECT_EQ(standardError, "***ERROR: THE ANSWERS COULD NOT BE READ FROM STANDARD INPUT (" +
+                               std::string(std::strerror(EISDIR)) + "); NOTHING WAS CHANGED\n");
   EXPECT_TRUE(answers.empty());
   std::fclose(folder);
 }
@@ -150,13 +147,9 @@ TEST_F(ScriptedRun, ANonBlockingInputIsWaitedOn) {
     }
     ::close(writeEnd);
   });
-  answers.clear();
-  ScriptedDriver driver(piped, output_);
-  FixedClock clock;
-  Runtime runtime(driver, clock);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(runProgram(runtime, askUntilTheInputEnds), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  std::string standardError;
+  EXPECT_EQ(askUntilTheEnd(piped, standardError), 1);
+  EXPECT_EQ(standardError, "");
   writer.join();
   const std::vector<std::string> expected = {"Y", "25"};
   EXPECT_EQ(answers, expected);
